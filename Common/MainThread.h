@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+// Hand-off of work to the main (GUI) thread.
+// Work handed off asynchronously runs in the order it was handed off. Once shutdown has
+// begun, new work is dropped and waiting callers give up, so that a worker waiting on the
+// main thread can never deadlock a main thread that is stopping it.
+class MainThread
+{
+public:
+    static bool isCurrent();
+
+    // Queues `work` to the main thread and returns at once. On the main thread it is
+    // queued too (never run inline), so ordering is the same from every thread.
+    static void async(std::function<void()> work);
+
+    // Runs `work` on the main thread and waits for it. On the main thread it runs at once.
+    // Returns false when the work did not run because shutdown has begun.
+    static bool sync(std::function<void()> work);
+
+    // Called once when the application starts to quit: pending and later waits give up.
+    static void beginShutdown();
+    static bool isShuttingDown();
+    // For tests: leave the shut-down state again.
+    static void resetShutdown();
+};

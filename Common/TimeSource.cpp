@@ -1,0 +1,105 @@
+#include "TimeSource.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Clock
+{
+    std::mutex mutex;
+    double scale = 1.0;
+    QDateTime realOrigin = QDateTime::currentDateTime();
+    bool loaded = false;
+};
+
+Clock &clock()
+{
+    static Clock c;
+    return c;
+}
+
+Clock &loadedClock()
+{
+    Clock &c = clock();
+    std::lock_guard lock(c.mutex);
+    if (!c.loaded) {
+        c.loaded = true;
+        bool ok = false;
+        const double fromEnvironment = qEnvironmentVariable("KORVELLE_TIME_SCALE").toDouble(&ok);
+        if (ok && fromEnvironment > 0)
+            c.scale = fromEnvironment;
+        c.realOrigin = QDateTime::currentDateTime();
+    }
+    return c;
+}
+
+} // namespace
+
+double TimeSource::scale()
+{
+    Clock &c = loadedClock();
+    std::lock_guard lock(c.mutex);
+    return c.scale;
+}
+
+void TimeSource::setScale(double scale)
+{
+    if (!(scale > 0))
+        return;
+    Clock &c = loadedClock();
+    std::lock_guard lock(c.mutex);
+    c.scale = scale;
+    c.realOrigin = QDateTime::currentDateTime();
+}
+
+int TimeSource::realMilliseconds(double seconds)
+{
+    if (!(seconds > 0))
+        return 0;
+    const double ms = seconds * 1000.0 * scale();
+    return int(std::clamp(std::ceil(ms), 1.0, double(std::numeric_limits<int>::max())));
+}
+
+void TimeSource::sleep(double seconds)
+{
+    if (!(seconds > 0))
+        return;
+    std::this_thread::sleep_for(std::chrono::microseconds(qint64(seconds * 1e6 * scale())));
+}
+
+bool TimeSource::sleepUnlessCancelled(double seconds, const std::atomic<bool> &cancelled, double slice)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const double realTotal = seconds * scale();
+    while (!cancelled.load()) {
+        const double left = realTotal - timer.nsecsElapsed() / 1e9;
+        if (left <= 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(qint64(std::min(left, slice * scale()) * 1e6)));
+    }
+    return false;
+}
+
+void TimeSource::singleShot(double seconds, QObject *context, std::function<void()> work)
+{
+    QTimer::singleShot(realMilliseconds(seconds), context, std::move(work));
+}
+
+QDateTime TimeSource::now()
+{
+    Clock &c = loadedClock();
+    std::lock_guard lock(c.mutex);
+    const QDateTime real = QDateTime::currentDateTime();
+    if (c.scale == 1.0)
+        return real;
+    const qint64 realElapsed = c.realOrigin.msecsTo(real);
+    return c.realOrigin.addMSecs(qint64(realElapsed / c.scale));
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds Korvelle and runs the whole test suite. Extra arguments go to ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+preset="${KORVELLE_PRESET:-default}"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
+ctest --preset "$preset" "$@"
