@@ -1,0 +1,40 @@
+#include "IsoTransfromer.h"
+
+IsoTransfromer::IsoTransfromer()
+{
+    setPropertyDictionary({
+        {0x00, QStringLiteral("Auto")},
+        {0x28, QStringLiteral("6")},
+        {0x30, QStringLiteral("12")},
+        {0x38, QStringLiteral("25")},
+        {0x40, QStringLiteral("50")},
+        {0x48, QStringLiteral("100")},
+        {0x4B, QStringLiteral("125")},
+        {0x4D, QStringLiteral("160")},
+        {0x50, QStringLiteral("200")},
+        {0x53, QStringLiteral("250")},
+        {0x55, QStringLiteral("320")},
+        {0x58, QStringLiteral("400")},
+        {0x5B, QStringLiteral("500")},
+        {0x5D, QStringLiteral("640")},
+        {0x60, QStringLiteral("800")},
+        {0x63, QStringLiteral("1000")},
+        {0x65, QStringLiteral("1250")},
+        {0x68, QStringLiteral("1600")},
+        {0x6B, QStringLiteral("2000")},
+        {0x6D, QStringLiteral("2500")},
+        {0x70, QStringLiteral("3200")},
+        {0x73, QStringLiteral("4000")},
+        {0x75, QStringLiteral("5000")},
+        {0x78, QStringLiteral("6400")},
+        {0x7B, QStringLiteral("8000")},
+        {0x7D, QStringLiteral("10000")},
+        {0x80, QStringLiteral("12800")},
+        {0x83, QStringLiteral("16000")},
+        {0x85, QStringLiteral("20000")},
+        {0x88, QStringLiteral("25600")},
+        {0x90, QStringLiteral("51200")},
+        {0x98, QStringLiteral("102400")},
+        {0xFFFFFFFF, QStringLiteral("unknown")},
+    });
+}

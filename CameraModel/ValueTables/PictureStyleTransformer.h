@@ -1,0 +1,10 @@
+#pragma once
+
+#include "BaseTransformer.h"
+
+// Texts of the picture style (kEdsPropID_PictureStyle).
+class PictureStyleTransformer : public BaseTransformer
+{
+public:
+    PictureStyleTransformer();
+};
