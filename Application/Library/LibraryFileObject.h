@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+class LibraryFolderObject;
+
+// One picture or movie file of the library. Kept deliberately small (a library may list
+// tens of thousands of them): the full path, where its last component starts, and the
+// folder that lists it. Not a QObject; the folder that lists a file owns it.
+class LibraryFileObject
+{
+public:
+    enum class Kind : quint8 { File, Image, Movie };
+
+    LibraryFileObject() = default;                          // the empty path
+    explicit LibraryFileObject(const QString &filePath);    // initWithFilePath
+    virtual ~LibraryFileObject() = default;
+    LibraryFileObject(const LibraryFileObject &) = delete;
+    LibraryFileObject &operator=(const LibraryFileObject &) = delete;
+
+    virtual Kind kind() const { return Kind::File; }
+
+    QString fileName() const { return m_systemPath.mid(m_fileNameStart); }
+    const QString &systemPath() const { return m_systemPath; }
+    LibraryFolderObject *folder() const { return m_folder; }
+    void setFolder(LibraryFolderObject *folder) { m_folder = folder; }
+
+    // For the browser.
+    QString imageUID() const { return m_systemPath; }
+    QString imageTitle() const;
+
+    // Equality ignores the case of the path and accepts any kind of file object.
+    bool isEqual(const LibraryFileObject *other) const;
+    int compare(const LibraryFileObject *other) const;
+    // Key for hashing and set differences: the path folded to lower case.
+    QString equalityKey() const { return m_systemPath.toCaseFolded(); }
+
+    // Keyed archive: one entry "systemPath".
+    QByteArray archive() const;
+    static QString systemPathFromArchive(const QByteArray &bytes);
+
+private:
+    QString m_systemPath;
+    LibraryFolderObject *m_folder = nullptr;
+    qint32 m_fileNameStart = 0;
+};
+
+Q_DECLARE_METATYPE(LibraryFileObject *)

@@ -1,0 +1,8 @@
+#include "LibraryImageObject.h"
+
+#include "LibraryThumbnail.h"
+
+QImage LibraryImageObject::thumbnail() const
+{
+    return LibraryThumbnail::thumbnailForFile(systemPath());
+}

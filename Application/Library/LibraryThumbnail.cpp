@@ -1,0 +1,101 @@
+#include "LibraryThumbnail.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTransform>
+
+#include <libraw/libraw.h>
+#include <memory>
+
+namespace {
+
+QImage fitInto(QImage image, int maximumSize)
+{
+    if (image.isNull() || (image.width() <= maximumSize && image.height() <= maximumSize))
+        return image;
+    return image.scaled(maximumSize, maximumSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// LibRaw's flip code (0 none, 3 half turn, 5 quarter turn anticlockwise, 6 quarter turn clockwise).
+QImage applyRawFlip(const QImage &image, int flip)
+{
+    QTransform transform;
+    switch (flip) {
+    case 3: transform.rotate(180); break;
+    case 5: transform.rotate(-90); break;
+    case 6: transform.rotate(90); break;
+    default: return image;
+    }
+    return image.transformed(transform);
+}
+
+} // namespace
+
+QImage LibraryThumbnail::thumbnailForFile(const QString &path, int maximumSize)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return thumbnailFromEncodedImage(&file, maximumSize);
+    }
+    return thumbnailFromRaw(path, maximumSize);
+}
+
+QImage LibraryThumbnail::thumbnailFromEncodedImage(QIODevice *device, int maximumSize)
+{
+    QImageReader reader(device);
+    reader.setAutoTransform(true);   // EXIF orientation
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > maximumSize || size.height() > maximumSize)) {
+        // Decoding at the reduced size lets the JPEG decoder skip most of the work; the size
+        // is that of the stored image, before the orientation is applied.
+        reader.setScaledSize(size.scaled(maximumSize, maximumSize, Qt::KeepAspectRatio));
+    }
+    return fitInto(reader.read(), maximumSize);
+}
+
+QImage LibraryThumbnail::thumbnailFromRaw(const QString &path, int maximumSize)
+{
+    auto raw = std::make_unique<LibRaw>();
+    if (raw->open_file(QFile::encodeName(path).constData()) != LIBRAW_SUCCESS)
+        return {};
+    const int flip = raw->imgdata.sizes.flip;
+
+    if (raw->unpack_thumb() == LIBRAW_SUCCESS) {
+        int error = 0;
+        libraw_processed_image_t *thumb = raw->dcraw_make_mem_thumb(&error);
+        QImage image;
+        if (thumb && thumb->type == LIBRAW_IMAGE_JPEG) {
+            QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(thumb->data), thumb->data_size);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            reader.setAutoTransform(false);   // the raw file's orientation applies, below
+            const QSize size = reader.size();
+            if (size.isValid())
+                reader.setScaledSize(size.scaled(maximumSize, maximumSize, Qt::KeepAspectRatio).boundedTo(size));
+            image = reader.read();
+        } else if (thumb && thumb->type == LIBRAW_IMAGE_BITMAP && thumb->colors == 3 && thumb->bits == 8) {
+            image = QImage(thumb->data, thumb->width, thumb->height, thumb->width * 3, QImage::Format_RGB888).copy();
+        }
+        LibRaw::dcraw_clear_mem(thumb);
+        if (!image.isNull())
+            return applyRawFlip(fitInto(image, maximumSize), flip);
+    }
+
+    // No usable embedded preview: develop the raw data at half size.
+    raw->imgdata.params.half_size = 1;
+    if (raw->unpack() != LIBRAW_SUCCESS || raw->dcraw_process() != LIBRAW_SUCCESS)
+        return {};
+    int error = 0;
+    libraw_processed_image_t *developed = raw->dcraw_make_mem_image(&error);
+    if (!developed)
+        return {};
+    QImage image(developed->data, developed->width, developed->height, developed->width * 3, QImage::Format_RGB888);
+    image = fitInto(image.copy(), maximumSize);   // dcraw_make_mem_image already applied the flip
+    LibRaw::dcraw_clear_mem(developed);
+    return image;
+}
