@@ -1,0 +1,49 @@
+#include "ApplicationMenu.h"
+
+#include "Localization.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+QAction *addItem(QMenu *menu, const char *key, const QList<QKeySequence> &shortcuts = {}, bool enabled = true)
+{
+    QAction *action = menu->addAction(LocalizedString(key));
+    action->setShortcuts(shortcuts);
+    action->setEnabled(enabled);
+    return action;
+}
+} // namespace
+
+ApplicationMenu::ApplicationMenu(QMainWindow *window)
+    : QObject(window)
+{
+    QMenuBar *bar = window->menuBar();
+
+    QMenu *app = bar->addMenu(LocalizedString("Application menu"));
+    preferencesAction = addItem(app, "Preferences menu item", {QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma)}, false);
+    preferencesAction->setMenuRole(QAction::PreferencesRole);
+    app->addSeparator();
+    quitAction = addItem(app, "Quit menu item", {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    quitAction->setMenuRole(QAction::QuitRole);
+
+    QMenu *camera = bar->addMenu(LocalizedString("Camera menu"));
+    captureAction = addItem(camera, "Capture menu item", {QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::Key_F12)});
+    toggleLiveViewAction = addItem(camera, "Toggle live view menu item", {QKeySequence(Qt::CTRL | Qt::Key_L)}, false);
+
+    QMenu *view = bar->addMenu(LocalizedString("View menu"));
+    zoomImageToFitAction = addItem(view, "Zoom to fit menu item", {QKeySequence(Qt::CTRL | Qt::Key_0)}, false);
+    zoomImageToActualSizeAction = addItem(view, "Actual size menu item", {QKeySequence(Qt::CTRL | Qt::Key_1)}, false);
+    zoomImageInAction = addItem(view, "Zoom in menu item", {QKeySequence::ZoomIn}, false);
+    zoomImageOutAction = addItem(view, "Zoom out menu item", {QKeySequence::ZoomOut}, false);
+    view->addSeparator();
+    rotateImageLeftAction = addItem(view, "Rotate left menu item", {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)}, false);
+    rotateImageRightAction = addItem(view, "Rotate right menu item", {QKeySequence(Qt::CTRL | Qt::Key_BracketRight)}, false);
+
+    QMenu *help = bar->addMenu(LocalizedString("Help menu"));
+    visitWebSiteAction = addItem(help, "Visit website menu item");
+    aboutAction = addItem(help, "About menu item");
+    aboutAction->setMenuRole(QAction::AboutRole);
+}

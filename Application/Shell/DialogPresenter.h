@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Error.h"
+
+#include <QUrl>
+
+class QWidget;
+
+// Every dialog and browser hand-off of the application shell goes through this interface, so
+// that the shell can be driven without modal windows.
+class DialogPresenter
+{
+public:
+    virtual ~DialogPresenter() = default;
+
+    // An application-wide alert for an error (does not block the caller).
+    virtual void showAlert(const Error &error) = 0;
+    // The error dialog attached to a window (does not block the caller).
+    virtual void showErrorDialog(QWidget *window, const Error &error) = 0;
+    // The feedback question at quit; true when the user wants to give feedback. Modal.
+    virtual bool askAboutFeedback(QWidget *window) = 0;
+    virtual void showAbout(QWidget *window) = 0;
+    virtual void openUrl(const QUrl &url) = 0;
+};

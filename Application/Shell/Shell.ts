@@ -1,0 +1,163 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB">
+<context>
+    <name>Korvelle</name>
+    <message>
+        <source>Connected to Title Part</source>
+        <translation>Connected to %1</translation>
+    </message>
+    <message>
+        <source>Not Connected Title Part</source>
+        <translation>No camera connected</translation>
+    </message>
+    <message>
+        <source>Window title format</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>Korvelle: Bulb capture in progress</source>
+        <translation>Korvelle: Bulb capture in progress</translation>
+    </message>
+    <message>
+        <source>Korvelle: Interval shooting in progress</source>
+        <translation>Korvelle: Interval shooting in progress</translation>
+    </message>
+    <message>
+        <source>Korvelle: Exposure bracketing shooting in progress</source>
+        <translation>Korvelle: Exposure bracketing shooting in progress</translation>
+    </message>
+    <message>
+        <source>Korvelle: Focus bracketing shooting in progress</source>
+        <translation>Korvelle: Focus bracketing shooting in progress</translation>
+    </message>
+    <message>
+        <source>Application menu</source>
+        <translation>&amp;Korvelle</translation>
+    </message>
+    <message>
+        <source>Preferences menu item</source>
+        <translation>&amp;Preferences…</translation>
+    </message>
+    <message>
+        <source>Quit menu item</source>
+        <translation>&amp;Quit Korvelle</translation>
+    </message>
+    <message>
+        <source>Camera menu</source>
+        <translation>&amp;Camera</translation>
+    </message>
+    <message>
+        <source>Capture menu item</source>
+        <translation>&amp;Capture</translation>
+    </message>
+    <message>
+        <source>Toggle live view menu item</source>
+        <translation>Start or Stop &amp;Live View</translation>
+    </message>
+    <message>
+        <source>View menu</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>Zoom to fit menu item</source>
+        <translation>Zoom to &amp;Fit</translation>
+    </message>
+    <message>
+        <source>Actual size menu item</source>
+        <translation>&amp;Actual Size</translation>
+    </message>
+    <message>
+        <source>Zoom in menu item</source>
+        <translation>Zoom &amp;In</translation>
+    </message>
+    <message>
+        <source>Zoom out menu item</source>
+        <translation>Zoom &amp;Out</translation>
+    </message>
+    <message>
+        <source>Rotate left menu item</source>
+        <translation>Rotate &amp;Left</translation>
+    </message>
+    <message>
+        <source>Rotate right menu item</source>
+        <translation>Rotate &amp;Right</translation>
+    </message>
+    <message>
+        <source>Help menu</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Visit website menu item</source>
+        <translation>Korvelle &amp;Website</translation>
+    </message>
+    <message>
+        <source>About menu item</source>
+        <translation>&amp;About Korvelle</translation>
+    </message>
+    <message>
+        <source>About text</source>
+        <translation>Tethered shooting for Canon EOS cameras.</translation>
+    </message>
+    <message>
+        <source>Panels toolbar</source>
+        <translation>Panels</translation>
+    </message>
+    <message>
+        <source>Left panel toggle</source>
+        <translation>Left Panel</translation>
+    </message>
+    <message>
+        <source>Browser toggle</source>
+        <translation>Browser</translation>
+    </message>
+    <message>
+        <source>Right panel toggle</source>
+        <translation>Right Panel</translation>
+    </message>
+    <message>
+        <source>Left panel placeholder</source>
+        <translation>Library, camera settings and shooting tasks</translation>
+    </message>
+    <message>
+        <source>Preview placeholder</source>
+        <translation>Connect a camera and take a picture</translation>
+    </message>
+    <message>
+        <source>Browser placeholder</source>
+        <translation>Pictures of the selected folder</translation>
+    </message>
+    <message>
+        <source>Right panel placeholder</source>
+        <translation>Metadata and histogram</translation>
+    </message>
+    <message>
+        <source>Error details format</source>
+        <translation>Domain %1, code %2</translation>
+    </message>
+    <message>
+        <source>Feedback question</source>
+        <translation>Would you like to tell us how Korvelle works for you?</translation>
+    </message>
+    <message>
+        <source>Feedback question details</source>
+        <translation>Your feedback opens in your web browser.</translation>
+    </message>
+    <message>
+        <source>Feedback yes button</source>
+        <translation>Give Feedback</translation>
+    </message>
+    <message>
+        <source>Feedback no button</source>
+        <translation>Not Now</translation>
+    </message>
+    <message>
+        <source>Feedback url</source>
+        <translation>https://korvelle.example.org/feedback</translation>
+    </message>
+    <message>
+        <source>Home url</source>
+        <translation>https://korvelle.example.org/</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,61 @@
+#include "WidgetDialogPresenter.h"
+
+#include "Localization.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+QMessageBox *errorBox(QWidget *parent, const Error &error)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, LocalizedString("NonLocalizedAppName"),
+                                error.localizedDescription(), QMessageBox::Ok, parent);
+    box->setInformativeText(LocalizedString("Error details format").arg(error.domain()).arg(error.code()));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    return box;
+}
+} // namespace
+
+void WidgetDialogPresenter::showAlert(const Error &error)
+{
+    QMessageBox *box = errorBox(QApplication::activeWindow(), error);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
+
+void WidgetDialogPresenter::showErrorDialog(QWidget *window, const Error &error)
+{
+    QMessageBox *box = errorBox(window, error);
+    box->setWindowModality(Qt::WindowModal);
+    box->show();
+}
+
+bool WidgetDialogPresenter::askAboutFeedback(QWidget *window)
+{
+    QMessageBox box(QMessageBox::Question, LocalizedString("NonLocalizedAppName"),
+                    LocalizedString("Feedback question"), QMessageBox::NoButton, window);
+    box.setInformativeText(LocalizedString("Feedback question details"));
+    QPushButton *yes = box.addButton(LocalizedString("Feedback yes button"), QMessageBox::AcceptRole);
+    box.addButton(LocalizedString("Feedback no button"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void WidgetDialogPresenter::showAbout(QWidget *window)
+{
+    QMessageBox box(window);
+    box.setWindowTitle(LocalizedString("About menu item"));
+    box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    box.setText(QStringLiteral("<b>%1</b> %2").arg(LocalizedString("NonLocalizedAppName"),
+                                                   QApplication::applicationVersion()));
+    box.setInformativeText(LocalizedString("About text"));
+    box.exec();
+}
+
+void WidgetDialogPresenter::openUrl(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}

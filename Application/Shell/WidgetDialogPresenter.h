@@ -1,0 +1,14 @@
+#pragma once
+
+#include "DialogPresenter.h"
+
+// The dialogs as message boxes, the addresses through the desktop's browser.
+class WidgetDialogPresenter : public DialogPresenter
+{
+public:
+    void showAlert(const Error &error) override;
+    void showErrorDialog(QWidget *window, const Error &error) override;
+    bool askAboutFeedback(QWidget *window) override;
+    void showAbout(QWidget *window) override;
+    void openUrl(const QUrl &url) override;
+};
