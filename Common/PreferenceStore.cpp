@@ -36,10 +36,20 @@ PreferenceStore::~PreferenceStore()
     sync();
 }
 
+namespace {
+// The INI reader accepts almost anything; a settings file never holds NUL bytes, so one that
+// does was damaged (a crash while writing, a disk error).
+bool holdsBinaryBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(1 << 20).contains('\0');
+}
+} // namespace
+
 void PreferenceStore::openSettings()
 {
     m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
-    if (m_settings->status() == QSettings::FormatError) {
+    if (m_settings->status() == QSettings::FormatError || holdsBinaryBytes(m_filePath)) {
         // Keep the user's bytes next to the file and start afresh, so new settings can be saved.
         const QString aside = m_filePath + QStringLiteral(".corrupt");
         m_settings.reset();
@@ -117,8 +127,8 @@ QVariant PreferenceStore::readAs(const QString &key, QMetaType kind, const QVari
         return fallback;
     if (auto decoded = PreferenceValueCoder::decoded(v, kind))
         return *decoded;
-    warnOnce(key, QStringLiteral("The preference \"%1\" (%2) is not a %3; it reads as %4.")
-                      .arg(key, v.toString(), QString::fromLatin1(kind.name()), fallback.toString()));
+    warnOnce(key, QStringLiteral("The preference \"%1\" (%2) is not a %3; it reads its default.")
+                      .arg(key, v.toString(), QString::fromLatin1(kind.name())));
     return fallback;
 }
 

@@ -8,6 +8,7 @@
 #include "TimeSource.h"
 
 #include <QColor>
+#include <QDebug>
 #include <QDir>
 
 QString PreferenceDefaults::defaultLibraryFolderPath()
@@ -86,4 +87,15 @@ void PreferenceDefaults::registerDefaults()
 void PreferenceDefaults::registerDefaults(PreferenceStore &store)
 {
     store.registerDefaults(defaultValues(TimeSource::now()));
+}
+
+QList<FilePathToken> PreferenceDefaults::templateTokens(const PreferenceStore &store, const QString &key)
+{
+    if (auto tokens = PathTokenString::tokensWithArchivedData(store.dataValue(key)))
+        return *tokens;
+    qWarning().noquote() << QStringLiteral("The stored naming template \"%1\" is damaged; it reads its default.").arg(key);
+    if (auto tokens = PathTokenString::tokensWithArchivedData(store.defaultValue(key).toByteArray()))
+        return *tokens;
+    return key == ImageFolderTokenStringPreferenceKey ? PathTokenString::defaultFolderNameTokens()
+                                                      : PathTokenString::defaultFileNameTokens();
 }

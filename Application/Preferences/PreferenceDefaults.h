@@ -1,6 +1,9 @@
 #pragma once
 
+#include "FilePathToken.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QVariantMap>
 
 class PreferenceStore;
@@ -16,4 +19,7 @@ public:
     static void registerDefaults(PreferenceStore &store);
     // The default library folder: the home folder joined with the application's localised name.
     static QString defaultLibraryFolderPath();
+    // The naming template stored under `key` ("ImageFileTokenString", "ImageFolderTokenString");
+    // stored bytes that are not a template archive read as the default template and are logged.
+    static QList<FilePathToken> templateTokens(const PreferenceStore &store, const QString &key);
 };
