@@ -6,9 +6,12 @@
 
 // A camera JPEG: the rendered scene at the picture size, with EXIF (make, model, lens, exposure,
 // date, white balance, program, metering, pixel size, orientation) and a Canon maker note with
-// AF information.
+// AF information. Safe to call from several threads at once; empty when encoding failed.
 class JpegPictureWriter
 {
 public:
     static QByteArray write(const ShotSettings &settings);
+
+    // `jpeg` with the shot's EXIF and maker note written into it.
+    static QByteArray withExif(const QByteArray &jpeg, const ShotSettings &settings);
 };

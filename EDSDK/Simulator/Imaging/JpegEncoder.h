@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// A libjpeg-turbo compressor that is kept and reused (creating one costs more than a small
+// frame). Not to be used from two threads at once; each thread or renderer keeps its own.
+class JpegEncoder
+{
+public:
+    JpegEncoder();
+    ~JpegEncoder();
+    JpegEncoder(const JpegEncoder &) = delete;
+    JpegEncoder &operator=(const JpegEncoder &) = delete;
+
+    // Encodes 32-bit pixels in QImage::Format_RGB32 memory order (blue, green, red, unused).
+    // Returns an empty array when the encoder fails.
+    QByteArray encode(const uchar *pixels, int width, int height, int bytesPerLine, int quality = 90);
+    QByteArray encode(const QImage &image, int quality = 90);
+
+private:
+    void *m_handle = nullptr;
+};
