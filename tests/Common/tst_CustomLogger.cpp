@@ -1,0 +1,139 @@
+#include "CustomLogger.h"
+#include "Localization.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdio>
+#include <thread>
+
+// The logger takes over descriptor 2 for good, so each case runs it in a child process (this
+// program started with --logger-child) and looks at the log file and the child's own stderr.
+namespace {
+int runLoggerChild(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Localization::install();
+    const QString where = QString::fromLocal8Bit(argv[2]);
+    const QByteArray marker = argv[3];
+    CustomLogger logger = where == u"default" ? CustomLogger() : CustomLogger(where);
+    std::printf("%s\n%d\n", qPrintable(logger.logPath()), logger.isRedirected() ? 1 : 0);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s plain\n", marker.constData());
+    qWarning("%s warning", marker.constData());
+    std::thread([&] { std::fprintf(stderr, "%s from a thread\n", marker.constData()); }).join();
+    return 0;
+}
+
+struct ChildRun
+{
+    QString logPath;
+    bool redirected = false;
+    QByteArray stderrText;
+};
+
+ChildRun runChild(const QString &where, const QByteArray &marker, const QString &home = {})
+{
+    QProcess child;
+    if (!home.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        child.setProcessEnvironment(env);
+    }
+    child.start(QCoreApplication::applicationFilePath(), {"--logger-child", where, QString::fromLatin1(marker)});
+    ChildRun run;
+    if (!child.waitForFinished(30000) || child.exitCode() != 0)
+        return run;
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    run.logPath = QString::fromLocal8Bit(lines.value(0));
+    run.redirected = lines.value(1) == "1";
+    run.stderrText = child.readAllStandardError();
+    return run;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+class CustomLoggerTest : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void eachStartBeginsAnEmptyLogThatCapturesStandardError()
+    {
+        const QString path = m_dir.filePath("Korvelle.log.txt");
+        QFile previous(path);
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("previous run\n");
+        previous.close();
+
+        for (const QByteArray marker : {"first-run", "second-run"}) {
+            const ChildRun run = runChild(path, marker);
+            QVERIFY(run.redirected);
+            QCOMPARE(run.logPath, path);
+            const QByteArray log = contents(path);
+            QVERIFY2(log.contains(marker + " plain\n"), log);
+            QVERIFY2(log.contains(marker + " warning"), log);
+            QVERIFY2(log.contains(marker + " from a thread\n"), log);
+            QVERIFY2(!log.contains("previous run") && !(marker == "second-run" && log.contains("first-run")), log);
+            QVERIFY(!run.stderrText.contains(marker));
+        }
+    }
+
+    void unusableLogLeavesStandardErrorAlone_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing folder") << m_dir.filePath("no/such/folder/Korvelle.log.txt");
+        QTest::newRow("path is a folder") << m_dir.path();
+    }
+    void unusableLogLeavesStandardErrorAlone()
+    {
+        QFETCH(QString, path);
+        const ChildRun run = runChild(path, "kept");
+        QVERIFY(!run.redirected);
+        QVERIFY2(run.stderrText.contains("kept plain\n"), run.stderrText);
+        QVERIFY2(run.stderrText.contains("kept from a thread\n"), run.stderrText);
+    }
+
+    void defaultLogLivesOnTheDesktop()
+    {
+        const QString home = m_dir.filePath("home-with-desktop");
+        QVERIFY(QDir().mkpath(home + "/Desktop"));
+        const ChildRun run = runChild("default", "desk", home);
+        QCOMPARE(run.logPath, home + "/Desktop/Korvelle.log.txt");
+        QVERIFY(run.redirected);
+        QVERIFY(contents(run.logPath).contains("desk plain\n"));
+    }
+
+    void noDesktopMeansNoLog()
+    {
+        const QString home = m_dir.filePath("home-without-desktop");
+        QVERIFY(QDir().mkpath(home));
+        const ChildRun run = runChild("default", "nodesk", home);
+        QCOMPARE(run.logPath, QString());
+        QVERIFY(!run.redirected);
+        QVERIFY(run.stderrText.contains("nodesk plain\n"));
+        QVERIFY(QDir(home).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], "--logger-child") == 0)
+        return runLoggerChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    CustomLoggerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_CustomLogger.moc"
