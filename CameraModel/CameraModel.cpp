@@ -1,0 +1,298 @@
+#include "CameraModel.h"
+
+#include "CommandProcessor.h"
+#include "Commands/CloseSessionCommand.h"
+#include "Commands/ExtendShutdownTimerCommand.h"
+#include "Commands/OpenSessionCommand.h"
+#include "Commands/PressShutterButtonCommand.h"
+#include "NotificationCenter.h"
+#include "PreferenceStore.h"
+#include "TimeSource.h"
+#include "UsageAnalytics.h"
+
+#include <QThread>
+
+const QString CameraModelErrorNotificationString = QStringLiteral("CameraModelErrorNotification");
+const QString CameraModelErrorNotificationDictionaryKeyString = QStringLiteral("errorObject");
+const QString CameraModelCameraHasShutDownNotificationString = QStringLiteral("CameraModelCameraHasShutDownNotification");
+const QString CameraModelExposureBracketingIncrementPreferenceKey = QStringLiteral("CameraModelExposureBracketingIncrement");
+const QString CameraModelExposureBracketingModePreferenceKey = QStringLiteral("CameraModelExposureBracketingMode");
+
+namespace {
+constexpr double EventHandlerSetupDelay = 1.0;
+
+// Announcements of the shooting sequences, bulb exposures and movie recording; their posting
+// classes own the name constants.
+const QStringList &shootingNotificationNames()
+{
+    static const QStringList names{
+        QStringLiteral("IntervalShootingProgress"), QStringLiteral("IntervalShootingDidStart"),
+        QStringLiteral("IntervalShootingDidFinish"), QStringLiteral("BulbShootingDidStart"),
+        QStringLiteral("BulbShootingDidFinish"), QStringLiteral("FocusBracketingShootingDidStart"),
+        QStringLiteral("FocusBracketingShootingDidFinish"), QStringLiteral("FocusBracketingShootingProgress"),
+        QStringLiteral("ExposureBracketingShootingDidStart"), QStringLiteral("ExposureBracketingShootingDidFinish"),
+        QStringLiteral("ExposureBracketingShootingProgress"), QStringLiteral("MovieRecordingDidStart"),
+        QStringLiteral("MovieRecordingDidFinish"), QStringLiteral("MovieRecordingProgress")};
+    return names;
+}
+} // namespace
+
+std::shared_ptr<CameraModel> CameraModel::create(EdsCameraRef camera)
+{
+    // The last reference may go away on a worker thread; the QObject is then deleted on its own thread.
+    return std::shared_ptr<CameraModel>(new CameraModel(camera), [](CameraModel *model) {
+        if (QThread::currentThread() == model->thread())
+            delete model;
+        else
+            model->deleteLater();
+    });
+}
+
+CameraModel::CameraModel(EdsCameraRef camera)
+    : m_cameraReference(camera)
+    , m_commandProcessor(std::make_unique<CommandProcessor>())
+{
+    retriveCommonInfo();
+    subscribeToNotifications();
+}
+
+CameraModel::~CameraModel()
+{
+    NotificationCenter::defaultCenter().removeObserversWithContext(this);
+    m_commandProcessor.reset();
+    unregisterCameraEventHandlers();
+    if (m_cameraReference)
+        EdsRelease(m_cameraReference);
+}
+
+void CameraModel::subscribeToNotifications()
+{
+    auto &center = NotificationCenter::defaultCenter();
+    center.addObserver(ImageCaptureDidStartNotificationName, nullptr,
+                       [this](const Notification &n) { handleImageCaptureDidStart(n); }, this);
+    for (const QString &name : shootingNotificationNames())
+        center.addObserver(name, nullptr, [this](const Notification &n) { handleShootingNotification(n); }, this);
+}
+
+void CameraModel::handleImageCaptureDidStart(const Notification &)
+{
+    setIsImageCaptureInProgress(true);
+}
+
+void CameraModel::handleShootingNotification(const Notification &)
+{
+    // The bulb, sequence and movie features keep their state here.
+}
+
+void CameraModel::postCommand(std::shared_ptr<Command> command)
+{
+    // Between sessions there is no worker: the command could never run.
+    if (m_commandProcessor)
+        m_commandProcessor->postCommand(std::move(command));
+}
+
+void CameraModel::startSession()
+{
+    // A worker runs once: a session that starts again gets a fresh processor.
+    if (!m_commandProcessor || m_commandProcessor->isStarted())
+        m_commandProcessor = std::make_unique<CommandProcessor>();
+    m_commandProcessor->start();
+
+    resetModelParameters();
+    retriveCommonInfo();
+
+    const quint64 generation = ++m_sessionGeneration;
+    TimeSource::singleShot(EventHandlerSetupDelay, this, [this, generation] {
+        // A session stopped (or restarted) within the second gets no handlers from this one.
+        if (generation == m_sessionGeneration && (isSessionOpened() || isSessionOpeningInProgress()))
+            setupCameraEventHandlers();
+    });
+
+    restoreCameraNonHardwareSettings();
+    postCommand(std::make_shared<OpenSessionCommand>(shared_from_this()));
+    setIsSessionOpeningInProgress(true);
+}
+
+void CameraModel::stopSession()
+{
+    ++m_sessionGeneration;
+    if (m_commandProcessor) {
+        m_commandProcessor->stop();
+        // Commands still queued can never run; releasing them now also releases their hold on us.
+        m_commandProcessor.reset();
+    }
+    // A session that never finished opening is not opening any more either.
+    setIsSessionOpeningInProgress(false);
+    if (isSessionOpened()) {
+        CloseSessionCommand(shared_from_this()).execute();
+        setIsSessionOpened(false);
+        resetModelParameters();
+        storeCameraNonHardwareSettings();
+    }
+}
+
+void CameraModel::retriveCommonInfo()
+{
+    EdsDeviceInfo info{};
+    const EdsError result = EdsGetDeviceInfo(m_cameraReference, &info);
+    if (result != EDS_ERR_OK) {
+        handleError(Error::errorWithCanonSDKError(result));
+        return;
+    }
+    info.szDeviceDescription[sizeof info.szDeviceDescription - 1] = '\0';
+    setCameraName(QString::fromLatin1(info.szDeviceDescription));
+    m_usesLegacyProtocol.store(info.deviceSubType == 0);
+    setIsLegacyCamera(info.deviceSubType == 0);
+}
+
+void CameraModel::setupCameraEventHandlers()
+{
+    EdsError result = EdsSetObjectEventHandler(m_cameraReference, kEdsObjectEvent_All, &CameraModel::handleObjectEvent, this);
+    if (result == EDS_ERR_OK)
+        result = EdsSetPropertyEventHandler(m_cameraReference, kEdsPropertyEvent_All, &CameraModel::handlePropertyEvent, this);
+    if (result == EDS_ERR_OK)
+        result = EdsSetCameraStateEventHandler(m_cameraReference, kEdsStateEvent_All, &CameraModel::handleStateEvent, this);
+    m_eventHandlersInstalled = true;
+    if (result != EDS_ERR_OK) {
+        handleError(Error::errorWithCanonSDKError(result));
+        return;
+    }
+    for (EdsPropertyID propertyID : supportedPropertiesArray()) {
+        refreshPropertyValue(propertyID);
+        refreshPropertyDescription(propertyID);
+    }
+}
+
+void CameraModel::unregisterCameraEventHandlers()
+{
+    // The SDK must not call back a model that is gone.
+    if (!m_eventHandlersInstalled || !m_cameraReference)
+        return;
+    EdsSetObjectEventHandler(m_cameraReference, kEdsObjectEvent_All, nullptr, nullptr);
+    EdsSetPropertyEventHandler(m_cameraReference, kEdsPropertyEvent_All, nullptr, nullptr);
+    EdsSetCameraStateEventHandler(m_cameraReference, kEdsStateEvent_All, nullptr, nullptr);
+    m_eventHandlersInstalled = false;
+}
+
+void CameraModel::cameraSessionDidOpened()
+{
+    setIsSessionOpened(true);
+    setIsSessionOpeningInProgress(false);
+    UsageAnalytics::logAnalyticsEvent(QStringLiteral("Camera connected"),
+                                      {{QStringLiteral("Camera name"), cameraName().toString()}});
+}
+
+void CameraModel::handleError(const Error &error)
+{
+    NotificationCenter::defaultCenter().post(CameraModelErrorNotificationString, this,
+                                             {{CameraModelErrorNotificationDictionaryKeyString, QVariant::fromValue(error)}});
+    UsageAnalytics::logAnalyticsEvent(QStringLiteral("Camera error"),
+                                      {{QStringLiteral("Camera name"), cameraName().toString()},
+                                       {QStringLiteral("Error description"), error.localizedDescription()}});
+}
+
+void CameraModel::notifyCommandExecutionError(const Error &error)
+{
+    setIsImageCaptureInProgress(false);
+    handleError(error);
+}
+
+void CameraModel::storeCameraNonHardwareSettings()
+{
+    PreferenceStore &store = PreferenceStore::standard();
+    store.setValue(CameraModelExposureBracketingIncrementPreferenceKey, exposureBracketingIncrement());
+    store.setValue(CameraModelExposureBracketingModePreferenceKey, exposureBracketingMode());
+}
+
+void CameraModel::restoreCameraNonHardwareSettings()
+{
+    const PreferenceStore &store = PreferenceStore::standard();
+    setExposureBracketingIncrement(int(store.integerValue(CameraModelExposureBracketingIncrementPreferenceKey)));
+    setExposureBracketingMode(int(store.integerValue(CameraModelExposureBracketingModePreferenceKey)));
+}
+
+void CameraModel::resetModelParameters()
+{
+    const QVariant none;
+    updateAv(none), updateAvPossibleValues(none);
+    updateTv(none), updateTvPossibleValues(none);
+    updateAeMode(none), updateAeModePossibleValues(none);
+    updateIso(none), updateIsoPossibleValues(none);
+    updateDriveMode(none), updateDriveModePossibleValues(none);
+    updateMeteringMode(none), updateMeteringModePossibleValues(none);
+    updateAfMode(none), updateAfModePossibleValues(none);
+    updateEvfAFMode(none), updateEvfAFModePossibleValues(none);
+    updateExposureCompensation(none), updateExposureCompensationPossibleValues(none);
+    updateFlashCompensation(none), updateFlashCompensationPossibleValues(none);
+    updateWhiteBalance(none), updateWhiteBalancePossibleValues(none);
+    updateColorTemperature(none), updateColorTemperaturePossibleValues(none);
+    updatePictureStyle(none), updatePictureStylePossibleValues(none);
+    updateImageQuality(none), updateImageQualityPossibleValues(none);
+    setCameraName(none);
+    setIsCameraInBulbMode(false);
+    setIsBulbCaptureInProgress(false);
+    setBulbExposureTime(none);
+    updateEvfMode(none);
+    updateEvfOutputDevice(none);
+    updateEvfDepthOfFieldPreview(none);
+}
+
+void CameraModel::handleCameraWillShutdown()
+{
+    if (isBulbCaptureInProgress() || isIntervalShootingInProgress() || isFocusBracketingShootingInProgress()
+        || isExposureBracketingShootingInProgress())
+        postCommand(std::make_shared<ExtendShutdownTimerCommand>(shared_from_this()));
+}
+
+void CameraModel::handleCameraHasShutDown()
+{
+    // Observers may drop their last reference to us.
+    const auto self = shared_from_this();
+    stopSession();
+    NotificationCenter::defaultCenter().post(CameraModelCameraHasShutDownNotificationString, this);
+}
+
+void CameraModel::pressShutterButtonIsHalfPressed(bool isHalfPressed)
+{
+    const bool manualFocus = evfAFMode().isValid() && evfAFMode().toInt() == ManualFocusEvfAFMode;
+    postCommand(std::make_shared<PressShutterButtonCommand>(shared_from_this(), isHalfPressed, !manualFocus));
+}
+
+EdsError CameraModel::handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid *context)
+{
+    auto *model = static_cast<CameraModel *>(context);
+    if (event == kEdsObjectEvent_DirItemRequestTransfer && ref)
+        model->handleImageDownloadingRequested(ref);
+    if (ref)
+        EdsRelease(ref);
+    return EDS_ERR_OK;
+}
+
+EdsError CameraModel::handlePropertyEvent(EdsPropertyEvent event, EdsPropertyID propertyID, EdsUInt32, EdsVoid *context)
+{
+    auto *model = static_cast<CameraModel *>(context);
+    if (event == kEdsPropertyEvent_PropertyChanged)
+        model->refreshPropertyValue(propertyID);
+    else if (event == kEdsPropertyEvent_PropertyDescChanged)
+        model->refreshPropertyDescription(propertyID);
+    return EDS_ERR_OK;
+}
+
+EdsError CameraModel::handleStateEvent(EdsStateEvent event, EdsUInt32 data, EdsVoid *context)
+{
+    auto *model = static_cast<CameraModel *>(context);
+    switch (event) {
+    case kEdsStateEvent_BulbExposureTime:
+        model->handleBulbExposureTimeChanged(data);
+        break;
+    case kEdsStateEvent_WillSoonShutDown:
+        model->handleCameraWillShutdown();
+        break;
+    case kEdsStateEvent_Shutdown:
+        model->handleCameraHasShutDown();
+        break;
+    default:
+        break;
+    }
+    return EDS_ERR_OK;
+}

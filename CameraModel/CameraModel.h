@@ -1,0 +1,144 @@
+#pragma once
+
+#include "CameraModelState.h"
+#include "EDSDK.h"
+#include "Error.h"
+#include "Notification.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <atomic>
+#include <memory>
+
+class Command;
+class CommandProcessor;
+
+extern const QString CameraModelErrorNotificationString;
+extern const QString CameraModelErrorNotificationDictionaryKeyString;
+extern const QString CameraModelCameraHasShutDownNotificationString;
+extern const QString CameraModelImageDownloadingRequestNotificationString;
+extern const QString CameraModelImageDownloadingRequestNotificationEdsDirectoryItemString;
+extern const QString CameraModelImageDownloadingCancelNotificationString;
+extern const QString CameraModelImageDownloadingProgressNotificationString;
+extern const QString CameraModelImageDownloadingProgressNotificationFileNameString;
+extern const QString CameraModelImageDownloadingProgressNotificationPercentCompletedString;
+extern const QString CameraModelImageDownloadingCompletedNotificationString;
+extern const QString CameraModelImageDownloadingCompletedNotificationFileNameString;
+extern const QString CameraModelMovieRecordingCompletedNotificationString;
+extern const QString CameraModelMovieRecordingCompletedNotificationFileNameString;
+
+// The two settings kept on the computer rather than in the camera (same keys as the preferences).
+extern const QString CameraModelExposureBracketingIncrementPreferenceKey;
+extern const QString CameraModelExposureBracketingModePreferenceKey;
+
+// One camera: its SDK reference, its command processor, its session, its events and its
+// observable state. Lives on the main thread and is always held by a std::shared_ptr (made
+// by `create`); queued commands hold it too, so it outlives every command of its own. When
+// the last reference goes away on another thread, it is deleted on the main thread.
+// Notifications are posted with the model (a `const CameraModel *`) as sender.
+class CameraModel : public CameraModelState, public std::enable_shared_from_this<CameraModel>
+{
+    Q_OBJECT
+    Q_PROPERTY(int imageDownloadDestination READ imageDownloadDestination WRITE setImageDownloadDestination
+                   NOTIFY imageDownloadDestinationChanged)
+public:
+    // The live-view AF mode that stands for manual focus; the program's own, never sent to the camera.
+    static constexpr EdsInt32 ManualFocusEvfAFMode = 0x555;
+
+    // Takes over the caller's reference to `camera`.
+    static std::shared_ptr<CameraModel> create(EdsCameraRef camera);
+    ~CameraModel() override;
+
+    EdsCameraRef cameraReference() const { return m_cameraReference; }
+    // `isLegacyCamera` for the worker threads (the property itself belongs to the main thread).
+    bool usesLegacyProtocol() const { return m_usesLegacyProtocol.load(); }
+    // The property ids the model handles, in the order of the first full read.
+    static const QList<EdsPropertyID> &supportedPropertiesArray();
+    // The folder in which pictures are transferred before they move to the library (created).
+    static QString tempDownloadPath();
+
+    // Session
+    void startSession();
+    void stopSession();
+    void retriveCommonInfo();
+    void setupCameraEventHandlers();
+    void cameraSessionDidOpened();
+    void postCommand(std::shared_ptr<Command> command);
+    // The processor of the running (or last) session; null between sessions.
+    CommandProcessor *commandProcessor() const { return m_commandProcessor.get(); }
+
+    // Errors
+    void handleError(const Error &error);
+    void notifyCommandExecutionError(const Error &error);
+
+    // Settings that live on the computer
+    void storeCameraNonHardwareSettings();
+    void restoreCameraNonHardwareSettings();
+    void resetModelParameters();
+
+    // Shutdown
+    void handleCameraWillShutdown();
+    void handleCameraHasShutDown();
+
+    // Properties
+    void refreshPropertyValue(EdsPropertyID propertyID);
+    void refreshPropertyDescription(EdsPropertyID propertyID);
+    void setProperty(EdsPropertyID propertyID, EdsInt32 value);
+    void setProperty(EdsPropertyID propertyID, const QPointF &point);
+    void propertyChanged(const QVariantMap &record);
+    void propertyDescriptionChanged(const QVariantMap &record);
+    void resfreshBulbModeState();
+    void refreshExposureIncrementByAvPossibleValues();
+    void refreshExposureIncrementByTvPossibleValues();
+    // Filled by the exposure-bracketing, live-view and bulb features.
+    void refreshExposureBracketingModePossibleValues();
+    void refreshExposureBracketingIncrementPossibleValues();
+    void refreshLiveViewData();
+    void handleBulbExposureTimeChanged(EdsUInt32 seconds);
+
+    // Shooting
+    void pressShutterButtonIsHalfPressed(bool isHalfPressed);
+
+    // Picture download
+    void handleImageDownloadingRequested(EdsDirectoryItemRef item);
+    QString getDirectoryItemPath(EdsDirectoryItemRef item);
+    void downloadImage(EdsDirectoryItemRef item, const QString &targetPath);
+    void cancelDownloadImage(EdsDirectoryItemRef item);
+    void imageDownloadingIsAboutToStart(const QString &path);
+    void imageDownloadingCompletedInPercent(const QVariantMap &record);
+    void imageDownloadingCompleted(const QString &path);
+    int imageDownloadDestination() const { return m_imageDownloadDestination; }
+    void setImageDownloadDestination(int destination);
+    int numOfImageFilesForEachShot() const;
+    static int ImageDownloadDestinationFromEdsValue(EdsInt32 value);
+    static EdsInt32 EdsValueFromImageDownloadDestination(int destination);
+
+signals:
+    void imageDownloadDestinationChanged();
+
+protected:
+    void writeSettingToCamera(EdsPropertyID propertyID, EdsInt32 value) override;
+
+private:
+    explicit CameraModel(EdsCameraRef camera);
+    void subscribeToNotifications();
+    void handleImageCaptureDidStart(const Notification &notification);
+    void handleShootingNotification(const Notification &notification);
+    void unregisterCameraEventHandlers();
+
+    static EdsError handleObjectEvent(EdsObjectEvent event, EdsBaseRef ref, EdsVoid *context);
+    static EdsError handlePropertyEvent(EdsPropertyEvent event, EdsPropertyID propertyID, EdsUInt32 param,
+                                        EdsVoid *context);
+    static EdsError handleStateEvent(EdsStateEvent event, EdsUInt32 data, EdsVoid *context);
+
+    EdsCameraRef m_cameraReference = nullptr;
+    std::unique_ptr<CommandProcessor> m_commandProcessor;
+    std::atomic<bool> m_usesLegacyProtocol{false};
+    int m_imageDownloadDestination = 0;
+    quint64 m_sessionGeneration = 0;
+    bool m_eventHandlersInstalled = false;
+};
+
+Q_DECLARE_OPAQUE_POINTER(EdsBaseRef)
+Q_DECLARE_METATYPE(EdsBaseRef)

@@ -1,0 +1,123 @@
+// CameraModel: pictures offered by the camera, their transfer and where the camera stores them.
+#include "CameraModel.h"
+
+#include "AppPaths.h"
+#include "Commands/DownloadCommand.h"
+#include "KorvelleAssert.h"
+#include "NotificationCenter.h"
+#include "ValueTransformerRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+const QString CameraModelImageDownloadingRequestNotificationString = QStringLiteral("CameraModelImageDownloadingRequestNotification");
+const QString CameraModelImageDownloadingRequestNotificationEdsDirectoryItemString = QStringLiteral("edsDirectoryItem");
+const QString CameraModelImageDownloadingCancelNotificationString = QStringLiteral("CameraModelImageDownloadingCancelNotification");
+const QString CameraModelImageDownloadingProgressNotificationString = QStringLiteral("CameraModelImageDownloadingProgressNotification");
+const QString CameraModelImageDownloadingProgressNotificationFileNameString = QStringLiteral("fileName");
+const QString CameraModelImageDownloadingProgressNotificationPercentCompletedString = QStringLiteral("PercentCompleted");
+const QString CameraModelImageDownloadingCompletedNotificationString = QStringLiteral("CameraModelImageDownloadingCompletedNotification");
+const QString CameraModelImageDownloadingCompletedNotificationFileNameString = QStringLiteral("fileName");
+const QString CameraModelMovieRecordingCompletedNotificationString = QStringLiteral("CameraModelMovieRecordingCompletedNotification");
+const QString CameraModelMovieRecordingCompletedNotificationFileNameString = QStringLiteral("CameraModelMovieRecordingCompletedNotificationFileName");
+
+namespace {
+enum ImageDownloadDestination { DestinationCamera = 1, DestinationHost = 2, DestinationBoth = 3, DestinationUnknown = 4 };
+}
+
+QString CameraModel::tempDownloadPath()
+{
+    const QString support = AppPaths::applicationSupportDirectory();
+    if (support.isEmpty())
+        return {};
+    const QString path = QDir(support).filePath(QStringLiteral("tempDownload"));
+    QDir().mkpath(path);
+    return path;
+}
+
+int CameraModel::ImageDownloadDestinationFromEdsValue(EdsInt32 value)
+{
+    return value >= DestinationCamera && value <= DestinationBoth ? value : DestinationUnknown;
+}
+
+EdsInt32 CameraModel::EdsValueFromImageDownloadDestination(int destination)
+{
+    return destination >= DestinationCamera && destination <= DestinationBoth ? destination : DestinationHost;
+}
+
+void CameraModel::setImageDownloadDestination(int destination)
+{
+    if (destination == m_imageDownloadDestination)
+        return;
+    m_imageDownloadDestination = destination;
+    emit imageDownloadDestinationChanged();
+    setProperty(kEdsPropID_SaveTo, EdsValueFromImageDownloadDestination(destination));
+}
+
+int CameraModel::numOfImageFilesForEachShot() const
+{
+    // No text (quality not known yet, or a code without a row) counts as a raw file and a JPEG.
+    const auto transformer = ValueTransformerRegistry::transformer(QStringLiteral("imageQualityTransformer"));
+    if (!transformer || !imageQuality().isValid())
+        return 2;
+    const QVariant text = transformer->transformedValue(imageQuality());
+    if (!text.isValid() || text.toString().isEmpty())
+        return 2;
+    return text.toString().contains(QLatin1Char('+')) ? 2 : 1;
+}
+
+void CameraModel::handleImageDownloadingRequested(EdsDirectoryItemRef item)
+{
+    setIsImageCaptureInProgress(false);
+    // Observers that keep the item beyond this call take their own reference (a DownloadCommand does).
+    NotificationCenter::defaultCenter().post(
+        CameraModelImageDownloadingRequestNotificationString, this,
+        {{CameraModelImageDownloadingRequestNotificationEdsDirectoryItemString, QVariant::fromValue(item)}});
+}
+
+QString CameraModel::getDirectoryItemPath(EdsDirectoryItemRef item)
+{
+    EdsDirectoryItemInfo info{};
+    const EdsError result = EdsGetDirectoryItemInfo(item, &info);
+    if (result != EDS_ERR_OK) {
+        handleError(Error::errorWithCanonSDKError(result));
+        return {};
+    }
+    info.szFileName[sizeof info.szFileName - 1] = '\0';
+    return QFile::decodeName(info.szFileName);
+}
+
+void CameraModel::downloadImage(EdsDirectoryItemRef item, const QString &targetPath)
+{
+    KORVELLE_PARAMETER_ASSERT(item);
+    KORVELLE_PARAMETER_ASSERT(QFileInfo(targetPath).absoluteDir().exists());
+    postCommand(std::make_shared<DownloadCommand>(shared_from_this(), item, targetPath));
+}
+
+void CameraModel::cancelDownloadImage(EdsDirectoryItemRef item)
+{
+    EdsDownloadCancel(item);
+    NotificationCenter::defaultCenter().post(CameraModelImageDownloadingCancelNotificationString, this);
+}
+
+void CameraModel::imageDownloadingIsAboutToStart(const QString &path)
+{
+    NotificationCenter::defaultCenter().post(CameraModelImageDownloadingProgressNotificationString, this,
+                                             {{CameraModelImageDownloadingProgressNotificationFileNameString, path},
+                                              {CameraModelImageDownloadingProgressNotificationPercentCompletedString, 0}});
+}
+
+void CameraModel::imageDownloadingCompletedInPercent(const QVariantMap &record)
+{
+    NotificationCenter::defaultCenter().post(
+        CameraModelImageDownloadingProgressNotificationString, this,
+        {{CameraModelImageDownloadingProgressNotificationFileNameString, record.value(QStringLiteral("imageFilePath"))},
+         {CameraModelImageDownloadingProgressNotificationPercentCompletedString, record.value(QStringLiteral("percentage"))}});
+}
+
+void CameraModel::imageDownloadingCompleted(const QString &path)
+{
+    NotificationCenter::defaultCenter().post(CameraModelImageDownloadingCompletedNotificationString, this,
+                                             {{CameraModelImageDownloadingCompletedNotificationFileNameString, path}});
+}

@@ -1,0 +1,74 @@
+#include "CommandProcessor.h"
+
+#include "Command.h"
+#include "ProcessorThread.h"
+
+#include <QStringLiteral>
+
+CommandProcessor::CommandProcessor()
+    : m_executionThread(std::make_unique<ProcessorThread>(this))
+{
+}
+
+CommandProcessor::~CommandProcessor()
+{
+    m_executionThread->setDelegate(nullptr);
+    m_executionThread->cancel();
+    m_executionThread.reset();
+    std::lock_guard lock(m_threadLock);
+    m_queue.clear();
+}
+
+void CommandProcessor::start()
+{
+    m_executionThread->start(QStringLiteral("Command Processor"));
+}
+
+void CommandProcessor::stop()
+{
+    m_executionThread->cancel();
+}
+
+void CommandProcessor::postCommand(std::shared_ptr<Command> command)
+{
+    if (!command)
+        return;
+    std::lock_guard lock(m_threadLock);
+    m_queue.push_back(std::move(command));
+}
+
+std::shared_ptr<Command> CommandProcessor::getCommandFromQueue()
+{
+    std::lock_guard lock(m_threadLock);
+    if (m_queue.empty())
+        return nullptr;
+    std::shared_ptr<Command> command = std::move(m_queue.front());
+    m_queue.pop_front();
+    return command;
+}
+
+bool CommandProcessor::isStarted() const
+{
+    return m_executionThread->isStarted();
+}
+
+bool CommandProcessor::isStopped() const
+{
+    return m_executionThread->isCancelled();
+}
+
+int CommandProcessor::queuedCommandCount() const
+{
+    std::lock_guard lock(m_threadLock);
+    return int(m_queue.size());
+}
+
+std::shared_ptr<Command> CommandProcessor::processorThreadGetNextCommand(ProcessorThread *)
+{
+    return getCommandFromQueue();
+}
+
+void CommandProcessor::processorThreadRepostCommand(ProcessorThread *, std::shared_ptr<Command> command)
+{
+    postCommand(std::move(command));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "CameraCommand.h"
+
+#include <QString>
+
+// Posted on the main thread (sender: the command) once the camera has taken the shot.
+extern const QString ImageCaptureDidStartNotificationName;
+
+// Presses the shutter button and releases it at once (a half press too), under a UI lock.
+// A camera that does not know the press takes the picture with the take-picture command.
+class PressShutterButtonCommand : public CameraCommand
+{
+public:
+    PressShutterButtonCommand(std::shared_ptr<CameraModel> cameraModel, bool isHalfPressed, bool isAutoFocus);
+    bool execute() override;
+
+    bool isHalfPressed() const { return m_isHalfPressed; }
+    bool isAutoFocus() const { return m_isAutoFocus; }
+    // The parameter of the press for the two flags.
+    static EdsInt32 pressParameter(bool isHalfPressed, bool isAutoFocus);
+    // The whole press on the calling thread; returns the SDK code (0 on success).
+    EdsError pressShutterButton();
+
+private:
+    bool m_isHalfPressed;
+    bool m_isAutoFocus;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class ProcessorThreadDelegate;
+
+// The worker of a CommandProcessor: polls its delegate every millisecond for the next
+// command, runs it, and hands a command that asks for a retry back after 0.5 s.
+// The thread runs once. Destroying the object never waits for a command that is still
+// running (that command may be waiting for the main thread); the thread then finishes
+// that command on its own and ends.
+class ProcessorThread
+{
+public:
+    explicit ProcessorThread(ProcessorThreadDelegate *delegate);
+    ~ProcessorThread();
+
+    ProcessorThread(const ProcessorThread &) = delete;
+    ProcessorThread &operator=(const ProcessorThread &) = delete;
+
+    // Starts the thread under the given name; does nothing the second time.
+    void start(const QString &name);
+    // Asks the loop to end; the command being run finishes first.
+    void cancel();
+    void setDelegate(ProcessorThreadDelegate *delegate);
+
+    bool isStarted() const;
+    bool isCancelled() const;
+    // True once the loop has ended.
+    bool isFinished() const;
+
+private:
+    struct State
+    {
+        std::mutex mutex;              // guards delegate and executing
+        ProcessorThreadDelegate *delegate = nullptr;
+        bool executing = false;
+        std::atomic<bool> cancelled{false};
+        std::atomic<bool> finished{false};
+    };
+    static void run(ProcessorThread *self, std::shared_ptr<State> state, QString name);
+
+    std::shared_ptr<State> m_state;
+    std::thread m_thread;
+};
