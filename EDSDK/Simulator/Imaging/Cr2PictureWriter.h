@@ -6,8 +6,12 @@
 
 // A Canon CR2 raw file: TIFF structure, full-size JPEG preview, EXIF with the Canon maker note,
 // and sensor data in lossless-JPEG form. exiv2 reads it, LibRaw opens and decodes it.
+// Safe to call from several threads at once; empty when encoding failed.
 class Cr2PictureWriter
 {
 public:
     static QByteArray write(const ShotSettings &settings);
+
+    // Largest sensor value (14-bit data, no black offset).
+    static constexpr int kWhiteLevel = 16383;
 };
