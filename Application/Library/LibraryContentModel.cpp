@@ -83,6 +83,10 @@ LibraryContentModel::LibraryContentModel(QObject *parent)
     , m_reloadQueue(new QThreadPool(this))
     , m_stopped(std::make_shared<std::atomic<bool>>(false))
 {
+    m_fileNameTokenString = new PathTokenString(this);
+    m_folderNameTokenString = new PathTokenString(this);
+    m_fileNameTokenString->setDelegate(this);
+    m_folderNameTokenString->setDelegate(this);
     m_reloadQueue->setMaxThreadCount(1);   // reloads run one after another, in request order
     m_reloadQueue->setObjectName(QStringLiteral("Library reload"));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <Error.h>
+#include <PathTokenString.h>
+#include <PathTokenStringDelegateProtocol.h>
 
 #include <QList>
 #include <QObject>
@@ -12,6 +14,7 @@
 class LibraryFileObject;
 class RecursiveFileSystemWatcher;
 class QThreadPool;
+class PreferenceStore;
 
 extern const QString LibraryContentModelWillChangeNotificationString;
 extern const QString LibraryContentModelDidChangeNotificationString;
@@ -25,7 +28,7 @@ extern const QString LibraryContentModelFileKeyString;
 // the tree on the main thread so that tree objects keep their identity. Every change is
 // announced with the four notifications above, posted on the main thread with the model as
 // sender. Lives on the main thread; the main thread never waits for the reload queue.
-class LibraryContentModel : public QObject
+class LibraryContentModel : public QObject, public PathTokenStringDelegateProtocol
 {
     Q_OBJECT
     Q_PROPERTY(QString libraryPath READ libraryPath WRITE setLibraryPath NOTIFY libraryPathChanged)
@@ -34,6 +37,8 @@ class LibraryContentModel : public QObject
     Q_PROPERTY(bool isLibraryModifying READ isLibraryModifying NOTIFY isLibraryModifyingChanged)
     Q_PROPERTY(bool isReloadingEnabled READ isReloadingEnabled WRITE setIsReloadingEnabled NOTIFY isReloadingEnabledChanged)
     Q_PROPERTY(bool isLibraryEmpty READ isLibraryEmpty NOTIFY libraryRootFolderChanged)
+    Q_PROPERTY(bool isSequentialCounter READ isSequentialCounter WRITE setIsSequentialCounter NOTIFY isSequentialCounterChanged)
+    Q_PROPERTY(int sequentialCounterValue READ sequentialCounterValue WRITE setSequentialCounterValue NOTIFY sequentialCounterValueChanged)
 
 public:
     explicit LibraryContentModel(QObject *parent = nullptr);
@@ -68,6 +73,28 @@ public:
     void stopPathWatcher();
     RecursiveFileSystemWatcher *pathWatcher() const { return m_watcher; }
 
+    // Naming (see LibraryContentModelNaming.cpp). The templates are owned and start empty.
+    PathTokenString *fileNameTokenString() const { return m_fileNameTokenString; }
+    PathTokenString *folderNameTokenString() const { return m_folderNameTokenString; }
+    bool isSequentialCounter() const { return m_isSequentialCounter; }
+    void setIsSequentialCounter(bool sequential);
+    int sequentialCounterValue() const { return m_sequentialCounterValue; }
+    // Also writes "CounterSequentialInitialValue" at once.
+    void setSequentialCounterValue(int value);
+    // The store that the counter digits are read from and the counter value written to
+    // (PreferenceStore::standard() unless set).
+    void setPreferenceStore(PreferenceStore *store) { m_preferences = store; }
+    PreferenceStore *preferenceStore() const;
+    // Ties the templates, the counter settings and (unless told otherwise) the library path to
+    // their preferences, and resets a counter value too large for a new number of digits.
+    void bindToPreferences(PreferenceStore &store, bool bindLibraryPath = true);
+
+    QString instantiateFolderNameTemplate() const;
+    QString instantiateFileNameTemplateWithCounterInitialValue(qint64 startValue) const;
+    QString generateNextImagePathWithoutExtension() const;
+
+    void pathTokenStringHasChanged(PathTokenString *tokenString) override;
+
     // Creates the folder with its missing parents when nothing exists at `path`. A failure is
     // returned, and announced with errorOccurred for the application to present.
     Error createLibraryFolderAtPathIfNeeded(const QString &path);
@@ -79,6 +106,8 @@ signals:
     void isLibraryModifyingChanged();
     void isReloadingEnabledChanged();
     void errorOccurred(const Error &error);
+    void isSequentialCounterChanged();
+    void sequentialCounterValueChanged();
 
 private:
     struct ReloadResult;
@@ -95,4 +124,9 @@ private:
     RecursiveFileSystemWatcher *m_watcher = nullptr;
     QThreadPool *m_reloadQueue = nullptr;
     std::shared_ptr<std::atomic<bool>> m_stopped;
+    PathTokenString *m_fileNameTokenString = nullptr;
+    PathTokenString *m_folderNameTokenString = nullptr;
+    bool m_isSequentialCounter = true;
+    int m_sequentialCounterValue = 0;
+    PreferenceStore *m_preferences = nullptr;
 };
