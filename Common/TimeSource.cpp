@@ -67,23 +67,33 @@ int TimeSource::realMilliseconds(double seconds)
     return int(std::clamp(std::ceil(ms), 1.0, double(std::numeric_limits<int>::max())));
 }
 
+namespace {
+// Real microseconds for program seconds; never negative, never past what a sleep can take.
+qint64 realMicroseconds(double seconds)
+{
+    const double us = seconds * 1e6 * TimeSource::scale();
+    if (!(us > 0))
+        return 0;
+    return qint64(std::min(us, 1e15));
+}
+} // namespace
+
 void TimeSource::sleep(double seconds)
 {
-    if (!(seconds > 0))
-        return;
-    std::this_thread::sleep_for(std::chrono::microseconds(qint64(seconds * 1e6 * scale())));
+    std::this_thread::sleep_for(std::chrono::microseconds(realMicroseconds(seconds)));
 }
 
 bool TimeSource::sleepUnlessCancelled(double seconds, const std::atomic<bool> &cancelled, double slice)
 {
     QElapsedTimer timer;
     timer.start();
-    const double realTotal = seconds * scale();
+    const qint64 total = realMicroseconds(seconds);
+    const qint64 step = std::max<qint64>(1, realMicroseconds(slice));
     while (!cancelled.load()) {
-        const double left = realTotal - timer.nsecsElapsed() / 1e9;
+        const qint64 left = total - timer.nsecsElapsed() / 1000;
         if (left <= 0)
             return true;
-        std::this_thread::sleep_for(std::chrono::microseconds(qint64(std::min(left, slice * scale()) * 1e6)));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::min(left, step)));
     }
     return false;
 }
