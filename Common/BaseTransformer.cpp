@@ -75,6 +75,25 @@ std::optional<BaseTransformer::Code> BaseTransformer::codeForText(const QString 
     return *it;
 }
 
+std::optional<BaseTransformer::Code> BaseTransformer::codeForTypedText(const QString &text) const
+{
+    if (const auto exact = codeForText(text))
+        return exact;
+    const QString typed = text.trimmed();
+    if (const auto trimmed = codeForText(typed))
+        return trimmed;
+    const auto current = table();
+    std::optional<Code> found;
+    for (const auto &[code, rowText] : current->rows) {
+        if (rowText.trimmed() != typed)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = code;
+    }
+    return found;
+}
+
 QVariant BaseTransformer::transformedValue(const QVariant &value) const
 {
     if (!value.isValid())

@@ -44,6 +44,11 @@ public:
     // Convenience for callers that hold plain codes and texts.
     std::optional<QString> textForCode(Code code) const;
     std::optional<Code> codeForText(const QString &text) const;
+    // For texts a person types (command line): the exact row first; else, ignoring blanks
+    // around the text, the row that equals it, or the only row that does once its own
+    // trailing blank is dropped ("Daylight" finds "Daylight "). Nothing when none or
+    // several rows qualify.
+    std::optional<Code> codeForTypedText(const QString &text) const;
 
     // The code a QVariant holds: an integral number that fits in 32 bits (signed values are
     // taken as their 32-bit pattern, so qint32(-1) is 0xFFFFFFFF).

@@ -168,6 +168,31 @@ private slots:
         QCOMPARE(m_failures, QStringList());
     }
 
+    // What a person types on the command line: exact first, then without the blanks.
+    void typedTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("code");
+        QTest::newRow("exact twin") << "tvTransformer" << "6'' " << QVariant(0x24u);
+        QTest::newRow("without blank prefers the plain row") << "tvTransformer" << "6''" << QVariant(0x23u);
+        QTest::newRow("surrounding blanks") << "avTransformer" << " 5.6  " << QVariant(0x30u);
+        QTest::newRow("row with a blank and no twin") << "whiteBalanceTransformer" << "Daylight" << QVariant(0x01u);
+        QTest::newRow("older quality with one blank") << "imageQualityTransformer" << "RAW + Large Jpeg"
+                                                       << QVariant(0x00640010u);
+        QTest::newRow("no such row") << "isoTransformer" << "99" << QVariant();
+    }
+    void typedTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, code);
+        const auto found = table(name)->codeForTypedText(typed);
+        QCOMPARE(found.has_value(), code.isValid());
+        if (found)
+            QCOMPARE(*found, code.toUInt());
+    }
+
     // Every row of every table converts back to its own code, and twins in the aperture and
     // shutter-speed tables put the blank on the higher code.
     void everyRowRoundTrips()

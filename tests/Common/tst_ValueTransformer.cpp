@@ -148,6 +148,15 @@ private slots:
         QCOMPARE(m_failures, QStringList());
     }
 
+    // Typed texts may drop trailing blanks only when that leaves one candidate row.
+    void typedTextWithSeveralCandidatesFindsNothing()
+    {
+        FixtureTransformer table({{0x01, "RAW "}, {0x02, "RAW  "}, {0x03, "JPEG "}});
+        QVERIFY(!table.codeForTypedText("RAW").has_value());
+        QCOMPARE(table.codeForTypedText("RAW  "), std::optional<quint32>(0x02));
+        QCOMPARE(table.codeForTypedText("JPEG"), std::optional<quint32>(0x03));
+    }
+
     void isArrayNotEmpty_data()
     {
         QTest::addColumn<QVariant>("value");
