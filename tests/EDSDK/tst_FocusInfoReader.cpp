@@ -1,4 +1,5 @@
 #include "CanonAfInfo.h"
+#include "Cr2PictureWriter.h"
 #include "FocusInfoReader.h"
 #include "JpegEncoder.h"
 #include "JpegPictureWriter.h"
@@ -55,17 +56,22 @@ class FocusInfoReaderTest : public QObject
 private slots:
     void simulatorPicture_data()
     {
+        QTest::addColumn<QString>("fileName");
         QTest::addColumn<int>("selected");
         QTest::addColumn<int>("inFocus");
         QTest::addColumn<int>("afMode");
         QTest::addColumn<quint32>("executeMode");
-        QTest::newRow("single point, centre sharp") << 0 << 0 << 0 << 2u;
-        QTest::newRow("single point right of centre") << 2 << 2 << 0 << 2u;
-        QTest::newRow("automatic selection, top left point sharp") << -1 << 8 << 1 << 4u;
-        QTest::newRow("manual focus: nothing selected or sharp") << 4 << 4 << 3 << 0u;
+        for (const QString &name : {QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0001.CR2")}) {
+            const QByteArray tag = name.right(3).toLatin1();
+            QTest::addRow("%s: single point, centre sharp", tag.constData()) << name << 0 << 0 << 0 << 2u;
+            QTest::addRow("%s: single point right of centre", tag.constData()) << name << 2 << 2 << 0 << 2u;
+            QTest::addRow("%s: automatic selection, corner sharp", tag.constData()) << name << -1 << 8 << 1 << 4u;
+            QTest::addRow("%s: manual focus, nothing selected or sharp", tag.constData()) << name << 4 << 4 << 3 << 0u;
+        }
     }
     void simulatorPicture()
     {
+        QFETCH(QString, fileName);
         QFETCH(int, selected);
         QFETCH(int, inFocus);
         QFETCH(int, afMode);
@@ -75,10 +81,10 @@ private slots:
         shot.inFocusAfPoint = inFocus;
         shot.afMode = afMode;
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("IMG_0001.JPG"));
+        const QString path = dir.filePath(fileName);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(JpegPictureWriter::write(shot));
+        file.write(fileName.endsWith(QLatin1String("CR2")) ? Cr2PictureWriter::write(shot) : JpegPictureWriter::write(shot));
         file.close();
 
         EdsFocusInfo info;

@@ -1,0 +1,184 @@
+#include "Cr2PictureWriter.h"
+#include "JpegPictureWriter.h"
+
+#include <QtTest>
+#include <cmath>
+#include <exiv2/exiv2.hpp>
+#include <libraw/libraw.h>
+#include <memory>
+
+// The simulated camera's picture files as other programs read them: every EXIF field through
+// exiv2 (JPEG and CR2 alike), and the CR2 through LibRaw (open, embedded preview, sensor data).
+class ImagingPicturesTest : public QObject
+{
+    Q_OBJECT
+
+    static ShotSettings shot()
+    {
+        ShotSettings s;
+        s.cameraName = QStringLiteral("Canon EOS 6D");
+        s.lensName = QStringLiteral("EF35mm f/2 IS USM");
+        s.serialNumber = 123456;
+        s.aeMode = 3;        // M
+        s.av = 0x38;         // f/8
+        s.tv = 0x70;         // 1/125
+        s.iso = 0x58;        // 400
+        s.meteringMode = 1;  // spot
+        s.whiteBalance = 3;  // tungsten
+        s.flashFired = true;
+        s.focalLength = 35;
+        s.orientation = 6;
+        s.pictureWidth = 480;
+        s.pictureHeight = 320;
+        s.dateTaken = QDateTime(QDate(2014, 3, 7), QTime(18, 30, 5));
+        return s;
+    }
+
+    static const QByteArray &file(const QString &format)
+    {
+        static const QByteArray jpeg = JpegPictureWriter::write(shot());
+        static const QByteArray cr2 = Cr2PictureWriter::write(shot());
+        return format == QLatin1String("CR2") ? cr2 : jpeg;
+    }
+
+    static Exiv2::ExifData readExif(const QByteArray &bytes)
+    {
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(bytes.constData()), long(bytes.size()));
+        image->readMetadata();
+        return image->exifData();
+    }
+
+    struct LibRawDeleter { void operator()(LibRaw *raw) const { raw->recycle(); delete raw; } };
+
+private slots:
+    void exifFields_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("expected");
+        const struct { const char *key; QVariant expected; } fields[] = {
+            {"Exif.Image.Make", QStringLiteral("Canon")},
+            {"Exif.Image.Model", QStringLiteral("Canon EOS 6D")},
+            {"Exif.Image.Orientation", 6.0},
+            {"Exif.Image.DateTime", QStringLiteral("2014:03:07 18:30:05")},
+            {"Exif.Photo.DateTimeOriginal", QStringLiteral("2014:03:07 18:30:05")},
+            {"Exif.Photo.LensModel", QStringLiteral("EF35mm f/2 IS USM")},
+            {"Exif.Photo.ExposureTime", 1.0 / 125},
+            {"Exif.Photo.FNumber", 8.0},
+            {"Exif.Photo.ISOSpeedRatings", 400.0},
+            {"Exif.Photo.FocalLength", 35.0},
+            {"Exif.Photo.Flash", 9.0},
+            {"Exif.Photo.WhiteBalance", 1.0},
+            {"Exif.Photo.ExposureProgram", 1.0},
+            {"Exif.Photo.MeteringMode", 3.0},
+            {"Exif.Photo.ExposureMode", 1.0},
+            {"Exif.Photo.PixelXDimension", 480.0},
+            {"Exif.Photo.PixelYDimension", 320.0},
+            {"Exif.Canon.AFNumPoints", 9.0},
+            {"Exif.Canon.AFImageWidth", 480.0},
+            {"Exif.Canon.AFImageHeight", 320.0},
+        };
+        for (const char *format : {"JPEG", "CR2"})
+            for (const auto &field : fields)
+                QTest::addRow("%s %s", format, field.key) << QString::fromLatin1(format) << QString::fromLatin1(field.key) << field.expected;
+    }
+    void exifFields()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, key);
+        QFETCH(QVariant, expected);
+        const Exiv2::ExifData exif = readExif(file(format));
+        const auto it = exif.findKey(Exiv2::ExifKey(key.toStdString()));
+        QVERIFY2(it != exif.end(), qPrintable(key + QLatin1String(" is missing")));
+        if (expected.typeId() == QMetaType::QString)
+            QCOMPARE(QString::fromStdString(it->toString()), expected.toString());
+        else
+            QVERIFY2(std::abs(it->toFloat(0) - expected.toDouble()) < 1e-6,
+                     qPrintable(QString::fromStdString(it->toString())));
+    }
+
+    void exposureFollowsMetering_data()
+    {
+        QTest::addColumn<int>("aeMode");
+        QTest::addColumn<int>("compensation");
+        QTest::addColumn<double>("exposureTime");
+        QTest::addColumn<double>("fNumber");
+        // The scene needs f/5.6, 1/80 s at ISO 100; ISO 400 gives two stops, f/8 takes one back.
+        QTest::newRow("Av picks the shutter speed") << 2 << 0 << 1.0 / 160 << 8.0;
+        QTest::newRow("Av with +1 compensation") << 2 << 0x08 << 1.0 / 80 << 8.0;
+        QTest::newRow("Tv: 1/125 leaves 1 1/3 stops for the aperture") << 1 << 0 << 1.0 / 125 << 9.0;
+        QTest::newRow("Bulb keeps its own time") << 4 << 0 << 2.0 << 8.0;
+    }
+    void exposureFollowsMetering()
+    {
+        QFETCH(int, aeMode);
+        QFETCH(int, compensation);
+        QFETCH(double, exposureTime);
+        QFETCH(double, fNumber);
+        ShotSettings s = shot();
+        s.aeMode = aeMode;
+        s.exposureCompensation = compensation;
+        if (aeMode == 4) {
+            s.tv = 0x0C;
+            s.bulbSeconds = 2.0;
+        }
+        s.pictureWidth = 96;
+        s.pictureHeight = 64;
+        const Exiv2::ExifData exif = readExif(JpegPictureWriter::write(s));
+        const float time = exif.findKey(Exiv2::ExifKey("Exif.Photo.ExposureTime"))->toFloat(0);
+        QVERIFY2(std::abs(time - exposureTime) < exposureTime * 1e-3, qPrintable(QString::number(1 / time)));
+        QCOMPARE(exif.findKey(Exiv2::ExifKey("Exif.Photo.FNumber"))->toFloat(0), float(fNumber));
+    }
+
+    void libRawOpensPreviewAndSensorData()
+    {
+        const QByteArray &cr2 = file(QStringLiteral("CR2"));
+        std::unique_ptr<LibRaw, LibRawDeleter> raw(new LibRaw);
+        QCOMPARE(raw->open_buffer(const_cast<char *>(cr2.constData()), size_t(cr2.size())), int(LIBRAW_SUCCESS));
+        QCOMPARE(QByteArray(raw->imgdata.idata.make), QByteArray("Canon"));
+        QCOMPARE(raw->imgdata.sizes.raw_width, ushort(480));
+        QCOMPARE(raw->imgdata.sizes.raw_height, ushort(320));
+
+        QCOMPARE(raw->unpack_thumb(), int(LIBRAW_SUCCESS));
+        QCOMPARE(raw->imgdata.thumbnail.tformat, LIBRAW_THUMBNAIL_JPEG);
+        const QImage preview = QImage::fromData(reinterpret_cast<const uchar *>(raw->imgdata.thumbnail.thumb),
+                                                int(raw->imgdata.thumbnail.tlength), "JPEG");
+        QCOMPARE(preview.size(), QSize(480, 320));
+
+        QCOMPARE(raw->unpack(), int(LIBRAW_SUCCESS));
+        // The sensor's green sites must show the picture where it is: a slice put back in the
+        // wrong place or a wrong prediction scrambles them against the preview.
+        const ushort *sensor = raw->imgdata.rawdata.raw_image;
+        const int pitch = raw->imgdata.sizes.raw_pitch / 2;
+        double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+        int n = 0;
+        for (int y = 0; y < 320; y += 3) {
+            for (int x = (y & 1) ? 0 : 1; x < 480; x += 6) {
+                const double a = sensor[y * pitch + x];
+                const double v = qGreen(preview.pixel(x, y)) / 255.0;
+                const double b = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+                sx += a; sy += b; sxx += a * a; syy += b * b; sxy += a * b;
+                ++n;
+            }
+        }
+        const double correlation = (n * sxy - sx * sy) / std::sqrt((n * sxx - sx * sx) * (n * syy - sy * sy));
+        QVERIFY2(correlation > 0.95, qPrintable(QString::number(correlation)));
+
+        QCOMPARE(raw->dcraw_process(), int(LIBRAW_SUCCESS));
+        int error = 0;
+        libraw_processed_image_t *image = raw->dcraw_make_mem_image(&error);
+        QVERIFY(image);
+        // Turned upright by the orientation (6: the camera was held with its grip up).
+        QCOMPARE(int(image->width), 320);
+        QCOMPARE(int(image->height), 480);
+        double sum = 0;
+        for (unsigned i = 0; i < image->data_size; ++i)
+            sum += image->data[i];
+        const double mean = sum / image->data_size;
+        LibRaw::dcraw_clear_mem(image);
+        QVERIFY2(mean > 40 && mean < 220, qPrintable(QString::number(mean)));
+    }
+};
+
+QTEST_MAIN(ImagingPicturesTest)
+#include "tst_ImagingPictures.moc"
