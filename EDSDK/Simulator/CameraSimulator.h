@@ -4,6 +4,10 @@
 #include "SimulatedCameraConfig.h"
 
 #include <QList>
+#include <memory>
+
+class SimulatedCamera;
+class CallScript;
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +17,35 @@
 // Calls are logged per camera as text, the camera reference left out, for example
 //   "EdsSendStatusCommand(0)", "EdsSendCommand(4, 3)", "EdsSetPropertyData(0xb, 2)",
 //   "EdsGetPropertySize(0x405)", "EdsOpenSession()".
+// Property ids and event masks are lower-case hex, every other number decimal (a press without
+// AF is "EdsSendCommand(4, 65539)", a lens step "EdsSendCommand(259, 32769)"). A point write is
+// "EdsSetPropertyData(0x508, x, y)"; EdsSetCapacity logs its three fields, EdsGetChildAtIndex its
+// index, EdsDownload its size; the status command's parameter is left out. Item calls
+// (EdsGetDirectoryItemInfo, EdsDownload, EdsDownloadComplete, EdsDownloadCancel) and
+// EdsDownloadEvfImage are logged under the camera they belong to. A scripted fault is logged too
+// and the call then has no effect.
+//
+// The camera as it comes from the factory (or after a missing or damaged state file): mode dial
+// M, f/5.6 (0x30), 1/80 s (0x6B; 1/90 0x6C in half stops), ISO 100, evaluative metering,
+// One-Shot AF, single shot, auto white balance, 5200 K, Standard style, Large Fine JPEG,
+// saves to its card (kEdsSaveTo_Camera), live view enabled in the menu (Evf_Mode 1) but not
+// running, zoom Fit, file counter 1. A lens of f/2.8 to f/22. The mode dial (P 0, Tv 1, Av 2,
+// M 3, Bulb 4, automatic 0x16; a legacy body has no Bulb but offers Tv 0x0C in M) decides the
+// allowed lists: Av only in Av, M, Bulb; Tv only in Tv and M; exposure compensation only in P,
+// Tv, Av; in the automatic mode ISO, metering, AF, white balance, style and compensations offer
+// nothing and read as automatic. Writes outside the allowed list answer
+// EDS_ERR_DEVICE_INVALID_PARAMETER; the mode dial and product name are read-only
+// (EDS_ERR_NOT_SUPPORTED). Every accepted write sends kEdsPropertyEvent_PropertyChanged for its
+// property, then the value and allowed-list events of whatever else changed with it.
+//
+// Shooting: a full press (or TakePicture) exposes for the shutter speed, then, after the
+// processing time, sends one kEdsObjectEvent_DirItemRequestTransfer per file (RAW before JPEG)
+// when the save target includes the computer; until then shooting calls and property writes
+// answer EDS_ERR_DEVICE_BUSY. In bulb mode (AE mode 4 or Tv 0x0C) the full press or BulbStart
+// opens the shutter, kEdsStateEvent_BulbExposureTime reports the seconds every second, and the
+// release (press 0) or BulbEnd closes it. A press with AF (1 or 3) focuses unless the AF mode is
+// manual (3). The lens drive needs the live-view output to the computer; steps of 1, 4 and 16
+// focus units. Events are sent only while a session is open.
 class CameraSimulator
 {
 public:
@@ -21,15 +54,19 @@ public:
     // Attaches a camera (as if plugged in and switched on) and returns its id; fires the
     // camera-added callback when one is registered.
     int attachCamera(const SimulatedCameraConfig &config = {});
-    // Detaches (unplugged or switched off): removed from the camera list, shutdown event sent.
+    // Detaches (unplugged or switched off): removed from the camera list, shutdown event sent;
+    // its old reference answers EDS_ERR_COMM_DISCONNECTED (EdsCloseSession: EDS_ERR_OK).
     void detachCamera(int cameraId);
     // Attaches what KORVELLE_SIMULATED_CAMERAS asks for: "1" (default), "0", "2" or "legacy".
     void attachDefaultCameras();
-    // Back to no cameras, no scripted faults, empty logs (tests call it between cases).
+    // Back to no cameras, no scripted faults, empty logs, no pending events and no remembered
+    // settings (tests call it between cases).
     void reset();
     QList<int> cameraIds() const;
 
     // Settings, as the camera's own codes. Turning the mode dial sends the events a real body sends.
+    // setPropertyValue takes any value (no check); an allowed list set here replaces the camera's
+    // own list for that property until the camera is detached.
     void setModeDial(int cameraId, EdsInt32 aeMode);
     void setPropertyValue(int cameraId, EdsPropertyID property, EdsInt32 value, bool sendEvent = true);
     void setAllowedValues(int cameraId, EdsPropertyID property, const QList<EdsInt32> &values, bool sendEvent = true);
@@ -43,12 +80,24 @@ public:
     void delayCalls(int cameraId, const QString &function, double seconds);
     // The next `count` live-view frame requests answer EDS_ERR_OBJECT_NOTREADY.
     void failNextFrames(int cameraId, int count);
+    // Sends kEdsStateEvent_WillSoonShutDown (data: seconds left); the camera switches off after
+    // SimulatedCameraConfig::willSoonShutDownSeconds unless kEdsCameraCommand_ExtendShutDownTimer
+    // arrives first (answered with kEdsStateEvent_ShutDownTimerUpdate).
     void triggerWillSoonShutDown(int cameraId);
+    // Switches the camera off at once, as detachCamera().
     void triggerShutdown(int cameraId);
 
     // The calls received, in order.
     QStringList callLog(int cameraId) const;
     void clearCallLog(int cameraId);
+
+    // For the library's calls.
+    std::shared_ptr<SimulatedCamera> camera(int cameraId) const;
+    QList<std::shared_ptr<SimulatedCamera>> attachedCameras() const;
+    // Calls that concern no camera (EdsInitializeSDK, EdsGetCameraList, EdsGetChildCount,
+    // EdsGetChildAtIndex) are logged and scripted under camera id 0.
+    static constexpr int LibraryId = 0;
+    CallScript &libraryScript();
 
 private:
     CameraSimulator();

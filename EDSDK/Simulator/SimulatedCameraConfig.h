@@ -14,4 +14,10 @@ struct SimulatedCameraConfig
     double liveViewFramesPerSecond = 30; // 0: unthrottled (benchmarks)
     int notReadyFramesAfterStart = 2;    // first frames after live view starts answer EDS_ERR_OBJECT_NOTREADY
     bool persistState = true;            // keep settings between runs in the user's state folder
+    // Older bodies answer EDS_ERR_INVALID_PARAMETER to kEdsCameraCommand_PressShutterButton and
+    // shoot with kEdsCameraCommand_TakePicture and kEdsCameraCommand_BulbStart/BulbEnd instead.
+    bool pressShutterButtonUnsupported = false;
+    double willSoonShutDownSeconds = 10; // from kEdsStateEvent_WillSoonShutDown to switching off
+    double processingSeconds = 0.3;      // from the end of an exposure to the picture being ready
+    double transferMegabytesPerSecond = 40; // USB transfer speed of downloads; 0: instant
 };

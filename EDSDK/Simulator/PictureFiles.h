@@ -1,0 +1,23 @@
+#pragma once
+
+#include "EDSDK.h"
+#include "Imaging/ShotSettings.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The files a shot makes, as a camera names and writes them.
+class PictureFiles
+{
+public:
+    enum class Kind { Raw, Jpeg };
+
+    // The files of one shot for an image-quality code, in the order the camera offers them
+    // (the raw file first).
+    static QList<Kind> filesForQuality(EdsInt32 imageQuality);
+    // "IMG_0001.CR2", "IMG_0001.JPG"
+    static QString fileName(int fileNumber, Kind kind);
+    static EdsUInt32 objectFormat(Kind kind);
+    static QByteArray render(const ShotSettings &settings, Kind kind);
+};

@@ -1,0 +1,415 @@
+#include "SimulatedCamera.h"
+
+#include "Core/CameraObject.h"
+#include "Core/ObjectRegistry.h"
+#include "CameraSimulator.h"
+#include "PictureFiles.h"
+#include "SimulatedCameraState.h"
+#include "TimeSource.h"
+
+#include <QHash>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+double shutterSeconds(EdsInt32 tv)
+{
+    return tv < 0x10 ? 0.0 : std::pow(2.0, (0x38 - tv) / 8.0);
+}
+
+} // namespace
+
+struct SimulatedCamera::Snapshot
+{
+    QHash<EdsPropertyID, EdsInt32> values;
+    QHash<EdsPropertyID, QList<EdsInt32>> allowed;
+};
+
+SimulatedCamera::SimulatedCamera(int id, const SimulatedCameraConfig &config)
+    : m_id(id)
+    , m_config(config)
+    , m_settings(config)
+{
+    if (config.persistState) {
+        const QJsonObject state = SimulatedCameraState::load(stateFilePath(config));
+        if (!state.isEmpty() && !m_settings.restore(state))
+            qWarning("Simulated camera: the saved settings are damaged; using the factory settings");
+    }
+}
+
+SimulatedCamera::~SimulatedCamera()
+{
+    m_clock.stop();
+}
+
+QString SimulatedCamera::stateFilePath(const SimulatedCameraConfig &config)
+{
+    return SimulatedCameraState::filePath(config.description);
+}
+
+EdsBaseRef SimulatedCamera::boundReference() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_reference;
+}
+
+EdsBaseRef SimulatedCamera::retainReference()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_switchedOff)
+        return nullptr;
+    if (!m_reference)
+        m_reference = ObjectRegistry::instance().add(std::make_shared<CameraObject>(shared_from_this()));
+    ObjectRegistry::instance().retain(m_reference);
+    return m_reference;
+}
+
+EdsBaseRef SimulatedCamera::unbind()
+{
+    std::lock_guard lock(m_mutex);
+    m_sessionOpen = false;
+    m_uiLocked = false;
+    return std::exchange(m_reference, nullptr);
+}
+
+EdsBaseRef SimulatedCamera::switchOff()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        postStateEventLocked(kEdsStateEvent_Shutdown, 0);
+        m_bulbOpen = false;
+        m_switchedOff = true;
+    }
+    m_clock.stop();
+    return unbind();
+}
+
+EdsError SimulatedCamera::deviceInfo(EdsDeviceInfo *info) const
+{
+    std::memset(info, 0, sizeof *info);
+    const QByteArray port = m_config.portName.toLatin1().left(sizeof info->szPortName - 1);
+    const QByteArray description = m_config.description.toLatin1().left(sizeof info->szDeviceDescription - 1);
+    std::memcpy(info->szPortName, port.constData(), size_t(port.size()));
+    std::memcpy(info->szDeviceDescription, description.constData(), size_t(description.size()));
+    info->deviceSubType = m_config.legacyProtocol ? 0 : 1;
+    return EDS_ERR_OK;
+}
+
+EdsError SimulatedCamera::openSession()
+{
+    std::lock_guard lock(m_mutex);
+    m_sessionOpen = true;
+    return EDS_ERR_OK;
+}
+
+EdsError SimulatedCamera::closeSession()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_sessionOpen)
+        return EDS_ERR_SESSION_NOT_OPEN;
+    m_sessionOpen = false;
+    m_uiLocked = false;
+    // The picture no longer goes to the computer.
+    const EdsInt32 output = m_settings.value(kEdsPropID_Evf_OutputDevice);
+    m_settings.setValue(kEdsPropID_Evf_OutputDevice, output & ~kEdsEvfOutputDevice_PC);
+    return EDS_ERR_OK;
+}
+
+bool SimulatedCamera::isSessionOpen() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sessionOpen;
+}
+
+bool SimulatedCamera::isUiLocked() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_uiLocked;
+}
+
+EdsError SimulatedCamera::setCapacity(const EdsCapacity &capacity)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_sessionOpen)
+        return EDS_ERR_SESSION_NOT_OPEN;
+    if (capacity.bytesPerSector <= 0 || capacity.numberOfFreeClusters < 0)
+        return EDS_ERR_INVALID_PARAMETER;
+    m_capacity = capacity;
+    return EDS_ERR_OK;
+}
+
+EdsError SimulatedCamera::propertySize(EdsPropertyID id, EdsDataType *type, EdsUInt32 *size) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_sessionOpen)
+        return EDS_ERR_SESSION_NOT_OPEN;
+    if (!m_settings.supports(id))
+        return EDS_ERR_NOT_SUPPORTED;
+    *type = m_settings.dataType(id);
+    *size = m_settings.dataSize(id);
+    return EDS_ERR_OK;
+}
+
+EdsError SimulatedCamera::propertyData(EdsPropertyID id, EdsUInt32 size, void *data) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_sessionOpen)
+        return EDS_ERR_SESSION_NOT_OPEN;
+    if (!m_settings.supports(id))
+        return EDS_ERR_NOT_SUPPORTED;
+    switch (m_settings.dataType(id)) {
+    case kEdsDataType_String: {
+        if (size == 0)
+            return EDS_ERR_INVALID_LENGTH;
+        const QByteArray name = m_settings.productName().left(int(size) - 1);
+        std::memcpy(data, name.constData(), size_t(name.size()));
+        static_cast<char *>(data)[name.size()] = '\0';
+        return EDS_ERR_OK;
+    }
+    case kEdsDataType_Point: {
+        if (size < sizeof(EdsPoint))
+            return EDS_ERR_INVALID_LENGTH;
+        const EdsPoint point = m_settings.zoomPosition();
+        std::memcpy(data, &point, sizeof point);
+        return EDS_ERR_OK;
+    }
+    default: {
+        if (size < sizeof(EdsInt32))
+            return EDS_ERR_INVALID_LENGTH;
+        const EdsInt32 value = m_settings.value(id);
+        std::memcpy(data, &value, sizeof value);
+        return EDS_ERR_OK;
+    }
+    }
+}
+
+EdsError SimulatedCamera::setPropertyData(EdsPropertyID id, EdsUInt32 size, const void *data)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_sessionOpen)
+        return EDS_ERR_SESSION_NOT_OPEN;
+    if (m_exposing)
+        return EDS_ERR_DEVICE_BUSY;
+    if (!m_settings.supports(id))
+        return EDS_ERR_NOT_SUPPORTED;
+    const Snapshot before = snapshotLocked();
+    if (id == kEdsPropID_Evf_ZoomPosition) {
+        if (size < sizeof(EdsPoint))
+            return EDS_ERR_INVALID_LENGTH;
+        EdsPoint point;
+        std::memcpy(&point, data, sizeof point);
+        m_settings.writeZoomPosition(point);
+        sendChangesLocked(before, id);
+        return EDS_ERR_OK;
+    }
+    if (size < sizeof(EdsInt32))
+        return EDS_ERR_INVALID_LENGTH;
+    EdsInt32 value;
+    std::memcpy(&value, data, sizeof value);
+    const EdsInt32 oldOutput = m_settings.value(kEdsPropID_Evf_OutputDevice);
+    if (const EdsError error = m_settings.write(id, value))
+        return error;
+    const EdsInt32 newOutput = m_settings.value(kEdsPropID_Evf_OutputDevice);
+    if ((newOutput & kEdsEvfOutputDevice_PC) && !(oldOutput & kEdsEvfOutputDevice_PC))
+        m_notReadyFrames = m_config.notReadyFramesAfterStart; // the first frames take a moment
+    sendChangesLocked(before, id);
+    saveStateLocked();
+    return EDS_ERR_OK;
+}
+
+EdsError SimulatedCamera::propertyDesc(EdsPropertyID id, EdsPropertyDesc *desc) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_sessionOpen)
+        return EDS_ERR_SESSION_NOT_OPEN;
+    if (!m_settings.supports(id))
+        return EDS_ERR_NOT_SUPPORTED;
+    const QList<EdsInt32> allowed = m_settings.allowedValues(id);
+    std::memset(desc, 0, sizeof *desc);
+    desc->form = allowed.isEmpty() ? 0 : 1;
+    desc->access = (id == kEdsPropID_ProductName || id == kEdsPropID_AEMode) ? 0 : 1;
+    desc->numElements = EdsInt32(qMin<qsizetype>(allowed.size(), 128));
+    for (int i = 0; i < desc->numElements; ++i)
+        desc->propDesc[i] = allowed.at(i);
+    return EDS_ERR_OK;
+}
+
+SimulatedCamera::Snapshot SimulatedCamera::snapshotLocked() const
+{
+    Snapshot snapshot;
+    for (EdsPropertyID id : CameraSettings::propertyIds()) {
+        if (id == kEdsPropID_Evf_ZoomPosition) {
+            const EdsPoint p = m_settings.zoomPosition();
+            snapshot.values.insert(id, p.x * 0x10000 + p.y);
+            continue;
+        }
+        snapshot.values.insert(id, m_settings.value(id));
+        snapshot.allowed.insert(id, m_settings.allowedValues(id));
+    }
+    return snapshot;
+}
+
+void SimulatedCamera::sendChangesLocked(const Snapshot &before, EdsPropertyID touched)
+{
+    const Snapshot after = snapshotLocked();
+    if (touched != 0)
+        postPropertyEventLocked(kEdsPropertyEvent_PropertyChanged, touched);
+    if (touched != 0 && before.allowed.value(touched) != after.allowed.value(touched))
+        postPropertyEventLocked(kEdsPropertyEvent_PropertyDescChanged, touched);
+    for (EdsPropertyID id : CameraSettings::propertyIds()) {
+        if (id == touched)
+            continue;
+        if (before.values.value(id) != after.values.value(id))
+            postPropertyEventLocked(kEdsPropertyEvent_PropertyChanged, id);
+        if (before.allowed.value(id) != after.allowed.value(id))
+            postPropertyEventLocked(kEdsPropertyEvent_PropertyDescChanged, id);
+    }
+}
+
+void SimulatedCamera::postPropertyEventLocked(EdsPropertyEvent event, EdsPropertyID id)
+{
+    if (m_sessionOpen && m_reference)
+        CameraObject::postPropertyEvent(m_reference, event, id, 0);
+}
+
+void SimulatedCamera::postStateEventLocked(EdsStateEvent event, EdsUInt32 parameter)
+{
+    if (m_sessionOpen && m_reference)
+        CameraObject::postStateEvent(m_reference, event, parameter);
+}
+
+void SimulatedCamera::saveStateLocked()
+{
+    if (m_config.persistState)
+        SimulatedCameraState::save(stateFilePath(m_config), m_settings.persistentState());
+}
+
+void SimulatedCamera::setModeDial(EdsInt32 aeMode)
+{
+    std::lock_guard lock(m_mutex);
+    const Snapshot before = snapshotLocked();
+    m_settings.setModeDial(aeMode);
+    sendChangesLocked(before, kEdsPropID_AEMode);
+    saveStateLocked();
+}
+
+void SimulatedCamera::setPropertyValue(EdsPropertyID id, EdsInt32 value, bool sendEvent)
+{
+    std::lock_guard lock(m_mutex);
+    if (id == kEdsPropID_AEMode) {
+        const Snapshot before = snapshotLocked();
+        m_settings.setModeDial(value);
+        if (sendEvent)
+            sendChangesLocked(before, id);
+    } else {
+        m_settings.setValue(id, value);
+        if (sendEvent)
+            postPropertyEventLocked(kEdsPropertyEvent_PropertyChanged, id);
+    }
+    saveStateLocked();
+}
+
+void SimulatedCamera::setAllowedValues(EdsPropertyID id, const QList<EdsInt32> &values, bool sendEvent)
+{
+    std::lock_guard lock(m_mutex);
+    m_settings.setAllowedValues(id, values);
+    if (sendEvent)
+        postPropertyEventLocked(kEdsPropertyEvent_PropertyDescChanged, id);
+}
+
+EdsInt32 SimulatedCamera::propertyValue(EdsPropertyID id) const
+{
+    std::lock_guard lock(m_mutex);
+    if (id == kEdsPropID_Evf_ZoomPosition)
+        return m_settings.zoomPosition().x;
+    return m_settings.value(id);
+}
+
+QList<EdsInt32> SimulatedCamera::allowedValues(EdsPropertyID id) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_settings.allowedValues(id);
+}
+
+ShotSettings SimulatedCamera::currentShotSettings() const
+{
+    std::lock_guard lock(m_mutex);
+    return shotSettingsLocked();
+}
+
+ShotSettings SimulatedCamera::shotSettingsLocked() const
+{
+    ShotSettings s;
+    s.cameraName = m_config.description;
+    s.serialNumber = quint32(qHash(m_config.portName) % 1000000000u);
+    s.aeMode = m_settings.value(kEdsPropID_AEMode);
+    s.av = m_settings.value(kEdsPropID_Av);
+    s.tv = m_settings.value(kEdsPropID_Tv);
+    s.iso = m_settings.value(kEdsPropID_ISOSpeed);
+    s.exposureCompensation = m_settings.value(kEdsPropID_ExposureCompensation);
+    s.meteringMode = m_settings.value(kEdsPropID_MeteringMode);
+    s.whiteBalance = m_settings.value(kEdsPropID_WhiteBalance);
+    s.colorTemperature = m_settings.value(kEdsPropID_ColorTemperature);
+    s.pictureStyle = m_settings.value(kEdsPropID_PictureStyle);
+    s.afMode = m_settings.value(kEdsPropID_AFMode);
+    s.driveMode = m_settings.value(kEdsPropID_DriveMode);
+    s.flashCompensation = m_settings.value(kEdsPropID_FlashCompensation);
+    s.imageQuality = m_settings.value(kEdsPropID_ImageQuality);
+    s.focusPosition = m_focusPosition;
+    s.dateTaken = TimeSource::now();
+    s.pictureWidth = m_config.pictureWidth;
+    s.pictureHeight = m_config.pictureHeight;
+    s.evfZoom = m_settings.value(kEdsPropID_Evf_Zoom);
+    const EdsPoint position = m_settings.zoomPosition();
+    s.evfZoomPosition = QPoint(position.x, position.y);
+    s.depthOfFieldPreview = m_settings.value(kEdsPropID_Evf_DepthOfFieldPreview) != 0;
+    return s;
+}
+
+bool SimulatedCamera::isBulbModeLocked() const
+{
+    return m_settings.value(kEdsPropID_AEMode) == 4 || m_settings.value(kEdsPropID_Tv) == 0x0C;
+}
+
+double SimulatedCamera::exposureSecondsLocked() const
+{
+    return shutterSeconds(m_settings.value(kEdsPropID_Tv));
+}
+
+void SimulatedCamera::autofocusLocked()
+{
+    if (m_settings.value(kEdsPropID_AFMode) != 3) // the lens is not switched to manual focus
+        m_focusPosition = 0;
+}
+
+EdsError SimulatedCamera::sendStatusCommand(EdsCameraStatusCommand command)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_sessionOpen)
+        return EDS_ERR_SESSION_NOT_OPEN;
+    switch (command) {
+    case kEdsCameraStatusCommand_UILock: m_uiLocked = true; return EDS_ERR_OK;
+    case kEdsCameraStatusCommand_UIUnLock: m_uiLocked = false; return EDS_ERR_OK;
+    default: return EDS_ERR_INVALID_PARAMETER;
+    }
+}
+
+void SimulatedCamera::triggerWillSoonShutDown()
+{
+    std::lock_guard lock(m_mutex);
+    postStateEventLocked(kEdsStateEvent_WillSoonShutDown, EdsUInt32(std::lround(m_config.willSoonShutDownSeconds)));
+    if (m_shutDownTask >= 0)
+        return;
+    const int id = m_id;
+    m_shutDownTask = m_clock.schedule(m_config.willSoonShutDownSeconds, [id] { CameraSimulator::instance().detachCamera(id); });
+}
+
+void SimulatedCamera::extendShutDownTimerLocked()
+{
+    if (m_shutDownTask >= 0) {
+        m_clock.cancel(m_shutDownTask);
+        m_shutDownTask = -1;
+    }
+    postStateEventLocked(kEdsStateEvent_ShutDownTimerUpdate, 0);
+}
