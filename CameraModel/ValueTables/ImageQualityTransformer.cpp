@@ -90,5 +90,5 @@ ImageQualityTransformer::ImageQualityTransformer()
 int ImageQualityTransformer::imageFilesPerShot(Code code) const
 {
     const auto text = textForCode(code);
-    return text && text->contains(QLatin1Char('+')) ? 2 : 1;
+    return !text || text->contains(QLatin1Char('+')) ? 2 : 1;
 }

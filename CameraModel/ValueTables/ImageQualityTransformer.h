@@ -7,8 +7,8 @@
 class ImageQualityTransformer : public BaseTransformer
 {
 public:
-    // Files the camera writes per shot under a setting: 2 when its text names a raw file
-    // and a JPEG ("+"), else 1 (also for a code without a row).
+    // Files the camera writes per shot under a setting: 1 when its text has no "+", 2 when
+    // it names a raw file and a JPEG ("+") and also for a code without a row (expect more).
     int imageFilesPerShot(Code code) const;
 
     ImageQualityTransformer();

@@ -225,7 +225,7 @@ private slots:
         QTest::newRow("older raw + jpeg") << 0x002F021Fu << 2;
         QTest::newRow("raw only") << 0x0064FF0Fu << 1;
         QTest::newRow("jpeg only") << 0x0013FF0Fu << 1;
-        QTest::newRow("no row") << 0x12345678u << 1;
+        QTest::newRow("no row counts as two") << 0x12345678u << 2;
     }
     void imageFilesPerShot()
     {
