@@ -12,6 +12,7 @@
 #include <QMetaMethod>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cmath>
 
 PreferenceStore &PreferenceStore::standard()
 {
@@ -125,6 +126,10 @@ QVariant PreferenceStore::readAs(const QString &key, QMetaType kind, const QVari
     const QVariant v = value(key);
     if (!v.isValid())
         return fallback;
+    // A number asked for as an integer is truncated, as a fractional bulb time read as whole seconds.
+    if (kind.id() == QMetaType::LongLong && (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
+        && std::isfinite(v.toDouble()) && std::fabs(v.toDouble()) < 9.0e15)
+        return qint64(std::trunc(v.toDouble()));
     if (auto decoded = PreferenceValueCoder::decoded(v, kind))
         return *decoded;
     warnOnce(key, QStringLiteral("The preference \"%1\" (%2) is not a %3; it reads its default.")

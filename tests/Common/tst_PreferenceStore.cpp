@@ -191,12 +191,14 @@ private slots:
 
     void handWrittenValuesOfTheRightKind()
     {
-        writeFile(m_path, "[General]\nflag=false\ncount=7\nratio=3\ndays=\"6, 0\"\nwhen=2030-01-02T03:04:05.006Z\n");
+        writeFile(m_path, "[General]\nflag=false\ncount=7\nratio=3.75\ndays=\"6, 0\"\nwhen=2030-01-02T03:04:05.006Z\n");
         PreferenceStore store(m_path);
         store.registerDefaults(defaults());
         QCOMPARE(store.value("flag"), QVariant(false));
         QCOMPARE(store.value("count"), QVariant(7));
-        QCOMPARE(store.doubleValue("ratio"), 3.0);
+        QCOMPARE(store.doubleValue("ratio"), 3.75);
+        QCOMPARE(store.integerValue("ratio"), 3);
+        QCOMPARE(store.doubleValue("count"), 7.0);
         QCOMPARE(store.integerListValue("days"), (QList<int>{6, 0}));
         QCOMPARE(store.dateValue("when"), QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5, 6), Qt::UTC));
     }
