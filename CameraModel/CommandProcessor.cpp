@@ -15,8 +15,12 @@ CommandProcessor::~CommandProcessor()
     m_executionThread->setDelegate(nullptr);
     m_executionThread->cancel();
     m_executionThread.reset();
-    std::lock_guard lock(m_threadLock);
-    m_queue.clear();
+    std::deque<std::shared_ptr<Command>> dropped;
+    {
+        std::lock_guard lock(m_threadLock);
+        dropped.swap(m_queue);
+    }
+    // Commands are destroyed outside the lock: one may hold the last reference to its camera.
 }
 
 void CommandProcessor::start()
@@ -55,6 +59,11 @@ bool CommandProcessor::isStarted() const
 bool CommandProcessor::isStopped() const
 {
     return m_executionThread->isCancelled();
+}
+
+bool CommandProcessor::isFinished() const
+{
+    return m_executionThread->isFinished();
 }
 
 int CommandProcessor::queuedCommandCount() const

@@ -29,6 +29,8 @@ public:
 
     bool isStarted() const;
     bool isStopped() const;
+    // The worker has left its loop (after `stop`).
+    bool isFinished() const;
     int queuedCommandCount() const;
 
     std::shared_ptr<Command> processorThreadGetNextCommand(ProcessorThread *thread) override;
