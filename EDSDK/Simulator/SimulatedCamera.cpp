@@ -5,6 +5,7 @@
 #include "CameraSimulator.h"
 #include "PictureFiles.h"
 #include "SimulatedCameraState.h"
+#include "Imaging/LiveViewFrameRenderer.h"
 #include "TimeSource.h"
 
 #include <QHash>

@@ -12,6 +12,9 @@
 #include <mutex>
 
 
+class EvfImageObject;
+class LiveViewFrameRenderer;
+
 // One simulated EOS body: its identity, session, settings, shutter, bulb, live view, power and
 // the events it sends. Every member is thread-safe; events go to the camera reference that the
 // library handed out for this body (see bind()), and only while a session is open.
@@ -47,6 +50,8 @@ public:
     EdsError propertyDesc(EdsPropertyID id, EdsPropertyDesc *desc) const;
     EdsError sendCommand(EdsCameraCommand command, EdsInt32 parameter);
     EdsError sendStatusCommand(EdsCameraStatusCommand command);
+    // One live-view frame into the image's stream, with its zoom data.
+    EdsError downloadEvfImage(EvfImageObject &image);
 
     // Scripting.
     void setModeDial(EdsInt32 aeMode);
@@ -100,4 +105,8 @@ private:
     int m_bulbTickTask = -1;
     int m_shutDownTask = -1;
     int m_notReadyFrames = 0;
+
+    std::mutex m_frameMutex; // the renderer serves one frame request at a time
+    std::unique_ptr<LiveViewFrameRenderer> m_frameRenderer;
+    QElapsedTimer m_lastFrame;
 };
