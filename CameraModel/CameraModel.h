@@ -84,6 +84,7 @@ public:
     // Properties
     void refreshPropertyValue(EdsPropertyID propertyID);
     void refreshPropertyDescription(EdsPropertyID propertyID);
+    using QObject::setProperty;
     void setProperty(EdsPropertyID propertyID, EdsInt32 value);
     void setProperty(EdsPropertyID propertyID, const QPointF &point);
     void propertyChanged(const QVariantMap &record);

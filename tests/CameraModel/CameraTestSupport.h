@@ -1,0 +1,87 @@
+#pragma once
+
+// Shared helpers of the camera-model tests that run against the simulated camera.
+
+#include "CameraCommand.h"
+#include "CameraModel.h"
+#include "CommandProcessor.h"
+#include "EDSDK.h"
+#include "Simulator/CameraSimulator.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+#include <atomic>
+#include <memory>
+
+namespace CameraTestSupport {
+
+// A command that only tells the test it ran: everything queued before it has run by then, and
+// every report sent before it has reached the model.
+class FlushCommand : public CameraCommand
+{
+public:
+    FlushCommand(std::shared_ptr<CameraModel> model, std::shared_ptr<std::atomic<bool>> done)
+        : CameraCommand(std::move(model)), m_done(std::move(done))
+    {
+    }
+    bool execute() override
+    {
+        auto done = m_done;
+        notifyModel([done](CameraModel *) { done->store(true); });
+        return true;
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_done;
+};
+
+// Waits until every command queued so far has run and reported.
+inline bool flushCommands(const std::shared_ptr<CameraModel> &model, int timeoutMs = 10000)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    model->postCommand(std::make_shared<FlushCommand>(model, done));
+    return QTest::qWaitFor([&] { return done->load(); }, timeoutMs);
+}
+
+// The model of the first camera in the library's list (the library must be initialised).
+inline std::shared_ptr<CameraModel> firstCameraModel()
+{
+    EdsCameraListRef list = nullptr;
+    if (EdsGetCameraList(&list) != EDS_ERR_OK)
+        return nullptr;
+    EdsCameraRef camera = nullptr;
+    EdsUInt32 count = 0;
+    if (EdsGetChildCount(list, &count) == EDS_ERR_OK && count > 0)
+        EdsGetChildAtIndex(list, 0, &camera);
+    EdsRelease(list);
+    return camera ? CameraModel::create(camera) : nullptr;
+}
+
+// The calls of `log` that match one of `functions` (by name prefix), in order.
+inline QStringList callsOf(const QStringList &log, const QStringList &functions)
+{
+    QStringList result;
+    for (const QString &call : log) {
+        for (const QString &function : functions) {
+            if (call.startsWith(function + QLatin1Char('('))) {
+                result << call;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+// The camera's calls of one kind after `marker` (the first call equal to it), or all when empty.
+inline QStringList callsAfter(const QStringList &log, const QString &marker)
+{
+    const qsizetype at = log.indexOf(marker);
+    return at < 0 ? QStringList{} : log.mid(at);
+}
+
+inline QString hexId(EdsPropertyID id)
+{
+    return QStringLiteral("0x") + QString::number(id, 16);
+}
+
+} // namespace CameraTestSupport

@@ -1,0 +1,241 @@
+#include "CameraTestSupport.h"
+
+#include "Commands/PressShutterButtonCommand.h"
+#include "Error.h"
+#include "NotificationCenter.h"
+#include "PreferenceStore.h"
+#include "TimeSource.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace CameraTestSupport;
+
+namespace {
+const QStringList SessionCalls{QStringLiteral("EdsOpenSession"), QStringLiteral("EdsSendStatusCommand"),
+                               QStringLiteral("EdsSetPropertyData"), QStringLiteral("EdsSetCapacity")};
+
+// The camera's calls before the event handlers were installed.
+QStringList callsBeforeEventHandlers(const QStringList &log)
+{
+    QStringList before;
+    for (const QString &call : log) {
+        if (call.startsWith(QLatin1String("EdsSetObjectEventHandler")))
+            break;
+        before << call;
+    }
+    return before;
+}
+} // namespace
+
+class TestCameraSession : public QObject
+{
+    Q_OBJECT
+
+    int m_cameraId = 0;
+    std::shared_ptr<CameraModel> m_model;
+    QList<Error> m_errors;
+    QStringList m_notifications;
+
+    void attach(bool legacy)
+    {
+        SimulatedCameraConfig config;
+        config.legacyProtocol = legacy;
+        config.persistState = false;
+        config.pictureWidth = 64;
+        config.pictureHeight = 48;
+        m_cameraId = CameraSimulator::instance().attachCamera(config);
+        m_model = firstCameraModel();
+        QVERIFY(m_model);
+    }
+
+    QStringList log() const { return CameraSimulator::instance().callLog(m_cameraId); }
+
+private slots:
+    void initTestCase()
+    {
+        TimeSource::setScale(0.05);
+        auto &center = NotificationCenter::defaultCenter();
+        center.addObserver(CameraModelErrorNotificationString, nullptr, [this](const Notification &n) {
+            m_errors << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
+        }, this);
+        center.addObserver(CameraModelCameraHasShutDownNotificationString, nullptr, [this](const Notification &n) {
+            m_notifications << n.name;
+        }, this);
+    }
+
+    void init()
+    {
+        CameraSimulator::instance().reset();
+        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
+        m_errors.clear();
+        m_notifications.clear();
+    }
+
+    void cleanup()
+    {
+        if (m_model)
+            m_model->stopSession();
+        m_model.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CameraSimulator::instance().reset();
+        EdsTerminateSDK();
+    }
+
+    void openSequence_data()
+    {
+        QTest::addColumn<bool>("legacy");
+        QTest::addColumn<QString>("failingCall");
+        QTest::addColumn<QStringList>("expectedCalls");
+        QTest::addColumn<bool>("expectOpened");
+
+        const QString open = "EdsOpenSession()", lock = "EdsSendStatusCommand(0)", unlock = "EdsSendStatusCommand(1)",
+                      saveTo = "EdsSetPropertyData(0xb, 2)", capacity = "EdsSetCapacity(2147483647, 4096, 1)";
+        QTest::newRow("modern") << false << QString() << QStringList{open, lock, saveTo, capacity, unlock} << true;
+        QTest::newRow("legacy") << true << QString() << QStringList{open, saveTo} << true;
+        // A failed open still leaves the opening state on a modern camera, with the error.
+        QTest::newRow("modern, open fails") << false << "EdsOpenSession" << QStringList{open} << true;
+        // The UI is unlocked also when the sequence stops at the save target.
+        QTest::newRow("modern, save target fails") << false << "EdsSetPropertyData(0xb)"
+                                                   << QStringList{open, lock, saveTo, unlock} << true;
+        QTest::newRow("modern, capacity fails") << false << "EdsSetCapacity"
+                                                << QStringList{open, lock, saveTo, capacity, unlock} << true;
+        QTest::newRow("legacy, open fails") << true << "EdsOpenSession" << QStringList{open} << false;
+        QTest::newRow("legacy, save target fails") << true << "EdsSetPropertyData(0xb)" << QStringList{open, saveTo}
+                                                   << false;
+    }
+
+    void openSequence()
+    {
+        QFETCH(bool, legacy);
+        QFETCH(QString, failingCall);
+        QFETCH(QStringList, expectedCalls);
+        QFETCH(bool, expectOpened);
+
+        attach(legacy);
+        if (!failingCall.isEmpty())
+            CameraSimulator::instance().failNextCalls(m_cameraId, failingCall, EDS_ERR_DEVICE_INTERNAL_ERROR);
+        m_model->startSession();
+        QVERIFY(m_model->isSessionOpeningInProgress());
+        QVERIFY(flushCommands(m_model));
+
+        QCOMPARE(callsOf(callsBeforeEventHandlers(log()), SessionCalls), expectedCalls);
+        QCOMPARE(m_model->isSessionOpened(), expectOpened);
+        QCOMPARE(m_model->isSessionOpeningInProgress(), !expectOpened);
+        if (failingCall.isEmpty()) {
+            QVERIFY(m_errors.isEmpty());
+        } else {
+            QCOMPARE(m_errors.size(), 1);
+            QCOMPARE(m_errors.first(), Error::errorWithCanonSDKError(EDS_ERR_DEVICE_INTERNAL_ERROR));
+        }
+    }
+
+    void fullReadStartsOneSecondAfterTheSessionStarts()
+    {
+        attach(false);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        m_model->startSession();
+        // Turned on the camera during the first second: no handler is there to hear it.
+        CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_ISOSpeed, 0x68);
+
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("EdsSetCameraStateEventHandler(0x300)"), 5000);
+        QVERIFY2(elapsed.elapsed() >= TimeSource::realMilliseconds(1.0), "handlers installed before the delay");
+        QVERIFY(flushCommands(m_model));
+
+        const QStringList before = callsBeforeEventHandlers(log());
+        QVERIFY2(callsOf(before, {"EdsGetPropertySize", "EdsGetPropertyDesc"}).isEmpty(),
+                 qPrintable(before.join(", ")));
+        const QStringList handlers = callsOf(log(), {"EdsSetObjectEventHandler", "EdsSetPropertyEventHandler",
+                                                     "EdsSetCameraStateEventHandler"});
+        QCOMPARE(handlers, QStringList({"EdsSetObjectEventHandler(0x200)", "EdsSetPropertyEventHandler(0x100)",
+                                        "EdsSetCameraStateEventHandler(0x300)"}));
+
+        // Every supported property is read, value then allowed values, in the model's order.
+        QStringList expected;
+        for (EdsPropertyID id : CameraModel::supportedPropertiesArray())
+            expected << "EdsGetPropertySize(" + hexId(id) + ")" << "EdsGetPropertyDesc(" + hexId(id) + ")";
+        const QStringList reads = callsOf(log(), {"EdsGetPropertySize", "EdsGetPropertyDesc"});
+        QCOMPARE(reads.mid(0, expected.size()), expected);
+
+        QCOMPARE(m_model->iso(), QVariant(0x68));
+        QVERIFY(m_model->isoPossibleValues().toList().size() > 1);
+        QCOMPARE(m_model->imageDownloadDestination(), int(kEdsSaveTo_Host));
+        QCOMPARE(m_model->cameraName(), QVariant(QStringLiteral("Canon EOS 5D Mark IV")));
+    }
+
+    void failedEventHandlerSetupReadsNothing()
+    {
+        attach(false);
+        CameraSimulator::instance().failNextCalls(m_cameraId, "EdsSetPropertyEventHandler", EDS_ERR_INTERNAL_ERROR);
+        m_model->startSession();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_errors.isEmpty(), 5000);
+        QVERIFY(flushCommands(m_model));
+        QCOMPARE(m_errors.first(), Error::errorWithCanonSDKError(EDS_ERR_INTERNAL_ERROR));
+        QVERIFY(!log().contains("EdsSetCameraStateEventHandler(0x300)"));
+        QVERIFY(callsOf(log(), {"EdsGetPropertySize", "EdsGetPropertyDesc"}).isEmpty());
+    }
+
+    void stopSessionClosesAtOnceAndARestartGetsAFreshWorker()
+    {
+        attach(false);
+        m_model->startSession();
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->av().isValid(), 5000);
+        m_model->setExposureBracketingIncrement(3);
+
+        m_model->stopSession();
+        QCOMPARE(log().last(), QStringLiteral("EdsCloseSession()")); // on the calling thread
+        QVERIFY(!m_model->isSessionOpened());
+        QVERIFY(!m_model->av().isValid());
+        QVERIFY(!m_model->imageQualityPossibleValues().isValid());
+        QCOMPARE(PreferenceStore::standard().integerValue(CameraModelExposureBracketingIncrementPreferenceKey), 3);
+
+        m_model->setExposureBracketingIncrement(0);
+        m_model->startSession();
+        QCOMPARE(m_model->exposureBracketingIncrement(), 3); // restored
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->av().isValid(), 5000);
+        QCOMPARE(log().count("EdsOpenSession()"), 2);
+    }
+
+    void shutdownNotice_data()
+    {
+        QTest::addColumn<QByteArray>("runningFlag");
+        QTest::addColumn<bool>("expectExtension");
+        QTest::newRow("idle") << QByteArray() << false;
+        QTest::newRow("interval run") << QByteArray("isIntervalShootingInProgress") << true;
+        QTest::newRow("bulb exposure") << QByteArray("isBulbCaptureInProgress") << true;
+        QTest::newRow("focus bracketing") << QByteArray("isFocusBracketingShootingInProgress") << true;
+        QTest::newRow("exposure bracketing") << QByteArray("isExposureBracketingShootingInProgress") << true;
+    }
+
+    void shutdownNotice()
+    {
+        QFETCH(QByteArray, runningFlag);
+        QFETCH(bool, expectExtension);
+        attach(false);
+        m_model->startSession();
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->av().isValid(), 5000);
+        QVERIFY(flushCommands(m_model));
+        if (!runningFlag.isEmpty()) {
+            m_model->QObject::setProperty(runningFlag.constData(), true);
+            QVERIFY(m_model->property(runningFlag.constData()).toBool());
+        }
+        CameraSimulator::instance().triggerWillSoonShutDown(m_cameraId);
+
+        if (expectExtension) {
+            QTRY_VERIFY_WITH_TIMEOUT(log().contains("EdsSendCommand(1, 0)"), 5000);
+            QVERIFY(m_model->isSessionOpened());
+            QVERIFY(m_notifications.isEmpty());
+        } else {
+            // Idle: the camera is let go and switches itself off.
+            QTRY_COMPARE_WITH_TIMEOUT(m_notifications, QStringList{CameraModelCameraHasShutDownNotificationString}, 10000);
+            QVERIFY(!log().contains("EdsSendCommand(1, 0)"));
+            QVERIFY(!m_model->isSessionOpened());
+            QVERIFY(!m_model->av().isValid());
+            QVERIFY(!m_model->tvPossibleValues().isValid());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCameraSession)
+#include "tst_CameraSession.moc"
