@@ -43,6 +43,24 @@ inline bool flushCommands(const std::shared_ptr<CameraModel> &model, int timeout
     return QTest::qWaitFor([&] { return done->load(); }, timeoutMs);
 }
 
+// Waits until the camera's events have stopped causing work: the call log of `cameraId` does
+// not grow across a flush of the model's queue.
+inline bool settle(const std::shared_ptr<CameraModel> &model, int cameraId)
+{
+    for (int round = 0; round < 50; ++round) {
+        const qsizetype before = CameraSimulator::instance().callLog(cameraId).size();
+        QCoreApplication::processEvents();
+        if (!flushCommands(model))
+            return false;
+        QCoreApplication::processEvents();
+        if (!flushCommands(model))
+            return false;
+        if (CameraSimulator::instance().callLog(cameraId).size() == before)
+            return true;
+    }
+    return false;
+}
+
 // The model of the first camera in the library's list (the library must be initialised).
 inline std::shared_ptr<CameraModel> firstCameraModel()
 {
