@@ -100,6 +100,8 @@ EdsError SimulatedCamera::deviceInfo(EdsDeviceInfo *info) const
 EdsError SimulatedCamera::openSession()
 {
     std::lock_guard lock(m_mutex);
+    if (m_switchedOff)
+        return EDS_ERR_COMM_DISCONNECTED;
     m_sessionOpen = true;
     return EDS_ERR_OK;
 }
@@ -107,6 +109,8 @@ EdsError SimulatedCamera::openSession()
 EdsError SimulatedCamera::closeSession()
 {
     std::lock_guard lock(m_mutex);
+    if (m_switchedOff)
+        return EDS_ERR_OK; // the session ended with the camera
     if (!m_sessionOpen)
         return EDS_ERR_SESSION_NOT_OPEN;
     m_sessionOpen = false;
@@ -115,6 +119,13 @@ EdsError SimulatedCamera::closeSession()
     const EdsInt32 output = m_settings.value(kEdsPropID_Evf_OutputDevice);
     m_settings.setValue(kEdsPropID_Evf_OutputDevice, output & ~kEdsEvfOutputDevice_PC);
     return EDS_ERR_OK;
+}
+
+EdsError SimulatedCamera::sessionErrorLocked() const
+{
+    if (m_switchedOff)
+        return EDS_ERR_COMM_DISCONNECTED;
+    return m_sessionOpen ? EDS_ERR_OK : EDS_ERR_SESSION_NOT_OPEN;
 }
 
 bool SimulatedCamera::isSessionOpen() const
@@ -132,8 +143,8 @@ bool SimulatedCamera::isUiLocked() const
 EdsError SimulatedCamera::setCapacity(const EdsCapacity &capacity)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_sessionOpen)
-        return EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionErrorLocked())
+        return error;
     if (capacity.bytesPerSector <= 0 || capacity.numberOfFreeClusters < 0)
         return EDS_ERR_INVALID_PARAMETER;
     m_capacity = capacity;
@@ -143,8 +154,8 @@ EdsError SimulatedCamera::setCapacity(const EdsCapacity &capacity)
 EdsError SimulatedCamera::propertySize(EdsPropertyID id, EdsDataType *type, EdsUInt32 *size) const
 {
     std::lock_guard lock(m_mutex);
-    if (!m_sessionOpen)
-        return EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionErrorLocked())
+        return error;
     if (!m_settings.supports(id))
         return EDS_ERR_NOT_SUPPORTED;
     *type = m_settings.dataType(id);
@@ -155,8 +166,8 @@ EdsError SimulatedCamera::propertySize(EdsPropertyID id, EdsDataType *type, EdsU
 EdsError SimulatedCamera::propertyData(EdsPropertyID id, EdsUInt32 size, void *data) const
 {
     std::lock_guard lock(m_mutex);
-    if (!m_sessionOpen)
-        return EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionErrorLocked())
+        return error;
     if (!m_settings.supports(id))
         return EDS_ERR_NOT_SUPPORTED;
     switch (m_settings.dataType(id)) {
@@ -188,8 +199,8 @@ EdsError SimulatedCamera::propertyData(EdsPropertyID id, EdsUInt32 size, void *d
 EdsError SimulatedCamera::setPropertyData(EdsPropertyID id, EdsUInt32 size, const void *data)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_sessionOpen)
-        return EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionErrorLocked())
+        return error;
     if (m_exposing)
         return EDS_ERR_DEVICE_BUSY;
     if (!m_settings.supports(id))
@@ -222,8 +233,8 @@ EdsError SimulatedCamera::setPropertyData(EdsPropertyID id, EdsUInt32 size, cons
 EdsError SimulatedCamera::propertyDesc(EdsPropertyID id, EdsPropertyDesc *desc) const
 {
     std::lock_guard lock(m_mutex);
-    if (!m_sessionOpen)
-        return EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionErrorLocked())
+        return error;
     if (!m_settings.supports(id))
         return EDS_ERR_NOT_SUPPORTED;
     const QList<EdsInt32> allowed = m_settings.allowedValues(id);
@@ -387,8 +398,8 @@ void SimulatedCamera::autofocusLocked()
 EdsError SimulatedCamera::sendStatusCommand(EdsCameraStatusCommand command)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_sessionOpen)
-        return EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionErrorLocked())
+        return error;
     switch (command) {
     case kEdsCameraStatusCommand_UILock: m_uiLocked = true; return EDS_ERR_OK;
     case kEdsCameraStatusCommand_UIUnLock: m_uiLocked = false; return EDS_ERR_OK;

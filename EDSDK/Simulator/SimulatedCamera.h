@@ -64,6 +64,8 @@ public:
     bool isUiLocked() const;
 
 private:
+    // EDS_ERR_OK while a session is open.
+    EdsError sessionErrorLocked() const;
     struct Snapshot;
     Snapshot snapshotLocked() const;
     // Sends the events for what changed since `before`; `touched` is always reported.

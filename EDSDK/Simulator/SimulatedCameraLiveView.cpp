@@ -11,8 +11,8 @@ EdsError SimulatedCamera::downloadEvfImage(EvfImageObject &image)
     ShotSettings settings;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_sessionOpen)
-            return EDS_ERR_SESSION_NOT_OPEN;
+        if (const EdsError error = sessionErrorLocked())
+            return error;
         if (!(m_settings.value(kEdsPropID_Evf_OutputDevice) & kEdsEvfOutputDevice_PC))
             return EDS_ERR_OBJECT_NOTREADY; // live view does not go to the computer
         if (m_notReadyFrames > 0) {

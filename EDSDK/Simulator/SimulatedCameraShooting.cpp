@@ -16,8 +16,8 @@ constexpr int FocusRange = 200;
 EdsError SimulatedCamera::sendCommand(EdsCameraCommand command, EdsInt32 parameter)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_sessionOpen)
-        return EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionErrorLocked())
+        return error;
     switch (command) {
     case kEdsCameraCommand_TakePicture:
         if (m_exposing)
