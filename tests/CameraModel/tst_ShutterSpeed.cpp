@@ -1,7 +1,7 @@
 #include "KorvelleAssert.h"
-#include "TVInSecondsToStringTransformer.h"
-#include "TvToSecondsTransformer.h"
-#include "TvTransformer.h"
+#include "ValueTables/TVInSecondsToStringTransformer.h"
+#include "ValueTables/TvToSecondsTransformer.h"
+#include "ValueTables/TvTransformer.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
-#include "AvTransformer.h"
-#include "CameraValueTransformers.h"
-#include "ImageQualityTransformer.h"
-#include "IsoTransfromer.h"
+#include "ValueTables/AvTransformer.h"
+#include "ValueTables/CameraValueTransformers.h"
+#include "ValueTables/ImageQualityTransformer.h"
+#include "ValueTables/IsoTransfromer.h"
 #include "KorvelleAssert.h"
-#include "TvTransformer.h"
+#include "ValueTables/TvTransformer.h"
 #include "ValueTransformerRegistry.h"
 
 #include <QtTest>
