@@ -1,0 +1,121 @@
+// korvelle-cli focus-info FILE [--json]: the focus record of a picture file, as the camera
+// library gives it to the image model.
+
+#include "CliCommand.h"
+#include "EDSDK.h"
+#include "Simulator/Imaging/FocusInfoReader.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstring>
+
+namespace {
+
+QString reasonFor(EdsError error)
+{
+    switch (error) {
+    case EDS_ERR_FILE_NOT_FOUND: return QStringLiteral("no such file");
+    case EDS_ERR_FILE_OPEN_ERROR: return QStringLiteral("the file cannot be opened");
+    case EDS_ERR_FILE_READ_ERROR: return QStringLiteral("the file cannot be read");
+    case EDS_ERR_FILE_FORMAT_UNRECOGNIZED: return QStringLiteral("not a picture file that can be read");
+    default: return QStringLiteral("the camera library answered error 0x%1").arg(error, 0, 16);
+    }
+}
+
+QJsonObject rectObject(const EdsRect &rect)
+{
+    return QJsonObject{{QStringLiteral("x"), rect.point.x}, {QStringLiteral("y"), rect.point.y},
+                       {QStringLiteral("width"), rect.size.width}, {QStringLiteral("height"), rect.size.height}};
+}
+
+QString rectText(const EdsRect &rect)
+{
+    return QStringLiteral("x %1, y %2, %3 x %4").arg(rect.point.x).arg(rect.point.y).arg(rect.size.width).arg(rect.size.height);
+}
+
+QJsonObject recordObject(const EdsFocusInfo &info)
+{
+    QJsonArray points;
+    for (EdsUInt32 i = 0; i < info.pointNumber && i < 128; ++i) {
+        const EdsFocusPoint &p = info.focusPoint[i];
+        points.append(QJsonObject{{QStringLiteral("valid"), int(p.valid)},
+                                  {QStringLiteral("selected"), int(p.selected)},
+                                  {QStringLiteral("justFocus"), int(p.justFocus)},
+                                  {QStringLiteral("rect"), rectObject(p.rect)}});
+    }
+    return QJsonObject{{QStringLiteral("imageRect"), rectObject(info.imageRect)},
+                       {QStringLiteral("pointNumber"), qint64(info.pointNumber)},
+                       {QStringLiteral("focusPoints"), points},
+                       {QStringLiteral("executeMode"), qint64(info.executeMode)}};
+}
+
+void printRecord(const EdsFocusInfo &info, QTextStream &out)
+{
+    out << "Image: " << rectText(info.imageRect) << "\n";
+    out << "Points: " << info.pointNumber << "\n";
+    out << "Execute mode: " << info.executeMode << "\n";
+    for (EdsUInt32 i = 0; i < info.pointNumber && i < 128; ++i) {
+        const EdsFocusPoint &p = info.focusPoint[i];
+        if (!p.valid)
+            continue;
+        QStringList flags;
+        if (p.selected)
+            flags << QStringLiteral("selected");
+        if (p.justFocus)
+            flags << QStringLiteral("in focus");
+        out << "Point " << i << ": " << rectText(p.rect);
+        if (!flags.isEmpty())
+            out << " (" << flags.join(QStringLiteral(", ")) << ")";
+        out << "\n";
+    }
+}
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QString path;
+    bool json = false;
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--json")) {
+            json = true;
+        } else if (path.isEmpty() && !argument.startsWith(QLatin1String("--"))) {
+            path = argument;
+        } else {
+            err << "korvelle-cli focus-info: unexpected argument '" << argument << "'\n"
+                << "Usage: korvelle-cli focus-info FILE [--json]\n";
+            return 2;
+        }
+    }
+    if (path.isEmpty()) {
+        err << "Usage: korvelle-cli focus-info FILE [--json]\n";
+        return 2;
+    }
+
+    EdsFocusInfo info;
+    std::memset(&info, 0, sizeof info);
+    const EdsError error = FocusInfoReader::read(QFileInfo(path).absoluteFilePath(), &info);
+    if (error != EDS_ERR_OK && error != EDS_ERR_MISSING_SUBCOMPONENT) {
+        err << "korvelle-cli focus-info: " << path << ": " << reasonFor(error) << "\n";
+        return 1;
+    }
+    if (error == EDS_ERR_MISSING_SUBCOMPONENT) {
+        // Like the image model: no AF information is an empty record, not a failure.
+        std::memset(&info, 0, sizeof info);
+        if (!json) {
+            out << path << ": the picture carries no focus information\n";
+            return 0;
+        }
+        err << path << ": the picture carries no focus information\n";
+    }
+    if (json)
+        out << QJsonDocument(recordObject(info)).toJson(QJsonDocument::Compact) << "\n";
+    else
+        printRecord(info, out);
+    return 0;
+}
+
+CliCommand::Registration reg{"focus-info", "FILE [--json]",
+                             "print the focus points recorded in a picture file (JPEG or CR2)", run};
+
+} // namespace
