@@ -3,7 +3,6 @@
 
 #include "CliCommand.h"
 #include "EDSDK.h"
-#include "Simulator/Imaging/FocusInfoReader.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,6 +11,30 @@
 #include <cstring>
 
 namespace {
+
+// Opens the file through the camera library and reads its focus record, as the image model does.
+EdsError readFocusInfo(const QString &path, EdsFocusInfo *info)
+{
+    EdsStreamRef stream = nullptr;
+    EdsImageRef image = nullptr;
+    EdsError error = EdsCreateFileStreamEx(path.toUtf8().constData(), kEdsFileCreateDisposition_OpenExisting,
+                                           kEdsAccess_Read, &stream);
+    if (error == EDS_ERR_OK)
+        error = EdsCreateImageRef(stream, &image);
+    EdsDataType type = kEdsDataType_Unknown;
+    EdsUInt32 size = 0;
+    if (error == EDS_ERR_OK)
+        error = EdsGetPropertySize(image, kEdsPropID_FocusInfo, 0, &type, &size);
+    if (error == EDS_ERR_OK && (type != kEdsDataType_FocusInfo || size != sizeof(EdsFocusInfo)))
+        error = EDS_ERR_INTERNAL_ERROR;
+    if (error == EDS_ERR_OK)
+        error = EdsGetPropertyData(image, kEdsPropID_FocusInfo, 0, sizeof(EdsFocusInfo), info);
+    if (image)
+        EdsRelease(image);
+    if (stream)
+        EdsRelease(stream);
+    return error;
+}
 
 QString reasonFor(EdsError error)
 {
@@ -94,7 +117,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 
     EdsFocusInfo info;
     std::memset(&info, 0, sizeof info);
-    const EdsError error = FocusInfoReader::read(QFileInfo(path).absoluteFilePath(), &info);
+    const EdsError error = readFocusInfo(QFileInfo(path).absoluteFilePath(), &info);
     if (error != EDS_ERR_OK && error != EDS_ERR_MISSING_SUBCOMPONENT) {
         err << "korvelle-cli focus-info: " << path << ": " << reasonFor(error) << "\n";
         return 1;
