@@ -22,6 +22,7 @@ std::shared_ptr<SimulatedCamera> camera(EdsBaseRef ref, EdsError *error)
 
 EdsError enter(SimulatedCamera &camera, const QString &function, const QStringList &arguments)
 {
+    camera.noteActivity();
     return camera.script().enter(function, arguments);
 }
 

@@ -2,6 +2,7 @@
 
 #include "EventDispatcher.h"
 #include "ObjectRegistry.h"
+#include "SdkRuntime.h"
 #include "Simulator/SimulatedCamera.h"
 
 CameraObject::CameraObject(std::shared_ptr<SimulatedCamera> camera)
@@ -41,10 +42,18 @@ void CameraObject::setStateHandler(EdsStateEvent event, EdsStateEventHandler han
     m_stateHandler = {event, handler, context};
 }
 
+// A terminated library calls nobody back.
+std::shared_ptr<CameraObject> CameraObject::deliverableCamera(EdsBaseRef cameraRef)
+{
+    if (!SdkRuntime::instance().isInitialized())
+        return nullptr;
+    return ObjectRegistry::instance().find<CameraObject>(cameraRef, Kind::Camera);
+}
+
 void CameraObject::postPropertyEvent(EdsBaseRef cameraRef, EdsPropertyEvent event, EdsPropertyID id, EdsUInt32 parameter)
 {
     EventDispatcher::instance().post([=] {
-        const auto camera = ObjectRegistry::instance().find<CameraObject>(cameraRef, Kind::Camera);
+        const auto camera = deliverableCamera(cameraRef);
         if (!camera)
             return;
         std::unique_lock lock(camera->m_mutex);
@@ -58,7 +67,7 @@ void CameraObject::postPropertyEvent(EdsBaseRef cameraRef, EdsPropertyEvent even
 void CameraObject::postStateEvent(EdsBaseRef cameraRef, EdsStateEvent event, EdsUInt32 parameter)
 {
     EventDispatcher::instance().post([=] {
-        const auto camera = ObjectRegistry::instance().find<CameraObject>(cameraRef, Kind::Camera);
+        const auto camera = deliverableCamera(cameraRef);
         if (!camera)
             return;
         std::unique_lock lock(camera->m_mutex);
@@ -72,7 +81,7 @@ void CameraObject::postStateEvent(EdsBaseRef cameraRef, EdsStateEvent event, Eds
 void CameraObject::postObjectEvent(EdsBaseRef cameraRef, EdsObjectEvent event, std::shared_ptr<SdkObject> item)
 {
     EventDispatcher::instance().post([=] {
-        const auto camera = ObjectRegistry::instance().find<CameraObject>(cameraRef, Kind::Camera);
+        const auto camera = deliverableCamera(cameraRef);
         if (!camera)
             return;
         std::unique_lock lock(camera->m_mutex);

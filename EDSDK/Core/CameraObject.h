@@ -29,6 +29,8 @@ public:
     static void postObjectEvent(EdsBaseRef cameraRef, EdsObjectEvent event, std::shared_ptr<SdkObject> item);
 
 private:
+    static std::shared_ptr<CameraObject> deliverableCamera(EdsBaseRef cameraRef);
+
     template<class Handler>
     struct Registration
     {

@@ -45,7 +45,26 @@ class CallScript;
 // opens the shutter, kEdsStateEvent_BulbExposureTime reports the seconds every second, and the
 // release (press 0) or BulbEnd closes it. A press with AF (1 or 3) focuses unless the AF mode is
 // manual (3). The lens drive needs the live-view output to the computer; steps of 1, 4 and 16
-// focus units. Events are sent only while a session is open.
+// focus units. Events are sent only while a session is open, and delivered only while the
+// library is initialised.
+//
+// Live view: with bit kEdsEvfOutputDevice_PC of kEdsPropID_Evf_OutputDevice set (refused with
+// EDS_ERR_DEVICE_INVALID_PARAMETER while kEdsPropID_Evf_Mode is 0), EdsDownloadEvfImage answers
+// EDS_ERR_OBJECT_NOTREADY for the first notReadyFramesAfterStart requests, then writes a JPEG
+// frame into the image's stream, waiting for the next frame time at liveViewFramesPerSecond;
+// without the bit it answers EDS_ERR_OBJECT_NOTREADY. The EVF image then answers
+// kEdsPropID_Evf_Zoom (UInt32) and kEdsPropID_Evf_ZoomPosition (Point, top left of the magnified
+// area in 1056 x 704 live-view coordinates, kept inside the picture).
+//
+// Transfer: an item's bytes are rendered when its information or its data is first asked for.
+// EdsDownload writes them in 20 pieces at transferMegabytesPerSecond, calling the stream's
+// progress callback (EdsSetProgressCallback works on streams) after each piece (5, 10 ... 100),
+// and makes the file durable before it answers; a write error answers its file code
+// (EDS_ERR_FILE_DISK_FULL_ERROR, EDS_ERR_FILE_IO_ERROR, EDS_ERR_FILE_WRITE_ERROR) and a cancel
+// from the callback EDS_ERR_OPERATION_CANCELLED. After EdsDownloadComplete or EdsDownloadCancel
+// the item answers EDS_ERR_FILE_NOT_FOUND. EdsCreateImageRef reads the picture on the first
+// kEdsPropID_FocusInfo request; a picture without AF information answers
+// EDS_ERR_MISSING_SUBCOMPONENT there.
 class CameraSimulator
 {
 public:

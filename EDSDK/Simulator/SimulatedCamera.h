@@ -38,6 +38,9 @@ public:
     // Switched off or unplugged: sends the shutdown event, stops the clock, then unbinds.
     EdsBaseRef switchOff();
 
+    // Every call restarts the auto power-off time.
+    void noteActivity();
+
     // Calls from the library (already logged and scripted).
     EdsError deviceInfo(EdsDeviceInfo *info) const;
     EdsError openSession();
@@ -106,6 +109,7 @@ private:
     QElapsedTimer m_bulbTimer;
     int m_bulbTickTask = -1;
     int m_shutDownTask = -1;
+    int m_powerOffTask = -1;
     int m_notReadyFrames = 0;
 
     std::mutex m_frameMutex; // the renderer serves one frame request at a time

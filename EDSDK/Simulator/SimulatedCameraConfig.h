@@ -18,6 +18,8 @@ struct SimulatedCameraConfig
     // shoot with kEdsCameraCommand_TakePicture and kEdsCameraCommand_BulbStart/BulbEnd instead.
     bool pressShutterButtonUnsupported = false;
     double willSoonShutDownSeconds = 10; // from kEdsStateEvent_WillSoonShutDown to switching off
+    double autoPowerOffSeconds = 0;      // idle time (no calls) before the camera announces it
+                                         // will soon shut down; 0: never
     double processingSeconds = 0.3;      // from the end of an exposure to the picture being ready
     double transferMegabytesPerSecond = 40; // USB transfer speed of downloads; 0: instant
 };

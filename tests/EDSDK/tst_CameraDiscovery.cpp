@@ -146,7 +146,13 @@ private slots:
         QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
         EdsCameraRef before = firstCamera();
         QCOMPARE(EdsOpenSession(before), EDS_ERR_OK);
+        EventRecorder recorder;
+        QCOMPARE(recorder.install(before), EDS_ERR_OK);
+        CameraSimulator::instance().setModeDial(id, 2); // events queued, not yet delivered
         QCOMPARE(EdsTerminateSDK(), EDS_ERR_OK);
+        QCoreApplication::processEvents();
+        EdsGetEvent();
+        QVERIFY(recorder.events.isEmpty()); // a terminated library calls nobody back
         QCOMPARE(EdsTerminateSDK(), EDS_ERR_INTERNAL_ERROR); // only after an initialisation
 
         QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);

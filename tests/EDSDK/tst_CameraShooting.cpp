@@ -182,6 +182,21 @@ private slots:
         QCOMPARE(recorder.ofKind(RecordedEvent::State, kEdsStateEvent_ShutDownTimerUpdate).size(), 1);
     }
 
+    void anIdleCameraSwitchesItselfOff()
+    {
+        SimulatedCameraConfig config = smallCamera();
+        config.autoPowerOffSeconds = 2;
+        config.willSoonShutDownSeconds = 1;
+        const int id = CameraSimulator::instance().attachCamera(config);
+        OpenedCamera opened;
+        QVERIFY(opened.open(id));
+        EventRecorder recorder;
+        QCOMPARE(recorder.install(opened.camera), EDS_ERR_OK);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.ofKind(RecordedEvent::State, kEdsStateEvent_Shutdown).size(), 1, 5000);
+        QCOMPARE(recorder.events.first().event, EdsUInt32(kEdsStateEvent_WillSoonShutDown));
+        QVERIFY(!CameraSimulator::instance().cameraIds().contains(id));
+    }
+
     void downloadWritesTheFileWithProgress()
     {
         const int id = CameraSimulator::instance().attachCamera(smallCamera());
