@@ -5,6 +5,7 @@
 #include "Commands/ExtendShutdownTimerCommand.h"
 #include "Commands/OpenSessionCommand.h"
 #include "Commands/PressShutterButtonCommand.h"
+#include "Commands/BarrierCommand.h"
 #include "NotificationCenter.h"
 #include "PreferenceStore.h"
 #include "TimeSource.h"
@@ -108,6 +109,7 @@ void CameraModel::startSession()
             setupCameraEventHandlers();
     });
 
+    setAreSettingsRead(false);
     restoreCameraNonHardwareSettings();
     postCommand(std::make_shared<OpenSessionCommand>(shared_from_this()));
     setIsSessionOpeningInProgress(true);
@@ -121,6 +123,7 @@ void CameraModel::stopSession()
         // Commands still queued can never run; releasing them now also releases their hold on us.
         m_commandProcessor.reset();
     }
+    setAreSettingsRead(false);
     // A session that never finished opening is not opening any more either.
     setIsSessionOpeningInProgress(false);
     if (isSessionOpened()) {
@@ -161,6 +164,22 @@ void CameraModel::setupCameraEventHandlers()
         refreshPropertyValue(propertyID);
         refreshPropertyDescription(propertyID);
     }
+    const quint64 session = m_sessionGeneration;
+    postCommand(std::make_shared<BarrierCommand>(shared_from_this(), [this, session] { settingsReadDidFinish(session); }));
+}
+
+void CameraModel::settingsReadDidFinish(quint64 session)
+{
+    if (session == m_sessionGeneration)
+        setAreSettingsRead(true);
+}
+
+void CameraModel::setAreSettingsRead(bool read)
+{
+    if (m_areSettingsRead == read)
+        return;
+    m_areSettingsRead = read;
+    emit areSettingsReadChanged();
 }
 
 void CameraModel::unregisterCameraEventHandlers()

@@ -42,6 +42,8 @@ class CameraModel : public CameraModelState, public std::enable_shared_from_this
     Q_OBJECT
     Q_PROPERTY(int imageDownloadDestination READ imageDownloadDestination WRITE setImageDownloadDestination
                    NOTIFY imageDownloadDestinationChanged)
+    // Every setting has been read once since the session opened (busy reads may still follow).
+    Q_PROPERTY(bool areSettingsRead READ areSettingsRead NOTIFY areSettingsReadChanged)
 public:
     // The live-view AF mode that stands for manual focus; the program's own, never sent to the camera.
     static constexpr EdsInt32 ManualFocusEvfAFMode = 0x555;
@@ -64,6 +66,9 @@ public:
     void retriveCommonInfo();
     void setupCameraEventHandlers();
     void cameraSessionDidOpened();
+    bool areSettingsRead() const { return m_areSettingsRead; }
+    // Reached when the first full read of session `session` has been reported.
+    void settingsReadDidFinish(quint64 session);
     void postCommand(std::shared_ptr<Command> command);
     // The processor of the running (or last) session; null between sessions.
     CommandProcessor *commandProcessor() const { return m_commandProcessor.get(); }
@@ -117,6 +122,7 @@ public:
 
 signals:
     void imageDownloadDestinationChanged();
+    void areSettingsReadChanged();
 
 protected:
     void writeSettingToCamera(EdsPropertyID propertyID, EdsInt32 value) override;
@@ -139,6 +145,8 @@ private:
     int m_imageDownloadDestination = 0;
     quint64 m_sessionGeneration = 0;
     bool m_eventHandlersInstalled = false;
+    bool m_areSettingsRead = false;
+    void setAreSettingsRead(bool read);
 };
 
 Q_DECLARE_OPAQUE_POINTER(EdsBaseRef)

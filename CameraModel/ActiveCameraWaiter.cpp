@@ -1,0 +1,50 @@
+#include "ActiveCameraWaiter.h"
+
+#include "CameraCollection.h"
+#include "Error.h"
+#include "Localization.h"
+#include "NotificationCenter.h"
+#include "TimeSource.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+std::shared_ptr<CameraModel> ActiveCameraWaiter::waitForReadyCamera(CameraCollection &collection,
+                                                                    double timeoutSeconds, QString *error)
+{
+    auto isReady = [&collection] {
+        const auto camera = collection.activeCamera();
+        return camera && camera->isSessionOpened() && camera->areSettingsRead();
+    };
+
+    QEventLoop loop;
+    QString lastError;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (isReady())
+            loop.quit();
+    });
+    check.start(10);
+    QTimer::singleShot(TimeSource::realMilliseconds(timeoutSeconds), &loop, &QEventLoop::quit);
+    QObject guard;
+    auto keepError = [&lastError](const Notification &n) {
+        const Error e = n.userInfo.value(QStringLiteral("errorObject")).value<Error>();
+        lastError = e.localizedDescription();
+    };
+    NotificationCenter::defaultCenter().addObserver(CameraModelErrorNotificationString, nullptr, keepError, &guard);
+    NotificationCenter::defaultCenter().addObserver(CameraCollectionErrorNotificationString, nullptr, keepError, &guard);
+    if (!isReady())
+        loop.exec();
+
+    if (isReady())
+        return collection.activeCamera();
+    if (error) {
+        if (!collection.activeCamera())
+            *error = LocalizedString("Camera not found");
+        else
+            *error = LocalizedString("Camera not ready");
+        if (!lastError.isEmpty())
+            *error += QLatin1Char(' ') + LocalizedString("Last camera error: %1").arg(lastError);
+    }
+    return nullptr;
+}
