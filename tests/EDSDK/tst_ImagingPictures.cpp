@@ -1,11 +1,13 @@
-#include "Cr2PictureWriter.h"
-#include "JpegPictureWriter.h"
+#include "Simulator/Imaging/Cr2PictureWriter.h"
+#include "Simulator/Imaging/JpegPictureWriter.h"
 
 #include <QtTest>
 #include <cmath>
 #include <exiv2/exiv2.hpp>
 #include <libraw/libraw.h>
 #include <memory>
+#include <thread>
+#include <vector>
 
 // The simulated camera's picture files as other programs read them: every EXIF field through
 // exiv2 (JPEG and CR2 alike), and the CR2 through LibRaw (open, embedded preview, sensor data).
@@ -128,6 +130,24 @@ private slots:
         const float time = exif.findKey(Exiv2::ExifKey("Exif.Photo.ExposureTime"))->toFloat(0);
         QVERIFY2(std::abs(time - exposureTime) < exposureTime * 1e-3, qPrintable(QString::number(1 / time)));
         QCOMPARE(exif.findKey(Exiv2::ExifKey("Exif.Photo.FNumber"))->toFloat(0), float(fNumber));
+    }
+
+    // The camera renders pictures on several threads at once (a RAW and a JPEG per shot, shots in
+    // a sequence): results must not depend on what runs beside them.
+    void concurrentRenderingGivesTheSameFiles()
+    {
+        ShotSettings s = shot();
+        s.focusPosition = 3;
+        const QByteArray jpeg = JpegPictureWriter::write(s);
+        const QByteArray cr2 = Cr2PictureWriter::write(s);
+        std::vector<QByteArray> results(6);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < results.size(); ++i)
+            threads.emplace_back([&, i] { results[i] = i % 2 ? Cr2PictureWriter::write(s) : JpegPictureWriter::write(s); });
+        for (auto &thread : threads)
+            thread.join();
+        for (size_t i = 0; i < results.size(); ++i)
+            QVERIFY(results[i] == (i % 2 ? cr2 : jpeg));
     }
 
     void libRawOpensPreviewAndSensorData()

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <exiv2/exiv2.hpp>
+#include <mutex>
 
 namespace {
 
@@ -96,6 +97,10 @@ EdsError FocusInfoReader::read(const QByteArray &fileBytes, EdsFocusInfo *info)
     std::memset(info, 0, sizeof(EdsFocusInfo));
     if (fileBytes.isEmpty())
         return EDS_ERR_FILE_FORMAT_UNRECOGNIZED;
+    // exiv2's XMP support must be set up once before threads read files that carry XMP
+    // (a rating written by exiftool, for instance).
+    static std::once_flag xmpReady;
+    std::call_once(xmpReady, [] { Exiv2::XmpParser::initialize(); });
     try {
         auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(fileBytes.constData()),
                                                long(fileBytes.size()));

@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr qint64 kMaxDrawnPixels = 3000 * 2000;
 constexpr double kPi = 3.14159265358979323846;
 
 void paintSky(QPainter &p)
@@ -236,16 +237,24 @@ QRectF ScenePainter::visibleFraction(QSize size)
 
 QImage ScenePainter::paint(QSize size, const QRectF &source)
 {
-    QImage image(size, QImage::Format_RGB32);
+    if (size.isEmpty())
+        return QImage();
+    const QRectF sceneRect(source.left() * kSceneWidth, source.top() * kSceneHeight,
+                           source.width() * kSceneWidth, source.height() * kSceneHeight);
+    // The drawing has no detail finer than a scene unit: a picture with more pixels than that is
+    // drawn at one pixel per unit and enlarged; the texture then adds grain at full resolution.
+    const double pixelsPerUnit = std::min(size.width() / sceneRect.width(), size.height() / sceneRect.height());
+    const QSize drawSize = pixelsPerUnit > 1.0 && qint64(size.width()) * size.height() > kMaxDrawnPixels
+                               ? (QSizeF(size) / pixelsPerUnit).toSize().expandedTo(QSize(1, 1))
+                               : size;
+    QImage image(drawSize, QImage::Format_RGB32);
     if (image.isNull())
         return image;
     image.fill(Qt::black);
-    const QRectF sceneRect(source.left() * kSceneWidth, source.top() * kSceneHeight,
-                           source.width() * kSceneWidth, source.height() * kSceneHeight);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size.width() / sceneRect.width(), size.height() / sceneRect.height());
+        p.scale(drawSize.width() / sceneRect.width(), drawSize.height() / sceneRect.height());
         p.translate(-sceneRect.topLeft());
         paintSky(p);
         paintHills(p);
@@ -253,6 +262,8 @@ QImage ScenePainter::paint(QSize size, const QRectF &source)
         paintStillLife(p);
         paintChart(p, qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr);
     }
+    if (drawSize != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     addTexture(image, sceneRect);
     return image;
 }
