@@ -1,20 +1,26 @@
+#include "AppDelegate.h"
+#include "CustomLogger.h"
 #include "Localization.h"
+#include "Simulator/CameraSimulator.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QThread>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
+    QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvelle"));
-    QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
+    QApplication::setApplicationVersion(QStringLiteral(KORVELLE_VERSION));
     Localization::install();
+    // From here on standard error goes into the log file on the desktop.
+    CustomLogger logger;
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Korvelle"));
-    window.resize(1200, 800);
-    window.show();
-    QApplication::setQuitOnLastWindowClosed(true);
+    // Without a camera library of its own the program drives the simulated bodies.
+    CameraSimulator::instance().attachDefaultCameras();
+
+    AppDelegate appDelegate;
+    QTimer::singleShot(0, &appDelegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
 }

@@ -159,5 +159,9 @@
         <source>Home url</source>
         <translation>https://korvelle.example.org/</translation>
     </message>
+    <message>
+        <source>Bulb capture unavailable</source>
+        <translation>Bulb exposures are not available in this version of Korvelle.</translation>
+    </message>
 </context>
 </TS>

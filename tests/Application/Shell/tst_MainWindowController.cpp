@@ -1,6 +1,7 @@
 #include "DialogPresenter.h"
 #include "Localization.h"
 #include "MainWindowController.h"
+#include "RecordingDialogs.h"
 #include "UsageAnalytics.h"
 
 #include <QLabel>
@@ -9,18 +10,6 @@
 #include <QSplitter>
 #include <QTest>
 
-namespace {
-class RecordingDialogs : public DialogPresenter
-{
-public:
-    void showAlert(const Error &error) override { alerts << error; }
-    void showErrorDialog(QWidget *, const Error &error) override { errorDialogs << error; }
-    bool askAboutFeedback(QWidget *) override { return false; }
-    void showAbout(QWidget *) override {}
-    void openUrl(const QUrl &) override {}
-    QList<Error> alerts, errorDialogs;
-};
-} // namespace
 
 class tst_MainWindowController : public QObject
 {

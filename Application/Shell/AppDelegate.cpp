@@ -1,0 +1,318 @@
+#include "AppDelegate.h"
+
+#include "ActiveCameraObserver.h"
+#include "AnalyticsLog.h"
+#include "ApplicationMenu.h"
+#include "CameraCollection.h"
+#include "CameraModel.h"
+#include "CaptureActions.h"
+#include "ImageDownloadRequestHandler.h"
+#include "LibraryContentModel.h"
+#include "LibraryFileObject.h"
+#include "AppPaths.h"
+#include "Localization.h"
+#include "MainThread.h"
+#include "MainWindowController.h"
+#include "NotificationCenter.h"
+#include "PreferenceDefaults.h"
+#include "PreferenceKeys.h"
+#include "PreferenceStore.h"
+#include "SleepGuard.h"
+#include "SleepWakeMonitor.h"
+#include "TemporaryDownloadRecovery.h"
+#include "UsageAnalytics.h"
+#include "WidgetDialogPresenter.h"
+#include "ValueTables/CameraValueTransformers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QThread>
+#include <QUrl>
+
+namespace {
+AppDelegate *theAppDelegate = nullptr;
+
+// Where usage events are sent; nothing leaves the computer while it is empty.
+const QString UsageAnalyticsUploadAddressPreferenceKey = QStringLiteral("UsageAnalyticsUploadAddress");
+} // namespace
+
+AppDelegate::AppDelegate(QObject *parent)
+    : AppDelegate(Options(), parent)
+{
+}
+
+AppDelegate::AppDelegate(Options options, QObject *parent)
+    : QObject(parent)
+    , m_preferences(PreferenceStore::standard())
+    , m_showMainWindow(options.showMainWindow)
+{
+    theAppDelegate = this;
+    QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
+    PreferenceDefaults::registerDefaults(m_preferences);
+    registerCameraValueTransformers();
+
+    if (options.dialogs) {
+        m_dialogs = options.dialogs;
+    } else {
+        m_ownedDialogs = std::make_unique<WidgetDialogPresenter>();
+        m_dialogs = m_ownedDialogs.get();
+    }
+    m_analytics = new AnalyticsLog(options.analyticsFilePath.isEmpty() ? AnalyticsLog::defaultFilePath()
+                                                                       : options.analyticsFilePath, this);
+    m_analytics->setUploadAddress(QUrl(m_preferences.stringValue(UsageAnalyticsUploadAddressPreferenceKey)));
+    m_analytics->install();
+
+    // The models, then the window that shows them.
+    m_cameraCollection = new CameraCollection(this);
+    m_libraryContentModel = new LibraryContentModel(this);
+    m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
+    connectMenu();
+
+    const QDBusConnection systemBus = options.systemBus.value_or(QDBusConnection::systemBus());
+    const QDBusConnection sessionBus = options.sessionBus.value_or(QDBusConnection::sessionBus());
+    m_sleepGuard = new SleepGuard(systemBus, sessionBus, this);
+    m_sleepWakeMonitor = new SleepWakeMonitor(systemBus, this);
+
+    // Preferences the application follows.
+    m_preferences.observe(ImageShootingDestinationPreferenceKey, this,
+                          [this](const QVariant &) { observeValueForContext(ImageDownloadDestinationChangeContext); }, true);
+    // The library follows its folder, naming templates and counter settings.
+    m_libraryContentModel->bindToPreferences(m_preferences);
+
+    subscribeToNotifications();
+
+    m_activeCameraObserver = new ActiveCameraObserver(m_cameraCollection, this);
+    connect(m_activeCameraObserver, &ActiveCameraObserver::sessionOpenedChanged, this,
+            [this] { observeValueForContext(ActiveCameraChangeContext); });
+    connect(m_activeCameraObserver, &ActiveCameraObserver::shootingFlagsChanged, this,
+            [this] { observeValueForContext(PreventComputerFromSleepContext); });
+    connect(m_activeCameraObserver, &ActiveCameraObserver::cameraNameChanged, m_mainWindowController.get(), [this] {
+        CameraModel *camera = activeCamera();
+        m_mainWindowController->setActiveCameraName(camera ? camera->cameraName().toString() : QString());
+    });
+    observeValueForContext(ActiveCameraChangeContext);
+    observeValueForContext(PreventComputerFromSleepContext);
+
+    connect(m_sleepWakeMonitor, &SleepWakeMonitor::computerWillSleep, this, &AppDelegate::computerWillSleep);
+    connect(m_sleepWakeMonitor, &SleepWakeMonitor::computerDidWake, this, &AppDelegate::computerDidWake);
+    m_sleepWakeMonitor->start();
+
+    // Closing the last window quits, through the same path as the Quit command.
+    QApplication::setQuitOnLastWindowClosed(false);
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, &AppDelegate::terminate);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+AppDelegate::~AppDelegate()
+{
+    applicationWillTerminate();
+    NotificationCenter::defaultCenter().removeObserversWithContext(this);
+    m_mainWindowController.reset();
+    if (theAppDelegate == this)
+        theAppDelegate = nullptr;
+}
+
+AppDelegate *AppDelegate::instance()
+{
+    return theAppDelegate;
+}
+
+CameraModel *AppDelegate::activeCamera() const
+{
+    return m_activeCameraObserver ? m_activeCameraObserver->activeCamera() : nullptr;
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (m_launched)
+        return;
+    m_launched = true;
+    m_libraryContentModel->setIsReloadingEnabled(true);
+    m_cameraCollection->start();
+    if (m_showMainWindow)
+        m_mainWindowController->show();
+    m_analytics->startSession();
+    logAnalyticsEvent(QStringLiteral("Application started"));
+}
+
+void AppDelegate::subscribeToNotifications()
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(CameraModelErrorNotificationString, nullptr,
+                       [this](const Notification &notification) { handleCameraModelError(notification); }, this);
+
+    MainWindowController *window = m_mainWindowController.get();
+    center.addObserver(CameraCollectionErrorNotificationString, nullptr, [window](const Notification &notification) {
+        window->presentError(notification.userInfo.value(CameraCollectionErrorNotificationDictionaryKeyString).value<Error>());
+    }, window);
+    center.addObserver(CameraModelImageDownloadingProgressNotificationString, nullptr, [window](const Notification &notification) {
+        window->handleDownloadProgress(
+            notification.userInfo.value(CameraModelImageDownloadingProgressNotificationFileNameString).toString(),
+            notification.userInfo.value(CameraModelImageDownloadingProgressNotificationPercentCompletedString).toInt());
+    }, window);
+    center.addObserver(CameraModelImageDownloadingCompletedNotificationString, nullptr, [window](const Notification &notification) {
+        window->handleDownloadCompleted(
+            notification.userInfo.value(CameraModelImageDownloadingCompletedNotificationFileNameString).toString());
+    }, window);
+    center.addObserver(LibraryContentModelFileAddedNotificationString, nullptr, [window](const Notification &notification) {
+        if (auto *file = notification.userInfo.value(LibraryContentModelFileKeyString).value<LibraryFileObject *>())
+            window->handleLibraryFileAdded(file->systemPath());
+    }, window);
+    // Folders the library cannot create (the download's target folder among them).
+    connect(m_libraryContentModel, &LibraryContentModel::errorOccurred, window, &MainWindowController::presentError);
+
+    // The camera's offers of new pictures.
+    m_imageDownloadRequestHandler = new ImageDownloadRequestHandler(m_cameraCollection, m_libraryContentModel, this);
+    m_imageDownloadRequestHandler->subscribe();
+    connect(m_imageDownloadRequestHandler, &ImageDownloadRequestHandler::errorOccurred, window,
+            &MainWindowController::presentError);
+}
+
+void AppDelegate::connectMenu()
+{
+    ApplicationMenu *menu = m_mainWindowController->menu();
+    connect(menu->captureAction, &QAction::triggered, this, &AppDelegate::handleCaptureMenuItemPressed);
+    connect(menu->quitAction, &QAction::triggered, this, &AppDelegate::terminate);
+    connect(menu->aboutAction, &QAction::triggered, this, &AppDelegate::showAboutDialog);
+    connect(menu->visitWebSiteAction, &QAction::triggered, this, &AppDelegate::visitWebSiteMenuItemHandler);
+}
+
+void AppDelegate::observeValueForContext(ObservationContext context)
+{
+    switch (context) {
+    case AuxWindowVisibleStateChangeContext:
+        break; // The auxiliary window arrives with its own controller.
+    case ImageDownloadDestinationChangeContext:
+        writeSaveTargetToActiveCamera();
+        break;
+    case ActiveCameraChangeContext:
+        if (CameraModel *camera = activeCamera(); camera && camera->isSessionOpened())
+            writeSaveTargetToActiveCamera();
+        break;
+    case PreventComputerFromSleepContext: {
+        CameraModel *camera = activeCamera();
+        if (!camera)
+            enableSleepMode();
+        else if (camera->isBulbCaptureInProgress())
+            disableSleepMode(LocalizedString("Korvelle: Bulb capture in progress"));
+        else if (camera->isIntervalShootingInProgress())
+            disableSleepMode(LocalizedString("Korvelle: Interval shooting in progress"));
+        else if (camera->isExposureBracketingShootingInProgress())
+            disableSleepMode(LocalizedString("Korvelle: Exposure bracketing shooting in progress"));
+        else if (camera->isFocusBracketingShootingInProgress())
+            disableSleepMode(LocalizedString("Korvelle: Focus bracketing shooting in progress"));
+        else
+            enableSleepMode();
+        break;
+    }
+    }
+}
+
+void AppDelegate::writeSaveTargetToActiveCamera()
+{
+    if (CameraModel *camera = activeCamera())
+        camera->setImageDownloadDestination(int(m_preferences.integerValue(ImageShootingDestinationPreferenceKey)));
+}
+
+void AppDelegate::handleCameraModelError(const Notification &notification)
+{
+    const Error error = notification.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
+    // Camera-library errors are shown by the panels' status lines.
+    if (error.isNull() || error.isCanonSDKError())
+        return;
+    m_dialogs->showAlert(error);
+}
+
+void AppDelegate::logAnalyticsEvent(const QString &event, const QVariantMap &attributes)
+{
+    UsageAnalytics::logAnalyticsEvent(event, attributes);
+}
+
+QString AppDelegate::applicationSupportDirectoryURL()
+{
+    return AppPaths::applicationSupportDirectory();
+}
+
+void AppDelegate::disableSleepMode(const QString &reason)
+{
+    m_sleepGuard->disableSleepMode(reason);
+}
+
+void AppDelegate::enableSleepMode()
+{
+    m_sleepGuard->enableSleepMode();
+}
+
+void AppDelegate::computerWillSleep()
+{
+    qInfo() << "The computer is going to sleep: closing the camera";
+    m_cameraCollection->stop();
+}
+
+void AppDelegate::computerDidWake()
+{
+    if (m_terminating)
+        return;
+    qInfo() << "The computer woke up: looking for the camera again";
+    m_cameraCollection->start();
+}
+
+void AppDelegate::handleCaptureMenuItemPressed()
+{
+    CaptureActions::handleCaptureMenuItemPressed(activeCamera(), m_preferences, m_dialogs);
+}
+
+void AppDelegate::showAboutDialog()
+{
+    m_dialogs->showAbout(m_mainWindowController.get());
+}
+
+void AppDelegate::visitWebSiteMenuItemHandler()
+{
+    m_dialogs->openUrl(QUrl(LocalizedString("Home url")));
+    logAnalyticsEvent(QStringLiteral("Visit website menu item pressed"));
+}
+
+void AppDelegate::terminate()
+{
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    applicationShouldTerminate();
+    applicationWillTerminate();
+    QCoreApplication::quit();
+}
+
+void AppDelegate::applicationShouldTerminate()
+{
+    if (!m_preferences.boolValue(AskAboutFeedbackPreferenceKey))
+        return;
+    if (m_dialogs->askAboutFeedback(m_mainWindowController.get()))
+        m_dialogs->openUrl(QUrl(LocalizedString("Feedback url")));
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_cleanedUp)
+        return;
+    m_cleanedUp = true;
+    m_sleepGuard->enableSleepMode();
+    // From here on no worker waits for the main thread, so the camera's threads can be joined.
+    MainThread::beginShutdown();
+    m_cameraCollection->stop();
+    // Nothing writes into the temporary folder any more.
+    removeTemporaryDownloadFolder();
+    m_analytics->closeSession();
+}
+
+void AppDelegate::removeTemporaryDownloadFolder()
+{
+    // Pictures still there go into the library rather than away with the folder.
+    const auto result = TemporaryDownloadRecovery::recoverTemporaryDownloads(m_libraryContentModel->libraryPath());
+    for (const QString &path : result.recoveredPaths)
+        qWarning() << "A picture left in the temporary download folder was kept as" << path;
+    for (const Error &error : result.errors)
+        qWarning() << "A picture stays in the temporary download folder:" << error.localizedDescription();
+}

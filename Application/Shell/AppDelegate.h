@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Error.h"
+#include "Notification.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class ActiveCameraObserver;
+class AnalyticsLog;
+class CameraCollection;
+class CameraModel;
+class DialogPresenter;
+class ImageDownloadRequestHandler;
+class LibraryContentModel;
+class MainWindowController;
+class PreferenceStore;
+class SleepGuard;
+class SleepWakeMonitor;
+
+// The application object: builds the long-lived models and the main window, starts and stops
+// the camera collection around launch, quit and computer sleep, keeps the computer awake while
+// an automated shot runs, writes the save target to the camera, presents application-wide
+// errors, answers the menu commands and records usage events. Lives on the main thread.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    // What the application object is built with; tests replace the dialogs and the buses.
+    struct Options
+    {
+        DialogPresenter *dialogs = nullptr;          // default: message boxes
+        std::optional<QDBusConnection> systemBus;    // default: DBUS_SYSTEM_BUS_ADDRESS
+        std::optional<QDBusConnection> sessionBus;   // default: DBUS_SESSION_BUS_ADDRESS
+        QString analyticsFilePath;                   // default: the support folder's event log
+        bool showMainWindow = true;
+    };
+
+    // Observation contexts: which observed value changed.
+    enum ObservationContext {
+        AuxWindowVisibleStateChangeContext,
+        ImageDownloadDestinationChangeContext,
+        ActiveCameraChangeContext,
+        PreventComputerFromSleepContext,
+    };
+    Q_ENUM(ObservationContext)
+
+    explicit AppDelegate(QObject *parent = nullptr);
+    explicit AppDelegate(Options options, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The one application object (null before it is made and after it is gone).
+    static AppDelegate *instance();
+
+    // Enables library reloading, starts the camera collection, shows the main window and
+    // starts the usage-event session. Called once the event loop runs.
+    void applicationDidFinishLaunching();
+    bool isLaunched() const { return m_launched; }
+
+    // Quit: the feedback question (once), the clean-up, then the event loop ends.
+    void terminate();
+    bool isTerminating() const { return m_terminating; }
+
+    CameraCollection *cameraCollection() const { return m_cameraCollection; }
+    LibraryContentModel *libraryContentModel() const { return m_libraryContentModel; }
+    MainWindowController *mainWindowController() const { return m_mainWindowController.get(); }
+    SleepGuard *sleepGuard() const { return m_sleepGuard; }
+    AnalyticsLog *analytics() const { return m_analytics; }
+    CameraModel *activeCamera() const;
+
+    void logAnalyticsEvent(const QString &event, const QVariantMap &attributes = {});
+    static QString applicationSupportDirectoryURL();
+
+    // Sleep guard entry points, and the computer's sleep and wake notices.
+    void disableSleepMode(const QString &reason);
+    void enableSleepMode();
+    void computerWillSleep();
+    void computerDidWake();
+
+    // Menu actions.
+    void handleCaptureMenuItemPressed();
+    void showAboutDialog();
+    void visitWebSiteMenuItemHandler();
+
+    // Errors of the camera model: alerts for every domain but the camera library's.
+    void handleCameraModelError(const Notification &notification);
+
+private:
+    void observeValueForContext(ObservationContext context);
+    void writeSaveTargetToActiveCamera();
+    void subscribeToNotifications();
+    void connectMenu();
+    void applicationShouldTerminate();
+    void applicationWillTerminate();
+    void removeTemporaryDownloadFolder();
+
+    PreferenceStore &m_preferences;
+    std::unique_ptr<DialogPresenter> m_ownedDialogs;
+    DialogPresenter *m_dialogs = nullptr;
+    AnalyticsLog *m_analytics = nullptr;
+    LibraryContentModel *m_libraryContentModel = nullptr;
+    CameraCollection *m_cameraCollection = nullptr;
+    ActiveCameraObserver *m_activeCameraObserver = nullptr;
+    ImageDownloadRequestHandler *m_imageDownloadRequestHandler = nullptr;
+    std::unique_ptr<MainWindowController> m_mainWindowController;
+    SleepGuard *m_sleepGuard = nullptr;
+    SleepWakeMonitor *m_sleepWakeMonitor = nullptr;
+    bool m_showMainWindow = true;
+    bool m_launched = false;
+    bool m_terminating = false;
+    bool m_cleanedUp = false;
+};
+
+// The application object, reachable from anywhere.
+inline AppDelegate *NSAppDelegate()
+{
+    return AppDelegate::instance();
+}

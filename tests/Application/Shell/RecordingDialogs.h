@@ -1,0 +1,27 @@
+#pragma once
+
+#include "DialogPresenter.h"
+
+#include <QList>
+
+// Records what the application would show instead of showing it.
+class RecordingDialogs : public DialogPresenter
+{
+public:
+    void showAlert(const Error &error) override { alerts << error; }
+    void showErrorDialog(QWidget *, const Error &error) override { errorDialogs << error; }
+    bool askAboutFeedback(QWidget *) override
+    {
+        ++feedbackQuestions;
+        return feedbackAnswer;
+    }
+    void showAbout(QWidget *) override { ++aboutBoxes; }
+    void openUrl(const QUrl &url) override { openedUrls << url; }
+
+    QList<Error> alerts;
+    QList<Error> errorDialogs;
+    int feedbackQuestions = 0;
+    bool feedbackAnswer = false;
+    int aboutBoxes = 0;
+    QList<QUrl> openedUrls;
+};

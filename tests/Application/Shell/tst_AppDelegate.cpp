@@ -1,0 +1,311 @@
+#include "AppDelegate.h"
+#include "CameraCollection.h"
+#include "CameraModel.h"
+#include "LibraryContentModel.h"
+#include "Localization.h"
+#include "MainThread.h"
+#include "MainWindowController.h"
+#include "NotificationCenter.h"
+#include "PreferenceKeys.h"
+#include "PreferenceStore.h"
+#include "PrivateBus.h"
+#include "RecordingDialogs.h"
+#include "Simulator/CameraSimulator.h"
+#include "TimeSource.h"
+#include "UsageAnalytics.h"
+
+#include <QProgressBar>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The application object against the simulated camera: what start-up, sleep, errors and quit
+// do to the camera, the library and the user.
+class tst_AppDelegate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void saveTargetReachesTheCamera_data();
+    void saveTargetReachesTheCamera();
+    void sleepStopsTheCameraAndWakeFindsItAgain();
+    void cameraErrorsReachTheRightPlace_data();
+    void cameraErrorsReachTheRightPlace();
+    void quitAsksOnceAndLeavesNoTemporaryFolder_data();
+    void quitAsksOnceAndLeavesNoTemporaryFolder();
+    void captureCommandStoresThePictureAndSelectsIt();
+
+private:
+    std::unique_ptr<AppDelegate> makeDelegate(std::optional<QDBusConnection> systemBus = {});
+    static int attachSmallCamera();
+    static QStringList saveTargetWrites(int cameraId);
+    static bool sessionOpened(AppDelegate &delegate);
+
+    RecordingDialogs m_dialogs;
+    QTemporaryDir m_analyticsDir;
+};
+
+void tst_AppDelegate::initTestCase()
+{
+    Localization::install();
+    TimeSource::setScale(0.05);
+    QVERIFY(m_analyticsDir.isValid());
+}
+
+void tst_AppDelegate::init()
+{
+    m_dialogs = RecordingDialogs();
+    CameraSimulator::instance().reset();
+    PreferenceStore &preferences = PreferenceStore::standard();
+    for (const QString &key : {ImageShootingDestinationPreferenceKey, AskAboutFeedbackPreferenceKey})
+        preferences.removeValue(key);
+}
+
+void tst_AppDelegate::cleanup()
+{
+    CameraSimulator::instance().reset();
+    MainThread::resetShutdown();
+}
+
+std::unique_ptr<AppDelegate> tst_AppDelegate::makeDelegate(std::optional<QDBusConnection> systemBus)
+{
+    AppDelegate::Options options;
+    options.dialogs = &m_dialogs;
+    options.systemBus = systemBus.value_or(QDBusConnection(QStringLiteral("no-system-bus")));
+    options.sessionBus = QDBusConnection(QStringLiteral("no-session-bus"));
+    options.analyticsFilePath = m_analyticsDir.filePath(QStringLiteral("events.jsonl"));
+    options.showMainWindow = false;
+    return std::make_unique<AppDelegate>(options);
+}
+
+int tst_AppDelegate::attachSmallCamera()
+{
+    SimulatedCameraConfig config;
+    config.pictureWidth = 600;
+    config.pictureHeight = 400;
+    config.persistState = false;
+    return CameraSimulator::instance().attachCamera(config);
+}
+
+QStringList tst_AppDelegate::saveTargetWrites(int cameraId)
+{
+    return CameraSimulator::instance().callLog(cameraId).filter(QStringLiteral("EdsSetPropertyData(0xb,"));
+}
+
+bool tst_AppDelegate::sessionOpened(AppDelegate &delegate)
+{
+    CameraModel *camera = delegate.activeCamera();
+    return camera && camera->isSessionOpened();
+}
+
+void tst_AppDelegate::saveTargetReachesTheCamera_data()
+{
+    QTest::addColumn<bool>("cameraAtLaunch");
+    QTest::newRow("camera attached before launch") << true;
+    QTest::newRow("camera attached after the preference changed") << false;
+}
+
+void tst_AppDelegate::saveTargetReachesTheCamera()
+{
+    QFETCH(bool, cameraAtLaunch);
+    PreferenceStore &preferences = PreferenceStore::standard();
+    // The simulated body starts with "computer only" (2); 3 can only come from the preference.
+    preferences.setValue(ImageShootingDestinationPreferenceKey, 3);
+    int cameraId = cameraAtLaunch ? attachSmallCamera() : -1;
+
+    auto delegate = makeDelegate();
+    // Nothing runs before launching has finished.
+    QVERIFY(!delegate->libraryContentModel()->isReloadingEnabled());
+    QVERIFY(!delegate->cameraCollection()->isSDKProperlyInitialized());
+    QVERIFY(!delegate->activeCamera());
+
+    delegate->applicationDidFinishLaunching();
+    QVERIFY(delegate->libraryContentModel()->isReloadingEnabled());
+    QVERIFY(delegate->cameraCollection()->isSDKProperlyInitialized());
+
+    if (!cameraAtLaunch) {
+        // No camera: the change is kept for the camera to come.
+        preferences.setValue(ImageShootingDestinationPreferenceKey, 1);
+        QVERIFY(!delegate->activeCamera());
+        cameraId = attachSmallCamera();
+    }
+    const QString expected = QStringLiteral("EdsSetPropertyData(0xb, %1)").arg(cameraAtLaunch ? 3 : 1);
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(saveTargetWrites(cameraId).contains(expected), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(CameraSimulator::instance().propertyValue(cameraId, kEdsPropID_SaveTo), cameraAtLaunch ? 3 : 1, 10000);
+
+    // A change while the session is open goes to the camera at once.
+    preferences.setValue(ImageShootingDestinationPreferenceKey, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(CameraSimulator::instance().propertyValue(cameraId, kEdsPropID_SaveTo), 2, 10000);
+    QVERIFY(saveTargetWrites(cameraId).contains(QStringLiteral("EdsSetPropertyData(0xb, 2)")));
+}
+
+void tst_AppDelegate::sleepStopsTheCameraAndWakeFindsItAgain()
+{
+    if (!PrivateBus::dbusmockAvailable())
+        QSKIP("python3-dbusmock is not installed (apt-get install python3-dbusmock)");
+    PrivateBus bus;
+    QString why;
+    if (!bus.start(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY2(bus.startLogind(&why), qPrintable(why));
+
+    const int cameraId = attachSmallCamera();
+    auto delegate = makeDelegate(bus.connect(QStringLiteral("system")));
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+    CameraModel *before = delegate->activeCamera();
+
+    bus.emitPrepareForSleep(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!delegate->cameraCollection()->isSDKProperlyInitialized(), 10000);
+    QVERIFY(!before->isSessionOpened());
+    QVERIFY(CameraSimulator::instance().callLog(cameraId).contains(QStringLiteral("EdsCloseSession()")));
+    // The camera was closed before the sleep was let go.
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        for (const auto &inhibitor : bus.logindInhibitors())
+            if (inhibitor.mode == QLatin1String("delay"))
+                return false;
+        return true;
+    }(), 10000);
+
+    bus.emitPrepareForSleep(false);
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->cameraCollection()->isSDKProperlyInitialized(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+}
+
+void tst_AppDelegate::cameraErrorsReachTheRightPlace_data()
+{
+    QTest::addColumn<QString>("notification");
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<int>("alerts");
+    QTest::addColumn<int>("errorDialogs");
+
+    QTest::newRow("program error of a camera: alert") << CameraModelErrorNotificationString << KorvelleErrorDomainName << 1 << 0;
+    QTest::newRow("system error of a camera: alert") << CameraModelErrorNotificationString << OSStatusErrorDomainName << 1 << 0;
+    QTest::newRow("camera library error: left to the panels") << CameraModelErrorNotificationString << CanonSDKErrorDomainName << 0 << 0;
+    QTest::newRow("collection error: main window") << CameraCollectionErrorNotificationString << CanonSDKErrorDomainName << 0 << 1;
+}
+
+void tst_AppDelegate::cameraErrorsReachTheRightPlace()
+{
+    QFETCH(QString, notification);
+    QFETCH(QString, domain);
+    QFETCH(int, alerts);
+    QFETCH(int, errorDialogs);
+
+    auto delegate = makeDelegate();
+    const Error error(domain, 7, QStringLiteral("Something went wrong"));
+    const QString key = notification == CameraModelErrorNotificationString ? CameraModelErrorNotificationDictionaryKeyString
+                                                                           : CameraCollectionErrorNotificationDictionaryKeyString;
+    NotificationCenter::defaultCenter().post(notification, nullptr, {{key, QVariant::fromValue(error)}});
+    QCOMPARE(m_dialogs.alerts.size(), alerts);
+    QCOMPARE(m_dialogs.errorDialogs.size(), errorDialogs);
+    const QList<Error> shown = m_dialogs.alerts + m_dialogs.errorDialogs;
+    if (!shown.isEmpty())
+        QCOMPARE(shown.first(), error);
+}
+
+void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder_data()
+{
+    QTest::addColumn<bool>("askAboutFeedback");
+    QTest::addColumn<bool>("wantsToGiveFeedback");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("openedUrls");
+    QTest::newRow("asked, declines") << true << false << 1 << 0;
+    QTest::newRow("asked, gives feedback") << true << true << 1 << 1;
+    QTest::newRow("not asked") << false << false << 0 << 0;
+}
+
+void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder()
+{
+    QFETCH(bool, askAboutFeedback);
+    QFETCH(bool, wantsToGiveFeedback);
+    QFETCH(int, questions);
+    QFETCH(int, openedUrls);
+    PreferenceStore::standard().setValue(AskAboutFeedbackPreferenceKey, askAboutFeedback);
+    m_dialogs.feedbackAnswer = wantsToGiveFeedback;
+
+    const int cameraId = attachSmallCamera();
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+
+    // A picture whose move into the library did not happen is still in the temporary folder.
+    const QString temporaryFolder = CameraModel::tempDownloadPath();
+    const QByteArray bytes = QByteArray("picture bytes that must survive: ") + QTest::currentDataTag();
+    QFile leftover(QDir(temporaryFolder).filePath(QStringLiteral("IMG_%1.JPG").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.write(bytes);
+    leftover.close();
+
+    delegate->terminate();
+    // The Quit command and the closing window lead to the same single quit.
+    delegate->terminate();
+    QCOMPARE(m_dialogs.feedbackQuestions, questions);
+    QCOMPARE(m_dialogs.openedUrls.size(), openedUrls);
+
+    QVERIFY(!delegate->cameraCollection()->isSDKProperlyInitialized());
+    QVERIFY(CameraSimulator::instance().callLog(cameraId).contains(QStringLiteral("EdsCloseSession()")));
+    QVERIFY(!QDir(temporaryFolder).exists());
+    // The leftover picture is kept, once, in the library folder.
+    QStringList found;
+    QDirIterator files(delegate->libraryContentModel()->libraryPath(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll() == bytes)
+            found << file.fileName();
+    }
+    QCOMPARE(found.size(), 1);
+}
+
+void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
+{
+    QList<QPair<QString, QVariantMap>> events;
+    attachSmallCamera();
+    auto delegate = makeDelegate();
+    // Record the events here instead of in the delegate's log.
+    UsageAnalytics::setSink([&events](const QString &event, const QVariantMap &attributes) {
+        events.append({event, attributes});
+    });
+    // Without a camera the command does nothing.
+    delegate->handleCaptureMenuItemPressed();
+    QVERIFY(events.isEmpty());
+
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+    MainWindowController *window = delegate->mainWindowController();
+    QTRY_COMPARE_WITH_TIMEOUT(window->cameraConnectedTitlePart(), QStringLiteral("Connected to Canon EOS 5D Mark IV"), 10000);
+    QSignalSpy selected(window, &MainWindowController::showLibraryFileObject);
+
+    // The settings are read once the session is open; wait for the aperture text.
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->activeCamera()->av().isValid() && delegate->activeCamera()->tv().isValid(), 10000);
+    delegate->handleCaptureMenuItemPressed();
+    QList<QPair<QString, QVariantMap>> presses;
+    for (const auto &event : std::as_const(events))
+        if (event.first == QLatin1String("Capture button pressed"))
+            presses << event;
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(presses[0].second.value(QStringLiteral("Camera name")).toString(), QStringLiteral("Canon EOS 5D Mark IV"));
+    QVERIFY(!presses[0].second.value(QStringLiteral("Av")).toString().isEmpty());
+    QVERIFY(!presses[0].second.value(QStringLiteral("Tv")).toString().isEmpty());
+
+    // The picture lands in today's folder of the library and the window selects it once listed.
+    QVERIFY(selected.wait(20000));
+    const QString path = selected.first().first().toString();
+    QVERIFY2(path.startsWith(delegate->libraryContentModel()->libraryPath() + QStringLiteral("/Folder_")), qPrintable(path));
+    QVERIFY2(QFileInfo(path).fileName().startsWith(QStringLiteral("IMG_")), qPrintable(path));
+    QVERIFY(QFileInfo(path).size() > 0);
+    QCOMPARE(window->shownLibraryFilePath(), path);
+    QVERIFY(!window->downloadProgressIndicator()->isVisible());
+    UsageAnalytics::setSink({});
+}
+
+QTEST_MAIN(tst_AppDelegate)
+#include "tst_AppDelegate.moc"
