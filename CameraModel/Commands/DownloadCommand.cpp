@@ -143,7 +143,7 @@ QString DownloadCommand::nextFreePath(const QString &path)
     for (int counter = 1;; ++counter) {
         const QString candidate = QStringLiteral("%1(%2)%3").arg(base, counterText(counter), extension);
         if (!taken.contains(candidate.toCaseFolded()))
-            return path;
+            return info.dir().filePath(candidate);
     }
 }
 
@@ -207,7 +207,7 @@ bool DownloadCommand::execute()
 
     // A file of another size than announced is not the picture: keep what arrived, report it.
     const QFileInfo intermediate(intermediatePath);
-    if (false) {
+    if (!intermediate.exists() || intermediate.size() != qint64(info.size)) {
         reportStoreError(KorvelleErrorDomainName, SizeMismatchErrorCode, LocalizedString("Picture Size Mismatch Error")
                              .arg(QFileInfo(m_targetPath).fileName())
                              .arg(intermediate.exists() ? intermediate.size() : 0)

@@ -1,0 +1,282 @@
+#include <CameraCollection.h>
+#include <CameraModel.h>
+#include <Commands/DownloadCommand.h>
+#include <ImageDownloadRequestHandler.h>
+#include <LibraryContentModel.h>
+#include <Localization.h>
+#include <NotificationCenter.h>
+#include <PreferenceDefaults.h>
+#include <PreferenceKeys.h>
+#include <PreferenceStore.h>
+#include <Simulator/CameraSimulator.h>
+#include <TemporaryDownloadRecovery.h>
+#include <TimeSource.h>
+#include <ValueTables/CameraValueTransformers.h>
+
+#include <QDate>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+constexpr EdsInt32 LargeFineJpeg = 0x0013FF0F;
+constexpr EdsInt32 RawAndLargeFineJpeg = 0x00640013;
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+// Pictures from the simulated camera through the request handler, the naming of the library
+// and the transfer command into the library folder.
+class TestPictureDownload : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_lib;
+    int m_cameraId = 0;
+    std::unique_ptr<CameraCollection> m_collection;
+    std::unique_ptr<LibraryContentModel> m_library;
+    std::unique_ptr<ImageDownloadRequestHandler> m_handler;
+    // "progress:<file name>:<percent>", "done:<path>", "cancel", "error:<text>", in order.
+    QStringList m_events;
+
+    std::shared_ptr<CameraModel> camera() const { return m_collection->activeCamera(); }
+    QString folder() const { return m_lib + "/Folder_" + QDate::currentDate().toString("yyyy-MM-dd"); }
+    QStringList eventsStartingWith(const QString &prefix) const
+    {
+        QStringList result;
+        for (const QString &e : m_events)
+            if (e.startsWith(prefix))
+                result << e.mid(prefix.size());
+        return result;
+    }
+    void setQuality(EdsInt32 code)
+    {
+        CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_ImageQuality, code);
+        QTRY_COMPARE_WITH_TIMEOUT(camera()->imageQuality().toInt(), code, 5000);
+    }
+    bool logHas(const QString &prefix) const
+    {
+        const QStringList log = CameraSimulator::instance().callLog(m_cameraId);
+        return std::any_of(log.cbegin(), log.cend(), [&](const QString &c) { return c.startsWith(prefix); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TimeSource::setScale(0.05);
+        Localization::install();
+        registerCameraValueTransformers();
+        PreferenceDefaults::registerDefaults();
+        auto &center = NotificationCenter::defaultCenter();
+        center.addObserver(CameraModelImageDownloadingProgressNotificationString, nullptr, [this](const Notification &n) {
+            m_events << QStringLiteral("progress:%1:%2")
+                            .arg(QFileInfo(n.userInfo.value(CameraModelImageDownloadingProgressNotificationFileNameString).toString()).fileName())
+                            .arg(n.userInfo.value(CameraModelImageDownloadingProgressNotificationPercentCompletedString).toInt());
+        }, this);
+        center.addObserver(CameraModelImageDownloadingCompletedNotificationString, nullptr, [this](const Notification &n) {
+            m_events << "done:" + n.userInfo.value(CameraModelImageDownloadingCompletedNotificationFileNameString).toString();
+        }, this);
+        center.addObserver(CameraModelImageDownloadingCancelNotificationString, nullptr,
+                           [this](const Notification &) { m_events << "cancel"; }, this);
+        center.addObserver(CameraModelErrorNotificationString, nullptr, [this](const Notification &n) {
+            m_events << "error:" + n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>().localizedDescription();
+        }, this);
+    }
+
+    void init()
+    {
+        m_events.clear();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_lib = m_dir->filePath("Library");
+        PreferenceStore::standard().setValue(CounterSequentialInitialValuePreferenceKey, 0);
+
+        CameraSimulator::instance().reset();
+        SimulatedCameraConfig config;
+        config.persistState = false;
+        config.pictureWidth = 64;
+        config.pictureHeight = 48;
+        config.processingSeconds = 0.1;
+        m_cameraId = CameraSimulator::instance().attachCamera(config);
+        m_collection = std::make_unique<CameraCollection>();
+        m_collection->start();
+        QTRY_VERIFY_WITH_TIMEOUT(camera() && camera()->isSessionOpened() && camera()->imageQuality().isValid(), 5000);
+        camera()->setImageDownloadDestination(2);
+        QTRY_COMPARE_WITH_TIMEOUT(CameraSimulator::instance().propertyValue(m_cameraId, kEdsPropID_SaveTo), 2, 5000);
+
+        m_library = std::make_unique<LibraryContentModel>();
+        m_library->bindToPreferences(PreferenceStore::standard(), false);
+        m_library->setLibraryPath(m_lib);
+        m_library->setIsReloadingEnabled(true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_library->libraryRootFolder(), 5000);
+        ImageDownloadRequestHandler::setNumOfFileToDownload(0);
+        m_handler = std::make_unique<ImageDownloadRequestHandler>(m_collection.get(), m_library.get());
+        m_handler->subscribe();
+    }
+
+    void cleanup()
+    {
+        m_handler.reset();
+        m_collection->stop();
+        m_collection.reset();
+        m_library.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CameraSimulator::instance().reset();
+        QDir(CameraModel::tempDownloadPath()).removeRecursively();
+    }
+
+    void eachShotIsNamedFromOneCounterValue_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("JPEG") << LargeFineJpeg << QStringList{"IMG_00000.JPG", "IMG_00001.JPG"};
+        QTest::newRow("RAW+JPEG") << RawAndLargeFineJpeg
+                                  << QStringList{"IMG_00000.CR2", "IMG_00000.JPG", "IMG_00001.CR2", "IMG_00001.JPG"};
+    }
+    void eachShotIsNamedFromOneCounterValue()
+    {
+        QFETCH(int, quality);
+        QFETCH(QStringList, expected);
+        setQuality(quality);
+        for (int shot = 0; shot < 2; ++shot) {
+            const qsizetype before = eventsStartingWith("done:").size();
+            camera()->pressShutterButtonIsHalfPressed(false);
+            QTRY_COMPARE_WITH_TIMEOUT(eventsStartingWith("done:").size(), before + expected.size() / 2, 10000);
+        }
+        QStringList stored;
+        for (const QString &path : eventsStartingWith("done:")) {
+            QCOMPARE(QFileInfo(path).path(), folder());
+            QVERIFY(QFileInfo(path).size() > 0);
+            stored << QFileInfo(path).fileName();
+        }
+        QCOMPARE(stored, expected);
+        QCOMPARE(m_library->sequentialCounterValue(), 2);
+        QCOMPARE(ImageDownloadRequestHandler::numOfFileToDownload(), 0);
+        QVERIFY(!eventsStartingWith("error:").size());
+
+        // Progress of each file: starts at 0, never goes back, ends before its completion.
+        for (const QString &name : expected) {
+            const qsizetype done = m_events.indexOf("done:" + folder() + "/" + name);
+            int last = -1;
+            bool first = true;
+            for (qsizetype i = 0; i < m_events.size(); ++i) {
+                if (!m_events[i].startsWith("progress:" + name + ":"))
+                    continue;
+                const int percent = m_events[i].section(':', 2).toInt();
+                QVERIFY2(i < done, qPrintable(m_events[i]));
+                QVERIFY(first ? percent == 0 : percent >= last);
+                first = false;
+                last = percent;
+            }
+            QCOMPARE(last, 100);
+        }
+        // The library sees the new files.
+        QTRY_COMPARE_WITH_TIMEOUT(m_library->libraryRootFolder()->totalNumOfFiles(), int(expected.size()), 5000);
+    }
+
+    void anExistingFileIsNeverReplaced()
+    {
+        setQuality(LargeFineJpeg);
+        // A file the library tree does not know yet sits where the next picture would go.
+        m_library->setIsReloadingEnabled(false);
+        QDir().mkpath(folder());
+        QFile old(folder() + "/img_00000.jpg");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier picture");
+        old.close();
+
+        camera()->pressShutterButtonIsHalfPressed(false);
+        QTRY_COMPARE_WITH_TIMEOUT(eventsStartingWith("done:"), QStringList{folder() + "/IMG_00000(00001).JPG"}, 10000);
+        QCOMPARE(contents(folder() + "/img_00000.jpg"), QByteArray("earlier picture"));
+        QVERIFY(contents(folder() + "/IMG_00000(00001).JPG").startsWith("\xFF\xD8"));
+        QVERIFY(eventsStartingWith("error:").isEmpty());
+    }
+
+    void nextFreePathIgnoresCaseButKeepsPairsTogether_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << QStringList{"a.CR2"} << "a.JPG" << "a.JPG";
+        QTest::newRow("taken") << QStringList{"a.JPG"} << "a.JPG" << "a(00001).JPG";
+        QTest::newRow("taken, other case") << QStringList{"A.jpg", "a(00001).JPG"} << "a.JPG" << "a(00002).JPG";
+        QTest::newRow("no extension") << QStringList{"shot"} << "shot" << "shot(00001)";
+    }
+    void nextFreePathIgnoresCaseButKeepsPairsTogether()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, target);
+        QFETCH(QString, expected);
+        for (const QString &name : existing) {
+            QFile file(m_dir->filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(DownloadCommand::nextFreePath(m_dir->filePath(target)), m_dir->filePath(expected));
+    }
+
+    void aFailedStoreIsReportedAndRecoveredAtQuit_data()
+    {
+        QTest::addColumn<bool>("sizeDiffers");
+        QTest::newRow("move fails") << false;
+        QTest::newRow("size differs from the announced size") << true;
+    }
+    void aFailedStoreIsReportedAndRecoveredAtQuit()
+    {
+        QFETCH(bool, sizeDiffers);
+        setQuality(LargeFineJpeg);
+        // Hold the transfer after the data has arrived, then spoil the file or its destination.
+        CameraSimulator::instance().delayCalls(m_cameraId, "EdsDownloadComplete", 20);
+        camera()->pressShutterButtonIsHalfPressed(false);
+        QTRY_VERIFY_WITH_TIMEOUT(logHas("EdsDownloadComplete"), 10000);
+        const QString intermediate = CameraModel::tempDownloadPath() + "/IMG_00000.JPG";
+        if (sizeDiffers) {
+            QFile file(intermediate);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("tail");
+        } else {
+            QVERIFY(QDir(folder()).removeRecursively());
+            QFile blocker(folder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(eventsStartingWith("error:").size(), 1, 10000);
+        const QString text = eventsStartingWith("error:").first();
+        QVERIFY2(text.contains(sizeDiffers ? "incomplete" : "could not be stored"), qPrintable(text));
+        QVERIFY2(text.contains(intermediate), qPrintable(text));
+        QVERIFY(eventsStartingWith("done:").isEmpty());
+        const QByteArray kept = contents(intermediate);
+        QVERIFY(!kept.isEmpty());
+
+        // At quit the file goes into the library instead of being deleted.
+        m_collection->stop();
+        const auto result = TemporaryDownloadRecovery::recoverTemporaryDownloads(m_lib);
+        QVERIFY(result.errors.isEmpty());
+        QCOMPARE(result.recoveredPaths, QStringList{m_lib + "/Recovered pictures/IMG_00000.JPG"});
+        QCOMPARE(contents(result.recoveredPaths.first()), kept);
+        QVERIFY(!QFileInfo::exists(CameraModel::tempDownloadPath().isEmpty() ? QString() : intermediate));
+    }
+
+    void aFolderThatCannotBeCreatedCancelsTheTransfer()
+    {
+        setQuality(LargeFineJpeg);
+        QFile blocker(folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QSignalSpy errors(m_handler.get(), &ImageDownloadRequestHandler::errorOccurred);
+        camera()->pressShutterButtonIsHalfPressed(false);
+        QVERIFY(errors.wait(10000));
+        QCOMPARE(errors.first().first().value<Error>().domain(), OSStatusErrorDomainName);
+        QTRY_VERIFY_WITH_TIMEOUT(m_events.contains("cancel"), 5000);
+        QVERIFY(logHas("EdsDownloadCancel"));
+        QVERIFY(eventsStartingWith("done:").isEmpty());
+        QCOMPARE(m_library->sequentialCounterValue(), 0);
+        QCOMPARE(ImageDownloadRequestHandler::numOfFileToDownload(), 1);   // left as it is
+    }
+};
+
+QTEST_MAIN(TestPictureDownload)
+#include "tst_PictureDownload.moc"
