@@ -6,8 +6,9 @@
 
 EventDispatcher &EventDispatcher::instance()
 {
-    static EventDispatcher dispatcher;
-    return dispatcher;
+    // Never destroyed: objects still alive at exit may call in while statics go away.
+    static auto *dispatcher = new EventDispatcher;
+    return *dispatcher;
 }
 
 void EventDispatcher::post(std::function<void()> event)

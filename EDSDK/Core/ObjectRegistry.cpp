@@ -14,8 +14,9 @@ quintptr keyOf(EdsBaseRef ref)
 
 ObjectRegistry &ObjectRegistry::instance()
 {
-    static ObjectRegistry registry;
-    return registry;
+    // Never destroyed: objects still alive at exit may call in while statics go away.
+    static auto *registry = new ObjectRegistry;
+    return *registry;
 }
 
 EdsBaseRef ObjectRegistry::add(std::shared_ptr<SdkObject> object)

@@ -8,8 +8,9 @@
 
 SdkRuntime &SdkRuntime::instance()
 {
-    static SdkRuntime runtime;
-    return runtime;
+    // Never destroyed: objects still alive at exit may call in while statics go away.
+    static auto *runtime = new SdkRuntime;
+    return *runtime;
 }
 
 EdsError SdkRuntime::initialize()

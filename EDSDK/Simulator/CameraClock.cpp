@@ -28,8 +28,10 @@ struct CameraClock::State
                 continue;
             }
             const auto first = tasks.begin();
-            if (SteadyClock::now() < first->first) {
-                wake.wait_until(lock, first->first);
+            // A copy: the task may be cancelled (and its entry freed) while this waits.
+            const SteadyClock::time_point due = first->first;
+            if (SteadyClock::now() < due) {
+                wake.wait_until(lock, due);
                 continue;
             }
             std::function<void()> work = std::move(first->second.second);

@@ -52,6 +52,9 @@ CameraSimulator::CameraSimulator()
 
 CameraSimulator::~CameraSimulator()
 {
+    // At exit: the cameras' clocks stop before the rest of the program goes away.
+    for (const auto &camera : d->cameras)
+        camera->switchOff();
     delete d;
 }
 
