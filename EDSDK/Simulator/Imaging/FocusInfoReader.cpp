@@ -72,38 +72,15 @@ void fill(const CanonAfInfo &af, QSize picture, EdsFocusInfo *info)
     info->executeMode = EdsUInt32(af.areaMode);
 }
 
-} // namespace
-
-EdsError FocusInfoReader::read(const QString &path, EdsFocusInfo *info)
+template<typename Open>
+EdsError readImage(Open open, EdsFocusInfo *info)
 {
-    if (!info)
-        return EDS_ERR_INVALID_POINTER;
-    std::memset(info, 0, sizeof(EdsFocusInfo));
-    QFile file(path);
-    if (!QFileInfo::exists(path))
-        return EDS_ERR_FILE_NOT_FOUND;
-    if (!file.open(QIODevice::ReadOnly))
-        return EDS_ERR_FILE_OPEN_ERROR;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return EDS_ERR_FILE_READ_ERROR;
-    return read(bytes, info);
-}
-
-EdsError FocusInfoReader::read(const QByteArray &fileBytes, EdsFocusInfo *info)
-{
-    if (!info)
-        return EDS_ERR_INVALID_POINTER;
-    std::memset(info, 0, sizeof(EdsFocusInfo));
-    if (fileBytes.isEmpty())
-        return EDS_ERR_FILE_FORMAT_UNRECOGNIZED;
     // exiv2's XMP support must be set up once before threads read files that carry XMP
     // (a rating written by exiftool, for instance).
     static std::once_flag xmpReady;
     std::call_once(xmpReady, [] { Exiv2::XmpParser::initialize(); });
     try {
-        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(fileBytes.constData()),
-                                               long(fileBytes.size()));
+        auto image = open();
         if (!image.get())
             return EDS_ERR_FILE_FORMAT_UNRECOGNIZED;
         image->readMetadata();
@@ -117,6 +94,38 @@ EdsError FocusInfoReader::read(const QByteArray &fileBytes, EdsFocusInfo *info)
         fill(*af, picture, info);
         return EDS_ERR_OK;
     } catch (const std::exception &) {
+        std::memset(info, 0, sizeof(EdsFocusInfo));
         return EDS_ERR_FILE_FORMAT_UNRECOGNIZED;
     }
+}
+
+} // namespace
+
+EdsError FocusInfoReader::read(const QString &path, EdsFocusInfo *info)
+{
+    if (!info)
+        return EDS_ERR_INVALID_POINTER;
+    std::memset(info, 0, sizeof(EdsFocusInfo));
+    if (!QFileInfo::exists(path))
+        return EDS_ERR_FILE_NOT_FOUND;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return EDS_ERR_FILE_OPEN_ERROR;
+    if (file.size() == 0)
+        return EDS_ERR_FILE_FORMAT_UNRECOGNIZED;
+    file.close();
+    // exiv2 reads only the parts of the file it needs (a CR2 is mostly sensor data).
+    return readImage([&] { return Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()); }, info);
+}
+
+EdsError FocusInfoReader::read(const QByteArray &fileBytes, EdsFocusInfo *info)
+{
+    if (!info)
+        return EDS_ERR_INVALID_POINTER;
+    std::memset(info, 0, sizeof(EdsFocusInfo));
+    if (fileBytes.isEmpty())
+        return EDS_ERR_FILE_FORMAT_UNRECOGNIZED;
+    return readImage([&] {
+        return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(fileBytes.constData()), long(fileBytes.size()));
+    }, info);
 }
