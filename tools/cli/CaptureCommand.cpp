@@ -1,0 +1,212 @@
+// korvelle-cli capture: takes pictures with the active camera and stores them in the library
+// through the same request handler, naming and library model as the application.
+#include "ActiveCameraWaiter.h"
+#include "CameraCollection.h"
+#include "CameraSettingsCatalog.h"
+#include "CliCommand.h"
+#include "Commands/BarrierCommand.h"
+#include "Error.h"
+#include "ImageDownloadRequestHandler.h"
+#include "LibraryContentModel.h"
+#include "NotificationCenter.h"
+#include "PreferenceDefaults.h"
+#include "PreferenceKeys.h"
+#include "PreferenceStore.h"
+#include "Simulator/CameraSimulator.h"
+#include "TemporaryDownloadRecovery.h"
+#include "TimeSource.h"
+#include "ValueTables/CameraValueTransformers.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+constexpr double ReadyTimeout = 20.0;
+constexpr double StepTimeout = 60.0;   // one write, one library load or one shot with its transfers
+
+struct Options
+{
+    int count = 1;
+    QString library;
+    QList<QPair<QString, QString>> settings;
+};
+
+// Runs the event loop until `done` holds or `seconds` (program time) have passed.
+bool waitUntil(const std::function<bool()> &done, double seconds)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(TimeSource::realMilliseconds(seconds), &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+bool parse(const QStringList &arguments, Options *options, QString *error)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QLatin1String("--count") && hasValue) {
+            bool ok = false;
+            options->count = arguments.at(++i).toInt(&ok);
+            if (!ok || options->count < 1) {
+                *error = QStringLiteral("--count needs a whole number of at least 1");
+                return false;
+            }
+        } else if (argument == QLatin1String("--library") && hasValue) {
+            options->library = QDir(arguments.at(++i)).absolutePath();
+        } else if (argument == QLatin1String("--set") && hasValue) {
+            const QString assignment = arguments.at(++i);
+            const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+            if (equals <= 0) {
+                *error = QStringLiteral("--set needs NAME=TEXT, got '%1'").arg(assignment);
+                return false;
+            }
+            options->settings.append({assignment.left(equals), assignment.mid(equals + 1)});
+        } else {
+            *error = QStringLiteral("unexpected argument '%1'").arg(argument);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes one setting given as text and waits until the camera's value has been read back.
+bool applySetting(const std::shared_ptr<CameraModel> &camera, const QString &name, const QString &text, QString *error)
+{
+    const CameraSettingsCatalog::Setting *setting = CameraSettingsCatalog::find(name);
+    if (!setting || !setting->writable) {
+        *error = setting ? QStringLiteral("%1 is set on the camera itself").arg(name)
+                         : QStringLiteral("unknown setting '%1'").arg(name);
+        return false;
+    }
+    const QVariantList allowed = CameraSettingsCatalog::allowedValues(*camera, *setting).toList();
+    const std::optional<qint32> code = CameraSettingsCatalog::codeForText(*setting, text, allowed);
+    if (!code || !allowed.contains(QVariant(*code))) {
+        *error = QStringLiteral("'%1' is not an allowed value of %2. Allowed: %3")
+                     .arg(text, name, CameraSettingsCatalog::allowedTexts(*camera, *setting).join(QStringLiteral(" | ")));
+        return false;
+    }
+    QObject guard;
+    QString cameraError;
+    NotificationCenter::defaultCenter().addObserver(CameraModelErrorNotificationString, camera.get(),
+        [&](const Notification &n) {
+            cameraError = n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>().localizedDescription();
+        }, &guard);
+    bool readBack = false;
+    camera->QObject::setProperty(name.toLatin1().constData(), *code);
+    camera->refreshPropertyValue(setting->propertyID);
+    camera->postCommand(std::make_shared<BarrierCommand>(camera, [&readBack] { readBack = true; }));
+    waitUntil([&] { return readBack || !cameraError.isEmpty(); }, StepTimeout);
+    const QVariant value = CameraSettingsCatalog::value(*camera, *setting);
+    if (!cameraError.isEmpty() || !readBack || value.toInt() != *code) {
+        *error = QStringLiteral("the camera did not accept %1 = %2%3")
+                     .arg(name, text, cameraError.isEmpty() ? QString() : QStringLiteral(": ") + cameraError);
+        return false;
+    }
+    return true;
+}
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    Options options;
+    QString error;
+    if (!parse(arguments, &options, &error)) {
+        err << "korvelle-cli capture: " << error << "\n"
+            << "Usage: korvelle-cli capture [--count N] [--library DIR] [--set NAME=TEXT ...]\n";
+        return 2;
+    }
+
+    PreferenceDefaults::registerDefaults();
+    registerCameraValueTransformers();
+    PreferenceStore &preferences = PreferenceStore::standard();
+
+    // The library as the application has it; --library replaces its folder for this run only.
+    LibraryContentModel library;
+    QStringList failures;
+    QObject::connect(&library, &LibraryContentModel::errorOccurred, [&](const Error &e) {
+        failures << QStringLiteral("the library folder cannot be created: ") + e.localizedDescription();
+    });
+    library.bindToPreferences(preferences, options.library.isEmpty());
+    if (!options.library.isEmpty())
+        library.setLibraryPath(options.library);
+    library.setIsReloadingEnabled(true);
+    if (!failures.isEmpty() || !waitUntil([&] { return library.libraryRootFolder() != nullptr; }, StepTimeout)) {
+        err << "korvelle-cli capture: " << (failures.isEmpty() ? QStringLiteral("the library did not load") : failures.first()) << "\n";
+        return 1;
+    }
+
+    CameraSimulator::instance().attachDefaultCameras();
+    CameraCollection collection;
+    collection.start();
+    const auto camera = ActiveCameraWaiter::waitForReadyCamera(collection, ReadyTimeout, &error);
+    if (!camera) {
+        err << "korvelle-cli capture: " << error << "\n";
+        collection.stop();
+        return 1;
+    }
+    for (const auto &[name, text] : std::as_const(options.settings)) {
+        if (!applySetting(camera, name, text, &error)) {
+            err << "korvelle-cli capture: " << error << "\n";
+            collection.stop();
+            return 1;
+        }
+    }
+    // The pictures must come to the computer; a card-only preference would send nothing.
+    int destination = int(preferences.integerValue(ImageShootingDestinationPreferenceKey));
+    if (destination != 2 && destination != 3)
+        destination = 3;
+    camera->setImageDownloadDestination(destination);
+
+    ImageDownloadRequestHandler handler(&collection, &library);
+    handler.subscribe();
+    QObject guard;
+    QStringList stored;
+    int finished = 0;   // files stored or failed in the current shot
+    auto &center = NotificationCenter::defaultCenter();
+    center.addObserver(CameraModelImageDownloadingCompletedNotificationString, camera.get(), [&](const Notification &n) {
+        const QString path = n.userInfo.value(CameraModelImageDownloadingCompletedNotificationFileNameString).toString();
+        stored << path;
+        out << path << "\n";
+        out.flush();
+        ++finished;
+    }, &guard);
+    auto fail = [&](const QString &text) {
+        failures << text;
+        ++finished;
+    };
+    center.addObserver(CameraModelErrorNotificationString, camera.get(), [&](const Notification &n) {
+        fail(n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>().localizedDescription());
+    }, &guard);
+    QObject::connect(&handler, &ImageDownloadRequestHandler::errorOccurred, &guard, [&](const Error &e) {
+        fail(e.localizedDescription());
+    });
+
+    for (int shot = 1; shot <= options.count; ++shot) {
+        const int files = camera->numOfImageFilesForEachShot();
+        finished = 0;
+        camera->pressShutterButtonIsHalfPressed(false);
+        if (!waitUntil([&] { return finished >= files; }, StepTimeout))
+            failures << QStringLiteral("shot %1: the camera sent %2 of %3 files in time").arg(shot).arg(finished).arg(files);
+    }
+    collection.stop();
+
+    const auto recovery = TemporaryDownloadRecovery::recoverTemporaryDownloads(library.libraryPath());
+    for (const QString &path : recovery.recoveredPaths)
+        err << "korvelle-cli capture: kept an unfinished transfer as " << path << "\n";
+    for (const QString &failure : std::as_const(failures))
+        err << "korvelle-cli capture: " << failure << "\n";
+    return failures.isEmpty() ? 0 : 1;
+}
+
+CliCommand::Registration registration{"capture", "[--count N] [--library DIR] [--set NAME=TEXT ...]",
+                                      "take N pictures with the active camera and store them in the library", run};
+
+} // namespace
