@@ -78,7 +78,8 @@ private slots:
 
         // Attached after the start: the camera-added callback finds it.
         int cameraId = CameraSimulator::instance().attachCamera(smallCamera());
-        QTRY_VERIFY_WITH_TIMEOUT(collection.activeCamera() && collection.activeCamera()->isSessionOpened(), 5000);
+        // Ready: session open and the camera's events heard.
+        QTRY_VERIFY_WITH_TIMEOUT(collection.activeCamera() && collection.activeCamera()->areSettingsRead(), 5000);
         QVERIFY(!collection.isLookingForCameras());
         const std::weak_ptr<CameraModel> first = collection.activeCamera();
 
@@ -151,6 +152,7 @@ private slots:
         collection.start();
         int cameraId = CameraSimulator::instance().attachCamera(smallCamera());
         QTRY_COMPARE_WITH_TIMEOUT(seen.value(seen.size() - 1), QVariant(true), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(collection.activeCamera()->areSettingsRead(), 5000);
         CameraSimulator::instance().detachCamera(cameraId);
         QTRY_COMPARE_WITH_TIMEOUT(seen.value(seen.size() - 1), QVariant(), 5000);
         QVERIFY(seen.contains(QVariant(false)));

@@ -16,7 +16,7 @@
 #include <QTimer>
 
 namespace {
-constexpr double ReadyTimeout = 20.0;
+constexpr double ReadyTimeout = 10.0;
 constexpr double ConfirmTimeout = 10.0;
 
 QStringList settingNames()
@@ -111,6 +111,12 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return 1;
     }
 
+    if (setting->propertyID == kEdsPropID_Evf_AFMode && *code == CameraModel::ManualFocusEvfAFMode) {
+        err << "korvelle-cli set: manual focus in live view is kept by the running application, not by the camera; "
+               "choose it in the application\n";
+        collection.stop();
+        return 1;
+    }
     camera->QObject::setProperty(name.toLatin1().constData(), *code);
     if (!confirmWrite(camera, *setting, *code, &error)) {
         err << "korvelle-cli set: the camera did not accept " << name << " = " << text << ": " << error << "\n";

@@ -11,7 +11,7 @@
 #include <QJsonObject>
 
 namespace {
-constexpr double ReadyTimeout = 20.0;
+constexpr double ReadyTimeout = 10.0;
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
