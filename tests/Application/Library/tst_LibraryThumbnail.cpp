@@ -1,0 +1,88 @@
+#include <LibraryImageObject.h>
+#include <LibraryThumbnail.h>
+#include <Simulator/Imaging/Cr2PictureWriter.h>
+#include <Simulator/Imaging/JpegPictureWriter.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTransform>
+
+// Mean difference per channel of two images of the same size, 0 to 255.
+static double meanDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double total = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row), q = y.pixel(column, row);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return total / (3.0 * x.width() * x.height());
+}
+
+class TestLibraryThumbnail : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString writePicture(const QString &name, bool raw, int orientation)
+    {
+        ShotSettings settings;
+        settings.pictureWidth = 1500;
+        settings.pictureHeight = 1000;
+        settings.orientation = orientation;
+        settings.dateTaken = QDateTime(QDate(2014, 3, 7), QTime(12, 0));
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(raw ? Cr2PictureWriter::write(settings) : JpegPictureWriter::write(settings));
+        return path;
+    }
+
+private slots:
+    void thumbnailIsAtMost512AndOriented_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("JPEG, from the full image") << false;
+        QTest::newRow("CR2, from the embedded preview") << true;
+    }
+    void thumbnailIsAtMost512AndOriented()
+    {
+        QFETCH(bool, raw);
+        const QString extension = raw ? ".CR2" : ".jpg";
+        const QImage upright = LibraryImageObject(writePicture("upright" + extension, raw, 1)).thumbnail();
+        const QImage turned = LibraryThumbnail::thumbnailForFile(writePicture("turned" + extension, raw, 6));
+        QCOMPARE(upright.size(), QSize(512, 341));
+        // Orientation 6: the picture is shown turned a quarter clockwise.
+        QCOMPARE(turned.size(), QSize(341, 512));
+        const QImage expected = upright.transformed(QTransform().rotate(90));
+        QVERIFY2(meanDifference(turned, expected) < 12, qPrintable(QString::number(meanDifference(turned, expected))));
+        QVERIFY(meanDifference(turned, upright.transformed(QTransform().rotate(-90))) > meanDifference(turned, expected));
+    }
+
+    void unreadableFilesHaveNoThumbnail_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("missing") << "missing.jpg" << QByteArray();
+        QTest::newRow("not a JPEG") << "text.JPG" << QByteArray("just text");
+        QTest::newRow("not a raw file") << "text.cr2" << QByteArray("just text");
+    }
+    void unreadableFilesHaveNoThumbnail()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        if (!bytes.isEmpty()) {
+            QFile file(m_dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QVERIFY(LibraryThumbnail::thumbnailForFile(m_dir.filePath(name)).isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraryThumbnail)
+#include "tst_LibraryThumbnail.moc"
