@@ -1,8 +1,8 @@
-#include "CanonAfInfo.h"
-#include "Cr2PictureWriter.h"
-#include "FocusInfoReader.h"
-#include "JpegEncoder.h"
-#include "JpegPictureWriter.h"
+#include "Simulator/Imaging/CanonAfInfo.h"
+#include "Simulator/Imaging/Cr2PictureWriter.h"
+#include "Simulator/Imaging/FocusInfoReader.h"
+#include "Simulator/Imaging/JpegEncoder.h"
+#include "Simulator/Imaging/JpegPictureWriter.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "LiveViewFrameRenderer.h"
-#include "SceneRenderer.h"
+#include "Simulator/Imaging/LiveViewFrameRenderer.h"
+#include "Simulator/Imaging/SceneRenderer.h"
 
 #include <QtTest>
 #include <algorithm>
