@@ -103,6 +103,12 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     QApplication::setQuitOnLastWindowClosed(false);
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &AppDelegate::terminate);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    // Stored usage events go out (when an upload address is configured) whenever the user
+    // comes back to the application or leaves it.
+    connect(qApp, &QGuiApplication::applicationStateChanged, m_analytics, [this](Qt::ApplicationState state) {
+        if (m_launched && (state == Qt::ApplicationActive || state == Qt::ApplicationInactive))
+            m_analytics->upload();
+    });
 }
 
 AppDelegate::~AppDelegate()

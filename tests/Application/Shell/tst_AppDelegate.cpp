@@ -283,6 +283,7 @@ void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
     MainWindowController *window = delegate->mainWindowController();
     QTRY_COMPARE_WITH_TIMEOUT(window->cameraConnectedTitlePart(), QStringLiteral("Connected to Canon EOS 5D Mark IV"), 10000);
     QSignalSpy selected(window, &MainWindowController::showLibraryFileObject);
+    QSignalSpy progress(window->downloadProgressIndicator(), &QProgressBar::valueChanged);
 
     // The settings are read once the session is open; wait for the aperture text.
     QTRY_VERIFY_WITH_TIMEOUT(delegate->activeCamera()->av().isValid() && delegate->activeCamera()->tv().isValid(), 10000);
@@ -303,6 +304,9 @@ void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
     QVERIFY2(QFileInfo(path).fileName().startsWith(QStringLiteral("IMG_")), qPrintable(path));
     QVERIFY(QFileInfo(path).size() > 0);
     QCOMPARE(window->shownLibraryFilePath(), path);
+    // The status bar followed the transfer up to its end, then put the bar away.
+    QVERIFY(progress.size() >= 2);
+    QCOMPARE(progress.last().first().toInt(), 100);
     QVERIFY(!window->downloadProgressIndicator()->isVisible());
     UsageAnalytics::setSink({});
 }
