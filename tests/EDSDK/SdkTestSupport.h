@@ -31,8 +31,8 @@ public:
     QList<EdsBaseRef> items;
 };
 
-// Initialises the library, attaches one simulated camera (or uses the first one attached) and
-// opens a session on it.
+// Initialises the library and opens a session on the first listed camera; closes the session,
+// releases the camera and terminates the library when it goes.
 struct OpenedCamera
 {
     int cameraId = 0;
