@@ -16,8 +16,8 @@
 const QString CameraModelErrorNotificationString = QStringLiteral("CameraModelErrorNotification");
 const QString CameraModelErrorNotificationDictionaryKeyString = QStringLiteral("errorObject");
 const QString CameraModelCameraHasShutDownNotificationString = QStringLiteral("CameraModelCameraHasShutDownNotification");
-const QString CameraModelExposureBracketingIncrementPreferenceKey = QStringLiteral("CameraModelExposureBracketingIncrement");
-const QString CameraModelExposureBracketingModePreferenceKey = QStringLiteral("CameraModelExposureBracketingMode");
+const QString CameraModel::ExposureBracketingIncrementPreferenceKey = QStringLiteral("CameraModelExposureBracketingIncrement");
+const QString CameraModel::ExposureBracketingModePreferenceKey = QStringLiteral("CameraModelExposureBracketingMode");
 
 namespace {
 constexpr double EventHandlerSetupDelay = 1.0;
@@ -219,15 +219,15 @@ void CameraModel::notifyCommandExecutionError(const Error &error)
 void CameraModel::storeCameraNonHardwareSettings()
 {
     PreferenceStore &store = PreferenceStore::standard();
-    store.setValue(CameraModelExposureBracketingIncrementPreferenceKey, exposureBracketingIncrement());
-    store.setValue(CameraModelExposureBracketingModePreferenceKey, exposureBracketingMode());
+    store.setValue(ExposureBracketingIncrementPreferenceKey, exposureBracketingIncrement());
+    store.setValue(ExposureBracketingModePreferenceKey, exposureBracketingMode());
 }
 
 void CameraModel::restoreCameraNonHardwareSettings()
 {
     const PreferenceStore &store = PreferenceStore::standard();
-    setExposureBracketingIncrement(int(store.integerValue(CameraModelExposureBracketingIncrementPreferenceKey)));
-    setExposureBracketingMode(int(store.integerValue(CameraModelExposureBracketingModePreferenceKey)));
+    setExposureBracketingIncrement(int(store.integerValue(ExposureBracketingIncrementPreferenceKey)));
+    setExposureBracketingMode(int(store.integerValue(ExposureBracketingModePreferenceKey)));
 }
 
 void CameraModel::resetModelParameters()

@@ -28,10 +28,6 @@ extern const QString CameraModelImageDownloadingCompletedNotificationFileNameStr
 extern const QString CameraModelMovieRecordingCompletedNotificationString;
 extern const QString CameraModelMovieRecordingCompletedNotificationFileNameString;
 
-// The two settings kept on the computer rather than in the camera (same keys as the preferences).
-extern const QString CameraModelExposureBracketingIncrementPreferenceKey;
-extern const QString CameraModelExposureBracketingModePreferenceKey;
-
 // One camera: its SDK reference, its command processor, its session, its events and its
 // observable state. Lives on the main thread and is always held by a std::shared_ptr (made
 // by `create`); queued commands hold it too, so it outlives every command of its own. When
@@ -47,6 +43,11 @@ class CameraModel : public CameraModelState, public std::enable_shared_from_this
 public:
     // The live-view AF mode that stands for manual focus; the program's own, never sent to the camera.
     static constexpr EdsInt32 ManualFocusEvfAFMode = 0x555;
+
+    // Preference keys of the two settings kept on the computer rather than in the camera (the
+    // same keys as the application's preferences; class members so the names do not clash).
+    static const QString ExposureBracketingIncrementPreferenceKey; // "CameraModelExposureBracketingIncrement"
+    static const QString ExposureBracketingModePreferenceKey;      // "CameraModelExposureBracketingMode"
 
     // Takes over the caller's reference to `camera`.
     static std::shared_ptr<CameraModel> create(EdsCameraRef camera);

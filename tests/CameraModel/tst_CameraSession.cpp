@@ -188,7 +188,7 @@ private slots:
         QVERIFY(!m_model->isSessionOpened());
         QVERIFY(!m_model->av().isValid());
         QVERIFY(!m_model->imageQualityPossibleValues().isValid());
-        QCOMPARE(PreferenceStore::standard().integerValue(CameraModelExposureBracketingIncrementPreferenceKey), 3);
+        QCOMPARE(PreferenceStore::standard().integerValue(CameraModel::ExposureBracketingIncrementPreferenceKey), 3);
 
         m_model->setExposureBracketingIncrement(0);
         m_model->startSession();
