@@ -8,6 +8,7 @@
 #include "ValueTransformerRegistry.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFile>
 #include <QFileInfo>
 
@@ -91,7 +92,12 @@ QString CameraModel::getDirectoryItemPath(EdsDirectoryItemRef item)
 void CameraModel::downloadImage(EdsDirectoryItemRef item, const QString &targetPath)
 {
     KORVELLE_PARAMETER_ASSERT(item);
-    KORVELLE_PARAMETER_ASSERT(QFileInfo(targetPath).absoluteDir().exists());
+    if (!QFileInfo(targetPath).absoluteDir().exists()) {
+        // Nowhere to put the picture: give the camera its file back and tell the user.
+        cancelDownloadImage(item);
+        handleError(Error::errorWithOSStatus(ENOENT));
+        return;
+    }
     postCommand(std::make_shared<DownloadCommand>(shared_from_this(), item, targetPath));
 }
 

@@ -19,6 +19,7 @@ class TestCameraDownload : public QObject
     int m_cameraId = 0;
     std::shared_ptr<CameraModel> m_model;
     QTemporaryDir m_library;
+    QString m_targetFolder;
     QList<Error> m_errors;
     QStringList m_events; // "progress <percent> <name>", "completed <name>"
     QStringList m_requestedPaths;
@@ -45,7 +46,7 @@ private slots:
         center.addObserver(CameraModelImageDownloadingRequestNotificationString, nullptr, [this](const Notification &n) {
             const auto item = n.userInfo.value(CameraModelImageDownloadingRequestNotificationEdsDirectoryItemString).value<EdsDirectoryItemRef>();
             const QString extension = QFileInfo(m_model->getDirectoryItemPath(item)).suffix();
-            const QString target = QDir(m_library.path()).filePath(QStringLiteral("shot%1.%2").arg(m_shot).arg(extension));
+            const QString target = QDir(m_targetFolder).filePath(QStringLiteral("shot%1.%2").arg(m_shot).arg(extension));
             m_requestedPaths << target;
             m_model->downloadImage(item, target);
         }, this);
@@ -67,6 +68,7 @@ private slots:
         m_errors.clear();
         m_events.clear();
         m_requestedPaths.clear();
+        m_targetFolder = m_library.path();
         ++m_shot;
     }
 
@@ -118,6 +120,16 @@ private slots:
         QVERIFY(m_events.filter("completed").isEmpty());
         QVERIFY(CameraSimulator::instance().callLog(m_cameraId).contains("EdsDownloadCancel()"));
         QVERIFY(!m_model->isImageCaptureInProgress());
+    }
+
+    void missingTargetFolderCancelsTheTransferAndSaysSo()
+    {
+        m_targetFolder = QDir(m_library.path()).filePath(QStringLiteral("gone"));
+        m_model->pressShutterButtonIsHalfPressed(false);
+        QTRY_VERIFY_WITH_TIMEOUT(CameraSimulator::instance().callLog(m_cameraId).contains("EdsDownloadCancel()"), 10000);
+        QVERIFY(!m_errors.isEmpty());
+        QCOMPARE(m_errors.first(), Error::errorWithOSStatus(ENOENT));
+        QVERIFY(m_events.isEmpty());
     }
 
     void tempDownloadFolderIsCreated()
