@@ -99,9 +99,10 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     connect(m_sleepWakeMonitor, &SleepWakeMonitor::computerDidWake, this, &AppDelegate::computerDidWake);
     m_sleepWakeMonitor->start();
 
-    // Closing the last window quits, through the same path as the Quit command.
+    // Closing the main window quits, through the same path as the Quit command (the
+    // auxiliary window only hides).
     QApplication::setQuitOnLastWindowClosed(false);
-    connect(qApp, &QGuiApplication::lastWindowClosed, this, &AppDelegate::terminate);
+    connect(m_mainWindowController.get(), &MainWindowController::windowClosed, this, &AppDelegate::terminate);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
     // Stored usage events go out (when an upload address is configured) whenever the user
     // comes back to the application or leaves it.

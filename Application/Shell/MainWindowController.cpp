@@ -7,6 +7,7 @@
 #include "UsageAnalytics.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -287,4 +288,11 @@ void MainWindowController::presentError(const Error &error)
 {
     if (m_dialogs)
         m_dialogs->showErrorDialog(this, error);
+}
+
+void MainWindowController::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit windowClosed();
 }

@@ -63,6 +63,11 @@ signals:
     void cameraConnectedTitlePartChanged();
     // The library view selects the file's folder and the file when it exists.
     void showLibraryFileObject(const QString &filePath);
+    // The user closed the window.
+    void windowClosed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QSplitter *splitterOf(Pane pane) const;

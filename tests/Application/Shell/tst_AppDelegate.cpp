@@ -36,6 +36,7 @@ private slots:
     void saveTargetReachesTheCamera_data();
     void saveTargetReachesTheCamera();
     void sleepStopsTheCameraAndWakeFindsItAgain();
+    void shootingKeepsTheComputerAwake();
     void cameraErrorsReachTheRightPlace_data();
     void cameraErrorsReachTheRightPlace();
     void quitAsksOnceAndLeavesNoTemporaryFolder_data();
@@ -180,6 +181,46 @@ void tst_AppDelegate::sleepStopsTheCameraAndWakeFindsItAgain()
     QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
 }
 
+void tst_AppDelegate::shootingKeepsTheComputerAwake()
+{
+    if (!PrivateBus::dbusmockAvailable())
+        QSKIP("python3-dbusmock is not installed (apt-get install python3-dbusmock)");
+    PrivateBus bus;
+    QString why;
+    if (!bus.start(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY2(bus.startLogind(&why), qPrintable(why));
+    auto idleLocks = [&bus] {
+        QStringList reasons;
+        for (const auto &inhibitor : bus.logindInhibitors())
+            if (inhibitor.what == QLatin1String("idle"))
+                reasons << inhibitor.why;
+        return reasons;
+    };
+
+    attachSmallCamera();
+    auto delegate = makeDelegate(bus.connect(QStringLiteral("system")));
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+    CameraModel *camera = delegate->activeCamera();
+    QVERIFY(idleLocks().isEmpty());
+
+    // An interval run that starts during a bulb exposure keeps the one lock with the bulb reason.
+    camera->setIsBulbCaptureInProgress(true);
+    camera->setIsIntervalShootingInProgress(true);
+    QCOMPARE(idleLocks(), QStringList{QStringLiteral("Korvelle: Bulb capture in progress")});
+    camera->setIsBulbCaptureInProgress(false);
+    QCOMPARE(idleLocks(), QStringList{QStringLiteral("Korvelle: Bulb capture in progress")});
+    // Released only when no shooting flag is left.
+    camera->setIsIntervalShootingInProgress(false);
+    QTRY_VERIFY_WITH_TIMEOUT(idleLocks().isEmpty(), 10000);
+    camera->setIsFocusBracketingShootingInProgress(true);
+    QCOMPARE(idleLocks(), QStringList{QStringLiteral("Korvelle: Focus bracketing shooting in progress")});
+    // Quitting lets the computer sleep again.
+    delegate->terminate();
+    QTRY_VERIFY_WITH_TIMEOUT(idleLocks().isEmpty(), 10000);
+}
+
 void tst_AppDelegate::cameraErrorsReachTheRightPlace_data()
 {
     QTest::addColumn<QString>("notification");
@@ -218,9 +259,11 @@ void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder_data()
     QTest::addColumn<bool>("wantsToGiveFeedback");
     QTest::addColumn<int>("questions");
     QTest::addColumn<int>("openedUrls");
-    QTest::newRow("asked, declines") << true << false << 1 << 0;
-    QTest::newRow("asked, gives feedback") << true << true << 1 << 1;
-    QTest::newRow("not asked") << false << false << 0 << 0;
+    QTest::addColumn<bool>("byClosingTheWindow");
+    QTest::newRow("asked, declines") << true << false << 1 << 0 << false;
+    QTest::newRow("asked, gives feedback") << true << true << 1 << 1 << false;
+    QTest::newRow("not asked") << false << false << 0 << 0 << false;
+    QTest::newRow("window closed, asked") << true << false << 1 << 0 << true;
 }
 
 void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder()
@@ -229,6 +272,7 @@ void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder()
     QFETCH(bool, wantsToGiveFeedback);
     QFETCH(int, questions);
     QFETCH(int, openedUrls);
+    QFETCH(bool, byClosingTheWindow);
     PreferenceStore::standard().setValue(AskAboutFeedbackPreferenceKey, askAboutFeedback);
     m_dialogs.feedbackAnswer = wantsToGiveFeedback;
 
@@ -245,7 +289,16 @@ void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder()
     leftover.write(bytes);
     leftover.close();
 
-    delegate->terminate();
+    if (byClosingTheWindow) {
+        // Closing the last window quits.
+        MainWindowController *window = delegate->mainWindowController();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->close();
+        QTRY_VERIFY(delegate->isTerminating());
+    } else {
+        delegate->terminate();
+    }
     // The Quit command and the closing window lead to the same single quit.
     delegate->terminate();
     QCOMPARE(m_dialogs.feedbackQuestions, questions);
