@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "ActiveCameraObserver.h"
+#include "AppPaths.h"
 #include "AnalyticsLog.h"
 #include "ApplicationMenu.h"
 #include "CameraCollection.h"
@@ -9,7 +10,6 @@
 #include "ImageDownloadRequestHandler.h"
 #include "LibraryContentModel.h"
 #include "LibraryFileObject.h"
-#include "AppPaths.h"
 #include "Localization.h"
 #include "MainThread.h"
 #include "MainWindowController.h"
@@ -27,7 +27,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDebug>
-#include <QDir>
 #include <QThread>
 #include <QUrl>
 
