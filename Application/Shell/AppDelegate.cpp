@@ -6,6 +6,7 @@
 #include "ApplicationMenu.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
+#include "CommandProcessor.h"
 #include "CaptureActions.h"
 #include "ImageDownloadRequestHandler.h"
 #include "LibraryContentModel.h"
@@ -20,18 +21,23 @@
 #include "SleepGuard.h"
 #include "SleepWakeMonitor.h"
 #include "TemporaryDownloadRecovery.h"
+#include "TimeSource.h"
 #include "UsageAnalytics.h"
 #include "WidgetDialogPresenter.h"
 #include "ValueTables/CameraValueTransformers.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QThread>
 #include <QUrl>
 
 namespace {
 AppDelegate *theAppDelegate = nullptr;
+
+// How long quitting waits for the camera's queued work (a transfer in progress among it).
+constexpr double QuitCameraWorkTimeoutSeconds = 30.0;
 
 // Where usage events are sent; nothing leaves the computer while it is empty.
 const QString UsageAnalyticsUploadAddressPreferenceKey = QStringLiteral("UsageAnalyticsUploadAddress");
@@ -307,10 +313,30 @@ void AppDelegate::applicationWillTerminate()
     m_sleepGuard->enableSleepMode();
     // From here on no worker waits for the main thread, so the camera's threads can be joined.
     MainThread::beginShutdown();
+    finishQueuedCameraWork();
     m_cameraCollection->stop();
     // Nothing writes into the temporary folder any more.
     removeTemporaryDownloadFolder();
     m_analytics->closeSession();
+}
+
+void AppDelegate::finishQueuedCameraWork()
+{
+    // Transfers already queued or running finish first, so that their pictures are in the
+    // library (or at least in the temporary folder) before that folder is cleaned up. None of
+    // them can wait for this thread any more, so the wait ends; it is bounded all the same.
+    CameraModel *camera = activeCamera();
+    CommandProcessor *processor = camera ? camera->commandProcessor() : nullptr;
+    if (!processor || !processor->isStarted() || processor->isFinished())
+        return;
+    const QDeadlineTimer deadline(TimeSource::realMilliseconds(QuitCameraWorkTimeoutSeconds));
+    while (processor->queuedCommandCount() > 0 && !deadline.hasExpired())
+        TimeSource::sleep(0.05);
+    processor->stop();
+    while (!processor->isFinished() && !deadline.hasExpired())
+        TimeSource::sleep(0.05);
+    if (!processor->isFinished())
+        qWarning() << "The camera's work did not finish in time; quitting anyway";
 }
 
 void AppDelegate::removeTemporaryDownloadFolder()

@@ -96,6 +96,7 @@ private:
     void connectMenu();
     void applicationShouldTerminate();
     void applicationWillTerminate();
+    void finishQueuedCameraWork();
     void removeTemporaryDownloadFolder();
 
     PreferenceStore &m_preferences;

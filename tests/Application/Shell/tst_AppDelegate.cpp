@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "AppPaths.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "LibraryContentModel.h"
@@ -42,12 +43,15 @@ private slots:
     void quitAsksOnceAndLeavesNoTemporaryFolder_data();
     void quitAsksOnceAndLeavesNoTemporaryFolder();
     void captureCommandStoresThePictureAndSelectsIt();
+    void quitDuringATransferKeepsThePicture();
 
 private:
     std::unique_ptr<AppDelegate> makeDelegate(std::optional<QDBusConnection> systemBus = {});
     static int attachSmallCamera();
     static QStringList saveTargetWrites(int cameraId);
     static bool sessionOpened(AppDelegate &delegate);
+    // JPEG files with both their start and end markers below `folder`.
+    static QStringList wholePictures(const QString &folder);
 
     RecordingDialogs m_dialogs;
     QTemporaryDir m_analyticsDir;
@@ -362,6 +366,47 @@ void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
     QCOMPARE(progress.last().first().toInt(), 100);
     QVERIFY(!window->downloadProgressIndicator()->isVisible());
     UsageAnalytics::setSink({});
+}
+
+void tst_AppDelegate::quitDuringATransferKeepsThePicture()
+{
+    PreferenceStore::standard().setValue(AskAboutFeedbackPreferenceKey, false);
+    const int cameraId = attachSmallCamera();
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->activeCamera()->av().isValid(), 10000);
+
+    const QStringList before = wholePictures(delegate->libraryContentModel()->libraryPath());
+
+    // The transfer is still running when the user quits.
+    CameraSimulator::instance().delayCalls(cameraId, QStringLiteral("EdsDownload"), 20);
+    QProgressBar *progress = delegate->mainWindowController()->downloadProgressIndicator();
+    delegate->handleCaptureMenuItemPressed();
+    QTRY_VERIFY_WITH_TIMEOUT(progress->isVisibleTo(delegate->mainWindowController()), 10000);
+    delegate->terminate();
+
+    QVERIFY(!QDir(QDir(AppPaths::applicationSupportDirectory()).filePath(QStringLiteral("tempDownload"))).exists());
+    // The whole picture is in the library, as the transfer's file or as a recovered one.
+    QStringList added = wholePictures(delegate->libraryContentModel()->libraryPath());
+    for (const QString &path : before)
+        added.removeAll(path);
+    QCOMPARE(added.size(), 1);
+}
+
+QStringList tst_AppDelegate::wholePictures(const QString &folder)
+{
+    QStringList pictures;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        if (bytes.startsWith("\xff\xd8") && bytes.endsWith("\xff\xd9"))
+            pictures << file.fileName();
+    }
+    return pictures;
 }
 
 QTEST_MAIN(tst_AppDelegate)
