@@ -7,6 +7,7 @@
 #include <Localization.h>
 #include <MainThread.h>
 #include <NotificationCenter.h>
+#include <PreferenceDefaults.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,14 +103,17 @@ LibraryContentModel::~LibraryContentModel()
 
 void LibraryContentModel::setLibraryPath(const QString &path)
 {
-    const QString newPath = normalizedPath(path);
+    // The library is always an absolute folder: names are never made relative to the
+    // working folder. No folder means the default one; a relative one is taken from home.
+    QString newPath = path.trimmed().isEmpty() ? PreferenceDefaults::defaultLibraryFolderPath() : path;
+    if (QDir::isRelativePath(newPath))
+        newPath = QDir::home().filePath(newPath);
+    newPath = normalizedPath(newPath);
     if (newPath == m_libraryPath && m_watcher)
         return;
     stopPathWatcher();
     m_libraryPath = newPath;
     emit libraryPathChanged();
-    if (m_libraryPath.isEmpty())
-        return;
     createLibraryFolderAtPathIfNeeded(m_libraryPath);
     startPathWatcher();
     reloadLibraryFolderAtPath(m_libraryPath);
@@ -259,16 +263,19 @@ void LibraryContentModel::postFileNotification(const QString &name, LibraryFileO
                                              {{LibraryContentModelFileKeyString, QVariant::fromValue(file)}});
 }
 
-LibraryFolderObject *LibraryContentModel::findFolderObjectFromNode(LibraryFolderObject *node, const QString &path)
+static LibraryFolderObject *findNormalizedPath(LibraryFolderObject *node, const QString &path)
 {
-    if (!node)
-        return nullptr;
-    if (samePath(node->systemPath(), normalizedPath(path)))
+    if (samePath(node->systemPath(), path))
         return node;
     for (LibraryFolderObject *child : node->childNodes())
-        if (LibraryFolderObject *found = findFolderObjectFromNode(child, path))
+        if (LibraryFolderObject *found = findNormalizedPath(child, path))
             return found;
     return nullptr;
+}
+
+LibraryFolderObject *LibraryContentModel::findFolderObjectFromNode(LibraryFolderObject *node, const QString &path)
+{
+    return node ? findNormalizedPath(node, normalizedPath(path)) : nullptr;
 }
 
 void LibraryContentModel::startPathWatcher()
@@ -298,6 +305,8 @@ Error LibraryContentModel::createLibraryFolderAtPathIfNeeded(const QString &path
     if (!code)
         return {};
     const Error error = Error::errorWithOSStatus(code.value());
-    emit errorOccurred(error);
+    // Announced from the event loop, so that a failure while the application is still being
+    // wired up (the preference binding sets the path) reaches the window that presents it.
+    QMetaObject::invokeMethod(this, [this, error] { emit errorOccurred(error); }, Qt::QueuedConnection);
     return error;
 }

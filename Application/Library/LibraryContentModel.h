@@ -46,6 +46,7 @@ public:
 
     QString libraryPath() const { return m_libraryPath; }
     // Stops watching, creates the folder if needed, watches it and asks for a reload of it.
+    // An empty path means the default library folder; a relative one is taken from home.
     void setLibraryPath(const QString &path);
 
     LibraryFolderObject *libraryRootFolder() const { return m_libraryRootFolder; }
@@ -96,7 +97,7 @@ public:
     void pathTokenStringHasChanged(PathTokenString *tokenString) override;
 
     // Creates the folder with its missing parents when nothing exists at `path`. A failure is
-    // returned, and announced with errorOccurred for the application to present.
+    // returned, and announced with errorOccurred (from the event loop) for the application to present.
     Error createLibraryFolderAtPathIfNeeded(const QString &path);
 
 signals:

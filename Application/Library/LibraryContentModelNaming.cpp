@@ -7,6 +7,7 @@
 #include "LibraryNaming.h"
 #include "PathTokenEditingRules.h"
 
+#include <PreferenceDefaults.h>
 #include <PreferenceKeys.h>
 #include <PreferenceStore.h>
 
@@ -116,6 +117,8 @@ QString LibraryContentModel::instantiateFileNameTemplateWithCounterInitialValue(
 QString LibraryContentModel::generateNextImagePathWithoutExtension() const
 {
     const qint64 start = m_isSequentialCounter ? m_sequentialCounterValue : 0;
-    return LibraryNaming::joinPath(LibraryNaming::joinPath(m_libraryPath, instantiateFolderNameTemplate()),
+    // Before a library folder is set, names still go to the default one, never the working folder.
+    const QString library = m_libraryPath.isEmpty() ? PreferenceDefaults::defaultLibraryFolderPath() : m_libraryPath;
+    return LibraryNaming::joinPath(LibraryNaming::joinPath(library, instantiateFolderNameTemplate()),
                                    instantiateFileNameTemplateWithCounterInitialValue(start));
 }

@@ -124,8 +124,8 @@ double fullScan(const QString &base)
     QList<double> ours, scanOnly, find;
     for (int run = 0; run < 7; ++run) {
         find << timeCommand(QStringLiteral("find"), {root});
-        ours << timeFullReload(root);
         scanOnly << timeScanOnly(root);
+        ours << timeFullReload(root);
     }
     size_t heap = 0;
     timeFullReload(root, &heap);

@@ -204,6 +204,7 @@ void TestLibraryContentModel::changingTheLibraryPathReplacesTheRoot()
     QSignalSpy errors(&model, &LibraryContentModel::errorOccurred);
     const QString impossible = dir.filePath("plainfile/library");
     model.setLibraryPath(impossible);
+    QVERIFY(errors.wait(5000));
     QCOMPARE(errors.size(), 1);
     const Error error = errors.first().first().value<Error>();
     QCOMPARE(error.domain(), OSStatusErrorDomainName);
@@ -211,6 +212,11 @@ void TestLibraryContentModel::changingTheLibraryPathReplacesTheRoot()
     QCOMPARE(model.libraryPath(), impossible);
     QTRY_VERIFY_WITH_TIMEOUT(model.libraryRootFolder() && model.libraryRootFolder()->systemPath() == impossible, 5000);
     QVERIFY(model.libraryRootFolder()->childNodes().isEmpty());
+
+    // The library never lies relative to the working folder.
+    model.setLibraryPath("Pictures/Korvelle library");
+    QCOMPARE(model.libraryPath(), QDir::home().filePath("Pictures/Korvelle library"));
+    QVERIFY(QFileInfo(model.libraryPath()).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestLibraryContentModel)
