@@ -1,5 +1,7 @@
 #include "LibraryContentModel.h"
 
+#include "CounterNumOfDigitsToMaxValueTransformer.h"
+
 #include "LibraryFileObject.h"
 #include "LibraryFolderObject.h"
 #include "RecursiveFileSystemWatcher.h"
@@ -84,6 +86,7 @@ LibraryContentModel::LibraryContentModel(QObject *parent)
     , m_reloadQueue(new QThreadPool(this))
     , m_stopped(std::make_shared<std::atomic<bool>>(false))
 {
+    CounterNumOfDigitsToMaxValueTransformer::registerTransformer();   // for the template editor
     m_fileNameTokenString = new PathTokenString(this);
     m_folderNameTokenString = new PathTokenString(this);
     m_fileNameTokenString->setDelegate(this);
