@@ -1,7 +1,6 @@
 #include "LibraryContentModel.h"
 
 #include "CounterNumOfDigitsToMaxValueTransformer.h"
-
 #include "LibraryFileObject.h"
 #include "LibraryFolderObject.h"
 #include "RecursiveFileSystemWatcher.h"
