@@ -1,5 +1,7 @@
 #include "Command.h"
 
+#include "ObserverCallQueue.h"
+
 Command::Command(QObject *observer)
     : m_observer(observer)
 {
@@ -17,5 +19,5 @@ void Command::notifyObserver(std::function<void()> call) const
     QObject *observer = m_observer.data();
     if (!observer)
         return;
-    QMetaObject::invokeMethod(observer, std::move(call), Qt::QueuedConnection);
+    ObserverCallQueue::instance().post(observer, std::move(call));
 }

@@ -5,7 +5,7 @@
 #include <functional>
 
 // Base of every unit of camera work run by a CommandProcessor. `execute` runs on the
-// processor's worker thread; results go to the observer on the observer's thread.
+// processor's worker thread; results go to the observer on the main thread.
 class Command
 {
 public:
@@ -21,7 +21,7 @@ public:
     QObject *observer() const { return m_observer; }
 
 protected:
-    // Queues `call` to the observer's thread and returns at once. Calls run in the order
+    // Queues `call` to the main thread (where observers live) and returns at once. Calls run in the order
     // they were queued; a call whose observer has been destroyed in the meantime is dropped.
     void notifyObserver(std::function<void()> call) const;
 

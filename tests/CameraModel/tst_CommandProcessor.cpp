@@ -29,10 +29,14 @@ struct ExecutionLog
         times.append(clock.elapsed());
         threadNames.append(QThread::currentThread()->objectName());
     }
+    // A deep copy: the test thread shares no string data with the worker that keeps appending.
     QStringList snapshot()
     {
         std::lock_guard lock(mutex);
-        return names;
+        QStringList copy;
+        for (const QString &name : std::as_const(names))
+            copy << QString(name.constData(), name.size());
+        return copy;
     }
 };
 
@@ -108,13 +112,14 @@ private slots:
         CommandProcessor processor;
         int runs = 0;
         processor.postCommand(std::make_shared<CallbackCommand>([&](CallbackCommand *) {
-            log.add(QStringLiteral("retry"));
+            const int run = ++runs;
             // Posted while this command is still in the works, before it goes back to the queue.
-            if (++runs == 1) {
+            if (run == 1) {
                 processor.postCommand(std::make_shared<RecordingCommand>(log, "later1"));
                 processor.postCommand(std::make_shared<RecordingCommand>(log, "later2"));
             }
-            return runs >= 3;
+            log.add(QStringLiteral("retry"));
+            return run >= 3;
         }));
         processor.start();
         QTRY_COMPARE_WITH_TIMEOUT(log.snapshot(), QStringList({"retry", "later1", "later2", "retry", "retry"}), 5000);
