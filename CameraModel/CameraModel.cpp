@@ -164,14 +164,28 @@ void CameraModel::setupCameraEventHandlers()
         refreshPropertyValue(propertyID);
         refreshPropertyDescription(propertyID);
     }
-    const quint64 session = m_sessionGeneration;
-    postCommand(std::make_shared<BarrierCommand>(shared_from_this(), [this, session] { settingsReadDidFinish(session); }));
+    postSettingsReadBarrier(m_sessionGeneration, 0);
 }
 
-void CameraModel::settingsReadDidFinish(quint64 session)
+void CameraModel::postSettingsReadBarrier(quint64 session, int round)
 {
-    if (session == m_sessionGeneration)
-        setAreSettingsRead(true);
+    postCommand(std::make_shared<BarrierCommand>(shared_from_this(), [this, session, round] {
+        settingsReadDidFinish(session, round);
+    }));
+}
+
+void CameraModel::settingsReadDidFinish(quint64 session, int round)
+{
+    if (session != m_sessionGeneration)
+        return;
+    // Reports of the full read queue further reads (the AE mode re-reads what depends on it);
+    // the settings are complete once those have reported too.
+    constexpr int MaxRounds = 5;
+    if (round < MaxRounds && m_commandProcessor && m_commandProcessor->queuedCommandCount() > 0) {
+        postSettingsReadBarrier(session, round + 1);
+        return;
+    }
+    setAreSettingsRead(true);
 }
 
 void CameraModel::setAreSettingsRead(bool read)

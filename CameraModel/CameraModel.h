@@ -68,8 +68,6 @@ public:
     void setupCameraEventHandlers();
     void cameraSessionDidOpened();
     bool areSettingsRead() const { return m_areSettingsRead; }
-    // Reached when the first full read of session `session` has been reported.
-    void settingsReadDidFinish(quint64 session);
     void postCommand(std::shared_ptr<Command> command);
     // The processor of the running (or last) session; null between sessions.
     CommandProcessor *commandProcessor() const { return m_commandProcessor.get(); }
@@ -148,6 +146,8 @@ private:
     bool m_eventHandlersInstalled = false;
     bool m_areSettingsRead = false;
     void setAreSettingsRead(bool read);
+    void postSettingsReadBarrier(quint64 session, int round);
+    void settingsReadDidFinish(quint64 session, int round);
 };
 
 Q_DECLARE_OPAQUE_POINTER(EdsBaseRef)

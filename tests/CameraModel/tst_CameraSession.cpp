@@ -164,6 +164,26 @@ private slots:
         QCOMPARE(m_model->cameraName(), QVariant(QStringLiteral("Canon EOS 5D Mark IV")));
     }
 
+    void settingsAreCompleteWhenReportedRead_data()
+    {
+        QTest::addColumn<bool>("legacy");
+        QTest::newRow("modern") << false;
+        QTest::newRow("legacy") << true;
+    }
+
+    void settingsAreCompleteWhenReportedRead()
+    {
+        QFETCH(bool, legacy);
+        attach(legacy);
+        m_model->startSession();
+        QVERIFY(QTest::qWaitFor([&] { return m_model->areSettingsRead(); }, 5000));
+        // The aperture and shutter speed are read again once the mode is known (manual here).
+        QCOMPARE(m_model->aeMode(), QVariant(3));
+        QVERIFY(m_model->tv().isValid());
+        QVERIFY(!m_model->avPossibleValues().toList().isEmpty());
+        QVERIFY(!m_model->tvPossibleValues().toList().isEmpty());
+    }
+
     void failedEventHandlerSetupReadsNothing()
     {
         attach(false);
