@@ -1,6 +1,6 @@
 #include "AppDelegate.h"
 
-#include "ActiveCameraObserver.h"
+#include "ActiveCameraPropertyObserver.h"
 #include "AppPaths.h"
 #include "AnalyticsLog.h"
 #include "ApplicationMenu.h"
@@ -88,15 +88,16 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
 
     subscribeToNotifications();
 
-    m_activeCameraObserver = new ActiveCameraObserver(m_cameraCollection, this);
-    connect(m_activeCameraObserver, &ActiveCameraObserver::sessionOpenedChanged, this,
-            [this] { observeValueForContext(ActiveCameraChangeContext); });
-    connect(m_activeCameraObserver, &ActiveCameraObserver::shootingFlagsChanged, this,
-            [this] { observeValueForContext(PreventComputerFromSleepContext); });
-    connect(m_activeCameraObserver, &ActiveCameraObserver::cameraNameChanged, m_mainWindowController.get(), [this] {
-        CameraModel *camera = activeCamera();
-        m_mainWindowController->setActiveCameraName(camera ? camera->cameraName().toString() : QString());
-    });
+    // Key paths through the active camera: they follow the camera as it changes.
+    new ActiveCameraPropertyObserver(m_cameraCollection, "isSessionOpened", this,
+                                     [this](const QVariant &) { observeValueForContext(ActiveCameraChangeContext); });
+    for (const char *flag : {"isBulbCaptureInProgress", "isIntervalShootingInProgress",
+                             "isExposureBracketingShootingInProgress", "isFocusBracketingShootingInProgress"})
+        new ActiveCameraPropertyObserver(m_cameraCollection, flag, this,
+                                         [this](const QVariant &) { observeValueForContext(PreventComputerFromSleepContext); });
+    new ActiveCameraPropertyObserver(m_cameraCollection, "cameraName", this, [this](const QVariant &name) {
+        m_mainWindowController->setActiveCameraName(name.toString());
+    }, true);
     observeValueForContext(ActiveCameraChangeContext);
     observeValueForContext(PreventComputerFromSleepContext);
 
@@ -133,7 +134,7 @@ AppDelegate *AppDelegate::instance()
 
 CameraModel *AppDelegate::activeCamera() const
 {
-    return m_activeCameraObserver ? m_activeCameraObserver->activeCamera() : nullptr;
+    return m_cameraCollection ? m_cameraCollection->activeCamera().get() : nullptr;
 }
 
 void AppDelegate::applicationDidFinishLaunching()

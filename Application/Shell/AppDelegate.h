@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-class ActiveCameraObserver;
 class AnalyticsLog;
 class CameraCollection;
 class CameraModel;
@@ -105,7 +104,6 @@ private:
     AnalyticsLog *m_analytics = nullptr;
     LibraryContentModel *m_libraryContentModel = nullptr;
     CameraCollection *m_cameraCollection = nullptr;
-    ActiveCameraObserver *m_activeCameraObserver = nullptr;
     ImageDownloadRequestHandler *m_imageDownloadRequestHandler = nullptr;
     std::unique_ptr<MainWindowController> m_mainWindowController;
     SleepGuard *m_sleepGuard = nullptr;
