@@ -1,6 +1,6 @@
 #include "Command.h"
 
-#include "ObserverCallQueue.h"
+#include "MainThread.h"
 
 Command::Command(QObject *observer)
     : m_observer(observer)
@@ -19,5 +19,5 @@ void Command::notifyObserver(std::function<void()> call) const
     QObject *observer = m_observer.data();
     if (!observer)
         return;
-    ObserverCallQueue::instance().post(observer, std::move(call));
+    MainThread::async(observer, std::move(call));
 }

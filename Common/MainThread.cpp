@@ -1,14 +1,43 @@
 #include "MainThread.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 
 namespace {
 std::atomic<bool> shuttingDown{false};
+
+std::mutex queueMutex;
+std::deque<std::function<void()>> queue;
+
+// Runs the oldest queued work; one queued event is posted per item, so every item keeps its
+// place among the other events of the main thread.
+void runNext()
+{
+    std::function<void()> work;
+    {
+        std::lock_guard lock(queueMutex);
+        if (queue.empty())
+            return;
+        work = std::move(queue.front());
+        queue.pop_front();
+    }
+    work();
+}
+
+void enqueue(QCoreApplication *app, std::function<void()> work)
+{
+    {
+        std::lock_guard lock(queueMutex);
+        queue.push_back(std::move(work));
+    }
+    QMetaObject::invokeMethod(app, &runNext, Qt::QueuedConnection);
+}
 
 struct PendingCall
 {
@@ -31,7 +60,15 @@ void MainThread::async(std::function<void()> work)
     auto *app = QCoreApplication::instance();
     if (!app || shuttingDown.load())
         return;
-    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+    enqueue(app, std::move(work));
+}
+
+void MainThread::async(const QObject *guard, std::function<void()> work)
+{
+    async([guard = QPointer<const QObject>(guard), work = std::move(work)] {
+        if (guard)
+            work();
+    });
 }
 
 bool MainThread::sync(std::function<void()> work)
@@ -45,7 +82,7 @@ bool MainThread::sync(std::function<void()> work)
         return false;
 
     auto call = std::make_shared<PendingCall>();
-    QMetaObject::invokeMethod(app, [call, work = std::move(work)] {
+    enqueue(app, [call, work = std::move(work)] {
         {
             std::lock_guard lock(call->mutex);
             if (call->abandoned)
@@ -56,7 +93,7 @@ bool MainThread::sync(std::function<void()> work)
         std::lock_guard lock(call->mutex);
         call->finished = true;
         call->done.notify_all();
-    }, Qt::QueuedConnection);
+    });
 
     std::unique_lock lock(call->mutex);
     while (!call->finished) {
