@@ -71,7 +71,7 @@ void MainThread::async(const QObject *guard, std::function<void()> work)
     });
 }
 
-bool MainThread::sync(std::function<void()> work)
+bool MainThread::sync(std::function<void()> work, const std::atomic<bool> *giveUp)
 {
     if (isCurrent()) {
         work();
@@ -99,7 +99,7 @@ bool MainThread::sync(std::function<void()> work)
     while (!call->finished) {
         call->done.wait_for(lock, std::chrono::milliseconds(20));
         // Work that has started is waited for: it may use the caller's stack.
-        if (!call->started && shuttingDown.load()) {
+        if (!call->started && (shuttingDown.load() || (giveUp && giveUp->load()))) {
             call->abandoned = true;
             return false;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 class QObject;
@@ -22,8 +23,9 @@ public:
     static void async(const QObject *guard, std::function<void()> work);
 
     // Runs `work` on the main thread and waits for it. On the main thread it runs at once.
-    // Returns false when the work did not run because shutdown has begun.
-    static bool sync(std::function<void()> work);
+    // Returns false when the work did not run because shutdown has begun, or because
+    // `giveUp` became true before the work started (an owner that is going away).
+    static bool sync(std::function<void()> work, const std::atomic<bool> *giveUp = nullptr);
 
     // Called once when the application starts to quit: pending and later waits give up.
     static void beginShutdown();

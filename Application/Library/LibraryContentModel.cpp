@@ -16,7 +16,6 @@
 #include <QSet>
 #include <QThreadPool>
 
-#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -28,45 +27,6 @@ const QString LibraryContentModelFileDeletedNotificationString = QStringLiteral(
 const QString LibraryContentModelFileKeyString = QStringLiteral("file");
 
 namespace {
-
-// Runs `work` on the main thread and waits for it, unless the model stops (or the application
-// shuts down) before the work has started: then the work is dropped and false is returned.
-// This keeps a reload that waits for the main thread from deadlocking the model's destructor.
-bool runOnMainThreadAndWait(std::function<void()> work, const std::shared_ptr<std::atomic<bool>> &stopped)
-{
-    if (MainThread::isCurrent()) {
-        work();
-        return true;
-    }
-    struct Call
-    {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool started = false, finished = false, abandoned = false;
-    };
-    auto call = std::make_shared<Call>();
-    MainThread::async([call, work = std::move(work)] {
-        {
-            std::lock_guard lock(call->mutex);
-            if (call->abandoned)
-                return;
-            call->started = true;
-        }
-        work();
-        std::lock_guard lock(call->mutex);
-        call->finished = true;
-        call->done.notify_all();
-    });
-    std::unique_lock lock(call->mutex);
-    while (!call->finished) {
-        call->done.wait_for(lock, std::chrono::milliseconds(20));
-        if (!call->started && !call->finished && (stopped->load() || MainThread::isShuttingDown())) {
-            call->abandoned = true;
-            return false;
-        }
-    }
-    return true;
-}
 
 QString normalizedPath(const QString &path)
 {
@@ -186,7 +146,8 @@ void LibraryContentModel::runReload(const QString &path)
     auto *scanned = new LibraryFolderObject(path);
     scanned->populateWithFilesAndFolders();
 
-    const bool applied = runOnMainThreadAndWait([this, path, scanned] { applyReload(path, scanned); }, stopped);
+    // A model that stops while its reload waits drops the reload instead of deadlocking its destructor.
+    const bool applied = MainThread::sync([this, path, scanned] { applyReload(path, scanned); }, stopped.get());
     if (!applied)
         delete scanned;
 }
