@@ -1,10 +1,8 @@
 // korvelle-cli capture: takes pictures with the active camera and stores them in the library
 // through the same request handler, naming and library model as the application.
-#include "ActiveCameraWaiter.h"
 #include "CameraCollection.h"
-#include "CameraSettingsCatalog.h"
+#include "CliCamera.h"
 #include "CliCommand.h"
-#include "Commands/BarrierCommand.h"
 #include "Error.h"
 #include "ImageDownloadRequestHandler.h"
 #include "LibraryContentModel.h"
@@ -12,17 +10,14 @@
 #include "PreferenceDefaults.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
-#include "Simulator/CameraSimulator.h"
 #include "TemporaryDownloadRecovery.h"
 #include "TimeSource.h"
-#include "ValueTables/CameraValueTransformers.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 
 namespace {
-constexpr double ReadyTimeout = 20.0;
 constexpr double StepTimeout = 60.0;   // one write, one library load or one shot with its transfers
 
 struct Options
@@ -78,42 +73,6 @@ bool parse(const QStringList &arguments, Options *options, QString *error)
     return true;
 }
 
-// Writes one setting given as text and waits until the camera's value has been read back.
-bool applySetting(const std::shared_ptr<CameraModel> &camera, const QString &name, const QString &text, QString *error)
-{
-    const CameraSettingsCatalog::Setting *setting = CameraSettingsCatalog::find(name);
-    if (!setting || !setting->writable) {
-        *error = setting ? QStringLiteral("%1 is set on the camera itself").arg(name)
-                         : QStringLiteral("unknown setting '%1'").arg(name);
-        return false;
-    }
-    const QVariantList allowed = CameraSettingsCatalog::allowedValues(*camera, *setting).toList();
-    const std::optional<qint32> code = CameraSettingsCatalog::codeForText(*setting, text, allowed);
-    if (!code || !allowed.contains(QVariant(*code))) {
-        *error = QStringLiteral("'%1' is not an allowed value of %2. Allowed: %3")
-                     .arg(text, name, CameraSettingsCatalog::allowedTexts(*camera, *setting).join(QStringLiteral(" | ")));
-        return false;
-    }
-    QObject guard;
-    QString cameraError;
-    NotificationCenter::defaultCenter().addObserver(CameraModelErrorNotificationString, camera.get(),
-        [&](const Notification &n) {
-            cameraError = n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>().localizedDescription();
-        }, &guard);
-    bool readBack = false;
-    camera->QObject::setProperty(name.toLatin1().constData(), *code);
-    camera->refreshPropertyValue(setting->propertyID);
-    camera->postCommand(std::make_shared<BarrierCommand>(camera, [&readBack] { readBack = true; }));
-    waitUntil([&] { return readBack || !cameraError.isEmpty(); }, StepTimeout);
-    const QVariant value = CameraSettingsCatalog::value(*camera, *setting);
-    if (!cameraError.isEmpty() || !readBack || value.toInt() != *code) {
-        *error = QStringLiteral("the camera did not accept %1 = %2%3")
-                     .arg(name, text, cameraError.isEmpty() ? QString() : QStringLiteral(": ") + cameraError);
-        return false;
-    }
-    return true;
-}
-
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     Options options;
@@ -125,7 +84,6 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
 
     PreferenceDefaults::registerDefaults();
-    registerCameraValueTransformers();
     PreferenceStore &preferences = PreferenceStore::standard();
 
     // The library as the application has it; --library replaces its folder for this run only.
@@ -143,19 +101,13 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return 1;
     }
 
-    CameraSimulator::instance().attachDefaultCameras();
-    CameraCollection collection;
-    collection.start();
-    const auto camera = ActiveCameraWaiter::waitForReadyCamera(collection, ReadyTimeout, &error);
-    if (!camera) {
-        err << "korvelle-cli capture: " << error << "\n";
-        collection.stop();
+    CliCamera cli;
+    const auto camera = cli.waitForReadyCamera(QStringLiteral("capture"), err);
+    if (!camera)
         return 1;
-    }
     for (const auto &[name, text] : std::as_const(options.settings)) {
-        if (!applySetting(camera, name, text, &error)) {
+        if (!CliCamera::applySetting(camera, name, text, &error)) {
             err << "korvelle-cli capture: " << error << "\n";
-            collection.stop();
             return 1;
         }
     }
@@ -165,7 +117,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         destination = 3;
     camera->setImageDownloadDestination(destination);
 
-    ImageDownloadRequestHandler handler(&collection, &library);
+    ImageDownloadRequestHandler handler(&cli.collection(), &library);
     handler.subscribe();
     QObject guard;
     QStringList stored;
@@ -196,7 +148,6 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         if (!waitUntil([&] { return finished >= files; }, StepTimeout))
             failures << QStringLiteral("shot %1: the camera sent %2 of %3 files in time").arg(shot).arg(finished).arg(files);
     }
-    collection.stop();
 
     const auto recovery = TemporaryDownloadRecovery::recoverTemporaryDownloads(library.libraryPath());
     for (const QString &path : recovery.recoveredPaths)

@@ -1,17 +1,14 @@
 // korvelle-cli settings: every setting of the active camera as text, with the allowed texts.
-#include "ActiveCameraWaiter.h"
-#include "CameraCollection.h"
+#include "CameraModel.h"
 #include "CameraSettingsCatalog.h"
+#include "CliCamera.h"
 #include "CliCommand.h"
-#include "Simulator/CameraSimulator.h"
-#include "ValueTables/CameraValueTransformers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
-constexpr double ReadyTimeout = 10.0;
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
@@ -21,17 +18,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         err << "korvelle-cli settings: unexpected argument '" << rest.first() << "'\nUsage: korvelle-cli settings [--json]\n";
         return 2;
     }
-    registerCameraValueTransformers();
-    CameraSimulator::instance().attachDefaultCameras();
-    CameraCollection collection;
-    collection.start();
-    QString error;
-    const auto camera = ActiveCameraWaiter::waitForReadyCamera(collection, ReadyTimeout, &error);
-    if (!camera) {
-        err << "korvelle-cli settings: " << error << "\n";
-        collection.stop();
+    CliCamera cli;
+    const auto camera = cli.waitForReadyCamera(QStringLiteral("settings"), err);
+    if (!camera)
         return 1;
-    }
 
     QJsonObject settings;
     for (const CameraSettingsCatalog::Setting &setting : CameraSettingsCatalog::settings()) {
@@ -56,7 +46,6 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     if (json)
         out << QJsonDocument(settings).toJson(QJsonDocument::Indented);
-    collection.stop();
     return 0;
 }
 

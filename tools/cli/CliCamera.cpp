@@ -1,0 +1,119 @@
+#include "CliCamera.h"
+
+#include "ActiveCameraWaiter.h"
+#include "CameraCollection.h"
+#include "CameraModel.h"
+#include "CameraSettingsCatalog.h"
+#include "Commands/BarrierCommand.h"
+#include "Error.h"
+#include "NotificationCenter.h"
+#include "Simulator/CameraSimulator.h"
+#include "TimeSource.h"
+#include "ValueTables/CameraValueTransformers.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+constexpr double ReadyTimeout = 10.0;
+constexpr double ConfirmTimeout = 10.0;
+
+// Waits until the write has run and the camera's value has been read back; false with `error`
+// when the camera refused the write or did not answer in time.
+bool confirmWrite(const std::shared_ptr<CameraModel> &camera, const CameraSettingsCatalog::Setting &setting,
+                  qint32 code, QString *error)
+{
+    QEventLoop loop;
+    bool readBack = false;
+    QString cameraError;
+    QObject guard;
+    NotificationCenter::defaultCenter().addObserver(CameraModelErrorNotificationString, camera.get(),
+        [&](const Notification &n) {
+            cameraError = n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>().localizedDescription();
+            loop.quit();
+        }, &guard);
+    // Queued behind the write: read the value back, then stop waiting once that read has reported.
+    camera->refreshPropertyValue(setting.propertyID);
+    camera->postCommand(std::make_shared<BarrierCommand>(camera, [&] {
+        readBack = true;
+        loop.quit();
+    }));
+    QTimer::singleShot(TimeSource::realMilliseconds(ConfirmTimeout), &loop, &QEventLoop::quit);
+    if (cameraError.isEmpty() && !readBack)
+        loop.exec();
+    if (!cameraError.isEmpty()) {
+        *error = cameraError;
+        return false;
+    }
+    if (!readBack) {
+        *error = QStringLiteral("the camera did not answer in time");
+        return false;
+    }
+    const QVariant value = CameraSettingsCatalog::value(*camera, setting);
+    if (!value.isValid() || value.toInt() != code) {
+        *error = QStringLiteral("the camera kept ") +
+                 (value.isValid() ? CameraSettingsCatalog::textForCode(setting, value) : QStringLiteral("no value"));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+CliCamera::CliCamera()
+{
+    registerCameraValueTransformers();
+    CameraSimulator::instance().attachDefaultCameras();
+    m_collection = std::make_unique<CameraCollection>();
+    m_collection->start();
+}
+
+CliCamera::~CliCamera()
+{
+    m_collection->stop();
+}
+
+std::shared_ptr<CameraModel> CliCamera::waitForReadyCamera(const QString &command, QTextStream &err)
+{
+    QString error;
+    auto camera = ActiveCameraWaiter::waitForReadyCamera(*m_collection, ReadyTimeout, &error);
+    if (!camera)
+        err << "korvelle-cli " << command << ": " << error << "\n";
+    return camera;
+}
+
+bool CliCamera::applySetting(const std::shared_ptr<CameraModel> &camera, const QString &name, const QString &text,
+                             QString *error)
+{
+    const CameraSettingsCatalog::Setting *setting = CameraSettingsCatalog::find(name);
+    if (!setting) {
+        *error = QStringLiteral("unknown setting '%1'").arg(name);
+        return false;
+    }
+    if (!setting->writable) {
+        *error = QStringLiteral("%1 is set on the camera itself (its mode dial), not from the computer").arg(name);
+        return false;
+    }
+    const QVariantList allowedCodes = CameraSettingsCatalog::allowedValues(*camera, *setting).toList();
+    if (allowedCodes.isEmpty()) {
+        *error = QStringLiteral("the camera offers no choice of %1 in its current mode").arg(name);
+        return false;
+    }
+    const std::optional<qint32> code = CameraSettingsCatalog::codeForText(*setting, text, allowedCodes);
+    if (!code || !allowedCodes.contains(QVariant(*code))) {
+        *error = QStringLiteral("'%1' is not an allowed value of %2. Allowed: %3")
+                     .arg(text, name, CameraSettingsCatalog::allowedTexts(*camera, *setting).join(QStringLiteral(" | ")));
+        return false;
+    }
+    if (setting->propertyID == kEdsPropID_Evf_AFMode && *code == CameraModel::ManualFocusEvfAFMode) {
+        *error = QStringLiteral("manual focus in live view is kept by the running application, not by the camera; "
+                                "choose it in the application");
+        return false;
+    }
+    camera->QObject::setProperty(name.toLatin1().constData(), *code);
+    QString reason;
+    if (!confirmWrite(camera, *setting, *code, &reason)) {
+        *error = QStringLiteral("the camera did not accept %1 = %2: %3").arg(name, text, reason);
+        return false;
+    }
+    return true;
+}
