@@ -4,6 +4,7 @@
 #include "Simulator/CameraSimulator.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QThread>
 #include <QTimer>
 
@@ -14,6 +15,20 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Korvelle"));
     QApplication::setApplicationVersion(QStringLiteral(KORVELLE_VERSION));
     Localization::install();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Tethered shooting with Canon EOS cameras"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption simulatedCameras(
+        QStringLiteral("simulated-cameras"),
+        QStringLiteral("Simulated cameras to attach: 1 (default), 0, 2 or legacy (an older-protocol body)."),
+        QStringLiteral("choice"));
+    parser.addOption(simulatedCameras);
+    parser.process(app);
+    if (parser.isSet(simulatedCameras))
+        qputenv("KORVELLE_SIMULATED_CAMERAS", parser.value(simulatedCameras).toUtf8());
+
     // From here on standard error goes into the log file on the desktop.
     CustomLogger logger;
 
