@@ -75,6 +75,17 @@ inline std::shared_ptr<CameraModel> firstCameraModel()
     return camera ? CameraModel::create(camera) : nullptr;
 }
 
+// Ends a test's camera: its session stopped, the model gone, the simulator and library reset.
+inline void closeCamera(std::shared_ptr<CameraModel> &model)
+{
+    if (model)
+        model->stopSession();
+    model.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CameraSimulator::instance().reset();
+    EdsTerminateSDK();
+}
+
 // The calls of `log` that match one of `functions` (by name prefix), in order.
 inline QStringList callsOf(const QStringList &log, const QStringList &functions)
 {

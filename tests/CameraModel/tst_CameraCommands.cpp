@@ -94,15 +94,7 @@ private slots:
         m_captureNotices = 0;
     }
 
-    void cleanup()
-    {
-        if (m_model)
-            m_model->stopSession();
-        m_model.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CameraSimulator::instance().reset();
-        EdsTerminateSDK();
-    }
+    void cleanup() { closeCamera(m_model); }
 
     void callSequence_data()
     {

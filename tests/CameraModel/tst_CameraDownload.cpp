@@ -72,14 +72,7 @@ private slots:
         ++m_shot;
     }
 
-    void cleanup()
-    {
-        m_model->stopSession();
-        m_model.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CameraSimulator::instance().reset();
-        EdsTerminateSDK();
-    }
+    void cleanup() { closeCamera(m_model); }
 
     void shotIsTransferredIntoTheLibraryWithProgressInOrder()
     {

@@ -50,15 +50,7 @@ private slots:
         QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
     }
 
-    void cleanup()
-    {
-        if (m_model)
-            m_model->stopSession();
-        m_model.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CameraSimulator::instance().reset();
-        EdsTerminateSDK();
-    }
+    void cleanup() { closeCamera(m_model); }
 
     void reportsFollowTheModeRules_data()
     {

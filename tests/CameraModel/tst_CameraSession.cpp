@@ -72,15 +72,7 @@ private slots:
         m_notifications.clear();
     }
 
-    void cleanup()
-    {
-        if (m_model)
-            m_model->stopSession();
-        m_model.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CameraSimulator::instance().reset();
-        EdsTerminateSDK();
-    }
+    void cleanup() { closeCamera(m_model); }
 
     void openSequence_data()
     {
