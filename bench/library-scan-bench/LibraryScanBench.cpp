@@ -46,9 +46,12 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 120000)
 {
     QElapsedTimer timer;
     timer.start();
-    // Sleeps until the next event: a busy main thread would take a core from the scan.
+    // Sleeps until the next event: a busy main thread would take a core from the scan. (The
+    // overload with a time limit drops WaitForMoreEvents and spins; the tick wakes us for the limit.)
+    QTimer tick;
+    tick.start(50);
     while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
