@@ -191,8 +191,7 @@ void LibraryContentModel::applyReload(const QString &path, LibraryFolderObject *
         added = newFiles;
     }
 
-    for (LibraryFileObject *file : std::as_const(removed))
-        postFileNotification(LibraryContentModelFileDeletedNotificationString, file);
+    postFileNotifications(LibraryContentModelFileDeletedNotificationString, removed);
     NotificationCenter::defaultCenter().post(LibraryContentModelWillChangeNotificationString, this);
 
     QList<LibraryFileObject *> goneFiles;
@@ -211,8 +210,7 @@ void LibraryContentModel::applyReload(const QString &path, LibraryFolderObject *
     }
 
     NotificationCenter::defaultCenter().post(LibraryContentModelDidChangeNotificationString, this);
-    for (LibraryFileObject *file : std::as_const(added))
-        postFileNotification(LibraryContentModelFileAddedNotificationString, file);
+    postFileNotifications(LibraryContentModelFileAddedNotificationString, added);
     setIsLibraryModifying(false);
 
     // Removed objects stay valid until every observer has heard of the change.
@@ -220,10 +218,14 @@ void LibraryContentModel::applyReload(const QString &path, LibraryFolderObject *
     qDeleteAll(goneFolders);
 }
 
-void LibraryContentModel::postFileNotification(const QString &name, LibraryFileObject *file)
+void LibraryContentModel::postFileNotifications(const QString &name, const QList<LibraryFileObject *> &files)
 {
-    NotificationCenter::defaultCenter().post(name, this,
-                                             {{LibraryContentModelFileKeyString, QVariant::fromValue(file)}});
+    // One map for all: once an observer has let go of the last notice, the next one reuses it.
+    QVariantMap userInfo;
+    for (LibraryFileObject *file : files) {
+        userInfo.insert(LibraryContentModelFileKeyString, QVariant::fromValue(file));
+        NotificationCenter::defaultCenter().post(name, this, userInfo);
+    }
 }
 
 static LibraryFolderObject *findNormalizedPath(LibraryFolderObject *node, const QString &path)

@@ -115,7 +115,7 @@ private:
     void runReload(const QString &path);
     void applyReload(const QString &path, LibraryFolderObject *scanned);
     void setIsLibraryModifying(bool modifying);
-    void postFileNotification(const QString &name, LibraryFileObject *file);
+    void postFileNotifications(const QString &name, const QList<LibraryFileObject *> &files);
 
     QString m_libraryPath;
     LibraryFolderObject *m_libraryRootFolder = nullptr;

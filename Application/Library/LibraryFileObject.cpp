@@ -4,10 +4,10 @@
 #include <QIODevice>
 #include <QVariantMap>
 
-LibraryFileObject::LibraryFileObject(const QString &filePath)
-    : m_systemPath(filePath)
+LibraryFileObject::LibraryFileObject(QString filePath)
+    : m_systemPath(std::move(filePath))
 {
-    m_systemPath.squeeze();
+    m_systemPath.squeeze();   // copies only a path with room to spare or still shared
     m_fileNameStart = qint32(m_systemPath.lastIndexOf(QLatin1Char('/')) + 1);
 }
 

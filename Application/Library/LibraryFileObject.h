@@ -14,7 +14,7 @@ public:
     enum class Kind : quint8 { File, Image, Movie };
 
     LibraryFileObject() = default;                          // the empty path
-    explicit LibraryFileObject(const QString &filePath);    // initWithFilePath
+    explicit LibraryFileObject(QString filePath);           // initWithFilePath
     virtual ~LibraryFileObject() = default;
     LibraryFileObject(const LibraryFileObject &) = delete;
     LibraryFileObject &operator=(const LibraryFileObject &) = delete;

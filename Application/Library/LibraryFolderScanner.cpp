@@ -81,6 +81,19 @@ EntryKind kindOf(int dirFd, const dirent *entry)
     }
 }
 
+// `prefix` + `name` in one allocation. Names are UTF-8 (the 8-bit encoding of file names on
+// Linux) and nearly always plain ASCII, which needs no decoding.
+QString childPath(const QString &prefix, const char *name, size_t length)
+{
+    if (std::any_of(name, name + length, [](char c) { return c & 0x80; }))
+        return prefix + QFile::decodeName(QByteArray(name, qsizetype(length)));
+    QString path(prefix.size() + qsizetype(length), Qt::Uninitialized);   // exactly the size: nothing to squeeze
+    QChar *out = std::copy(prefix.cbegin(), prefix.cend(), path.data());
+    for (size_t i = 0; i < length; ++i)
+        out[i] = QLatin1Char(name[i]);
+    return path;
+}
+
 void scanFolder(LibraryFolderObject *folder, const std::shared_ptr<ScanGroup> &group);
 
 void startScan(LibraryFolderObject *folder, const std::shared_ptr<ScanGroup> &group)
@@ -108,14 +121,14 @@ void scanFolder(LibraryFolderObject *folder, const std::shared_ptr<ScanGroup> &g
         const size_t length = strlen(name);
         const EntryKind kind = kindOf(dirFd, entry);
         if (kind == EntryKind::Folder) {
-            auto *child = new LibraryFolderObject(prefix + QFile::decodeName(name));
+            auto *child = new LibraryFolderObject(childPath(prefix, name, length));
             folder->appendChildNode(child);
             startScan(child, group);
         } else if (kind == EntryKind::File) {
             if (endsWithAscii(name, length, ".jpg") || endsWithAscii(name, length, ".cr2"))
-                folder->appendFileObject(new LibraryImageObject(prefix + QFile::decodeName(name)));
+                folder->appendFileObject(new LibraryImageObject(childPath(prefix, name, length)));
             else if (endsWithAscii(name, length, ".avi") || endsWithAscii(name, length, ".mov"))
-                folder->appendFileObject(new LibraryMovieObject(prefix + QFile::decodeName(name)));
+                folder->appendFileObject(new LibraryMovieObject(childPath(prefix, name, length)));
         }
     }
     closedir(dir);

@@ -62,7 +62,7 @@ void TestLibraryContentModel::loadListsPicturesAndMoviesAndIgnoresEventsWhileDis
     QTemporaryDir dir;
     const QString lib = dir.filePath("Library");
     for (const char *name : {"top.jpg", "a/IMG_0001.JPG", "a/b.cr2", "a/notes.txt", "a/pic.tif", "a/.hidden.jpg",
-                             ".hiddenFolder/x.jpg", "m/clip.MOV", "m/old.avi", "a/IMG_0001.JPG.xmp"})
+                             ".hiddenFolder/x.jpg", "m/clip.MOV", "m/old.avi", "a/IMG_0001.JPG.xmp", "Été/café.JPG"})
         writeFile(lib + "/" + name);
     QDir().mkpath(lib + "/empty");
 
@@ -84,14 +84,14 @@ void TestLibraryContentModel::loadListsPicturesAndMoviesAndIgnoresEventsWhileDis
     QCOMPARE(sortedTail(recorder.take(), 2),
              QStringList({"will", "did"})
                  + prefixed("added:", lib, {"top.jpg", "a/IMG_0001.JPG", "a/b.cr2", "a/late.jpg", "m/clip.MOV",
-                                            "m/old.avi"}));
+                                            "m/old.avi", "Été/café.JPG"}));
 
     LibraryFolderObject *root = model.libraryRootFolder();
     QVERIFY(root);
     QCOMPARE(model.objects(), QList<LibraryFolderObject *>{root});
     QCOMPARE(root->title(), QStringLiteral("Library"));
     QVERIFY(!root->isSelectable());
-    QCOMPARE(root->totalNumOfFiles(), 6);
+    QCOMPARE(root->totalNumOfFiles(), 7);
     QStringList children;
     for (LibraryFolderObject *child : root->childNodes()) {
         children.append(child->title());
@@ -99,7 +99,7 @@ void TestLibraryContentModel::loadListsPicturesAndMoviesAndIgnoresEventsWhileDis
         QCOMPARE(child->parentNode(), root);
     }
     children.sort();
-    QCOMPARE(children, QStringList({"a", "empty", "m"}));
+    QCOMPARE(children, QStringList({"a", "empty", "m", "Été"}));
 
     LibraryFolderObject *movies = LibraryContentModel::findFolderObjectFromNode(root, lib.toUpper() + "/M");
     QVERIFY(movies);
