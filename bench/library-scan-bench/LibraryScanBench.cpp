@@ -123,18 +123,26 @@ double fullScan(const QString &base)
     buildLibrary(root, 500, 100);
     timeCommand(QStringLiteral("find"), {root});   // warm the caches
     timeFullReload(root);
+    // find's figure is its walk of the tree: the cost of starting a process, measured with
+    // find over an empty folder, is taken off.
+    const QString empty = base + QStringLiteral("/empty");
+    QDir().mkpath(empty);
 
-    QList<double> ours, scanOnly, find;
+    QList<double> ours, scanOnly, find, launch;
     for (int run = 0; run < 7; ++run) {
+        launch << timeCommand(QStringLiteral("find"), {empty});
         find << timeCommand(QStringLiteral("find"), {root});
         scanOnly << timeScanOnly(root);
         ours << timeFullReload(root);
     }
     size_t heap = 0;
     timeFullReload(root, &heap);
-    const double ratio = median(ours) / median(find);
-    out << QStringLiteral("full scan, 50000 pictures in 500 folders: reload %1 ms (scan alone %2 ms), find %3 ms (medians of 7)\n")
-               .arg(median(ours), 0, 'f', 1).arg(median(scanOnly), 0, 'f', 1).arg(median(find), 0, 'f', 1);
+    const double findWalk = median(find) - median(launch);
+    const double ratio = median(ours) / findWalk;
+    out << QStringLiteral("full scan, 50000 pictures in 500 folders: reload %1 ms (scan alone %2 ms), find %3 ms "
+                          "(%4 ms less %5 ms to start it; medians of 7)\n")
+               .arg(median(ours), 0, 'f', 1).arg(median(scanOnly), 0, 'f', 1).arg(findWalk, 0, 'f', 1)
+               .arg(median(find), 0, 'f', 1).arg(median(launch), 0, 'f', 1);
     out << QStringLiteral("memory per file object: %1 bytes of heap (object %2 bytes plus its path text and list slot; folders included)\n")
                .arg(double(heap) / 50000, 0, 'f', 0).arg(sizeof(LibraryImageObject));
     out.flush();
