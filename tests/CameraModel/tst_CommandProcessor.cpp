@@ -159,7 +159,7 @@ private slots:
             [&](CallbackCommand *self) {
                 running = true;
                 waitWithoutEvents(release);
-                self->notifyObserver([&] { reported = QThread::currentThread() == qApp->thread(); });
+                self->notifyObserver([&] { reported = QThread::currentThread() == QCoreApplication::instance()->thread(); });
                 return true;
             },
             &observer));
