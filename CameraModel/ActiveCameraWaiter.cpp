@@ -1,13 +1,13 @@
 #include "ActiveCameraWaiter.h"
 
+#include "EventLoopWait.h"
+
 #include "CameraCollection.h"
 #include "Error.h"
 #include "Localization.h"
 #include "NotificationCenter.h"
 #include "TimeSource.h"
 
-#include <QEventLoop>
-#include <QTimer>
 
 std::shared_ptr<CameraModel> ActiveCameraWaiter::waitForReadyCamera(CameraCollection &collection,
                                                                     double timeoutSeconds, QString *error)
@@ -17,15 +17,7 @@ std::shared_ptr<CameraModel> ActiveCameraWaiter::waitForReadyCamera(CameraCollec
         return camera && camera->isSessionOpened() && camera->areSettingsRead();
     };
 
-    QEventLoop loop;
     QString lastError;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (isReady())
-            loop.quit();
-    });
-    check.start(10);
-    QTimer::singleShot(TimeSource::realMilliseconds(timeoutSeconds), &loop, &QEventLoop::quit);
     QObject guard;
     auto keepError = [&lastError](const Notification &n) {
         const Error e = n.userInfo.value(QStringLiteral("errorObject")).value<Error>();
@@ -33,8 +25,7 @@ std::shared_ptr<CameraModel> ActiveCameraWaiter::waitForReadyCamera(CameraCollec
     };
     NotificationCenter::defaultCenter().addObserver(CameraModelErrorNotificationString, nullptr, keepError, &guard);
     NotificationCenter::defaultCenter().addObserver(CameraCollectionErrorNotificationString, nullptr, keepError, &guard);
-    if (!isReady())
-        loop.exec();
+    EventLoopWait::until(isReady, timeoutSeconds);
 
     if (isReady())
         return collection.activeCamera();

@@ -4,6 +4,7 @@
 #include "CliCamera.h"
 #include "CliCommand.h"
 #include "Error.h"
+#include "EventLoopWait.h"
 #include "ImageDownloadRequestHandler.h"
 #include "LibraryContentModel.h"
 #include "NotificationCenter.h"
@@ -14,8 +15,6 @@
 #include "TimeSource.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 
 namespace {
 constexpr double StepTimeout = 60.0;   // one write, one library load or one shot with its transfers
@@ -26,22 +25,6 @@ struct Options
     QString library;
     QList<QPair<QString, QString>> settings;
 };
-
-// Runs the event loop until `done` holds or `seconds` (program time) have passed.
-bool waitUntil(const std::function<bool()> &done, double seconds)
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(5);
-    QTimer::singleShot(TimeSource::realMilliseconds(seconds), &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-    return done();
-}
 
 bool parse(const QStringList &arguments, Options *options, QString *error)
 {
@@ -96,7 +79,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     if (!options.library.isEmpty())
         library.setLibraryPath(options.library);
     library.setIsReloadingEnabled(true);
-    if (!failures.isEmpty() || !waitUntil([&] { return library.libraryRootFolder() != nullptr; }, StepTimeout)) {
+    if (!failures.isEmpty() || !EventLoopWait::until([&] { return library.libraryRootFolder() != nullptr; }, StepTimeout)) {
         err << "korvelle-cli capture: " << (failures.isEmpty() ? QStringLiteral("the library did not load") : failures.first()) << "\n";
         return 1;
     }
@@ -145,7 +128,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         const int files = camera->numOfImageFilesForEachShot();
         finished = 0;
         camera->pressShutterButtonIsHalfPressed(false);
-        if (!waitUntil([&] { return finished >= files; }, StepTimeout))
+        if (!EventLoopWait::until([&] { return finished >= files; }, StepTimeout))
             failures << QStringLiteral("shot %1: the camera sent %2 of %3 files in time").arg(shot).arg(finished).arg(files);
     }
 

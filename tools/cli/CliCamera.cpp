@@ -6,13 +6,11 @@
 #include "CameraSettingsCatalog.h"
 #include "Commands/BarrierCommand.h"
 #include "Error.h"
+#include "EventLoopWait.h"
 #include "NotificationCenter.h"
 #include "Simulator/CameraSimulator.h"
-#include "TimeSource.h"
 #include "ValueTables/CameraValueTransformers.h"
 
-#include <QEventLoop>
-#include <QTimer>
 
 namespace {
 constexpr double ReadyTimeout = 10.0;
@@ -23,24 +21,17 @@ constexpr double ConfirmTimeout = 10.0;
 bool confirmWrite(const std::shared_ptr<CameraModel> &camera, const CameraSettingsCatalog::Setting &setting,
                   qint32 code, QString *error)
 {
-    QEventLoop loop;
     bool readBack = false;
     QString cameraError;
     QObject guard;
     NotificationCenter::defaultCenter().addObserver(CameraModelErrorNotificationString, camera.get(),
         [&](const Notification &n) {
             cameraError = n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>().localizedDescription();
-            loop.quit();
         }, &guard);
     // Queued behind the write: read the value back, then stop waiting once that read has reported.
     camera->refreshPropertyValue(setting.propertyID);
-    camera->postCommand(std::make_shared<BarrierCommand>(camera, [&] {
-        readBack = true;
-        loop.quit();
-    }));
-    QTimer::singleShot(TimeSource::realMilliseconds(ConfirmTimeout), &loop, &QEventLoop::quit);
-    if (cameraError.isEmpty() && !readBack)
-        loop.exec();
+    camera->postCommand(std::make_shared<BarrierCommand>(camera, [&readBack] { readBack = true; }));
+    EventLoopWait::until([&] { return readBack || !cameraError.isEmpty(); }, ConfirmTimeout);
     if (!cameraError.isEmpty()) {
         *error = cameraError;
         return false;
