@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that Korvelle needs to build, run and test, when missing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config git
+  cmake ninja-build g++ pkg-config git ccache
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-l10n-tools libqt6svg6-dev libgl-dev
   libexiv2-dev libraw-dev libturbojpeg0-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
