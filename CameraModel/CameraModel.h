@@ -96,7 +96,7 @@ public:
     void resfreshBulbModeState();
     void refreshExposureIncrementByAvPossibleValues();
     void refreshExposureIncrementByTvPossibleValues();
-    // Filled by the exposure-bracketing, live-view and bulb features.
+    // Filled by the exposure-bracketing and live-view features.
     void refreshExposureBracketingModePossibleValues();
     void refreshExposureBracketingIncrementPossibleValues();
     void refreshLiveViewData();
@@ -104,6 +104,17 @@ public:
 
     // Shooting
     void pressShutterButtonIsHalfPressed(bool isHalfPressed);
+
+    // Bulb exposures. The start keeps `maximumSeconds` and queues the opening (no autofocus); the
+    // finish queues the closing while an exposure runs, once however often it is asked for, and
+    // after a failed closing only after a pause, so that a camera that keeps refusing is not
+    // asked again at once. The handlers are called by the commands on the main thread.
+    void bulbCaptureImageStart(double maximumSeconds);
+    void bulbCaptureImageFinish();
+    void handleBulbShootingStartNotification();
+    void handleBulbShootingFinishNotification();
+    void handleBulbShootingEndFailure();
+    static constexpr double BulbEndRetryPauseSeconds = 1.0;
 
     // Picture download
     void handleImageDownloadingRequested(EdsDirectoryItemRef item);
@@ -148,6 +159,9 @@ private:
     void setAreSettingsRead(bool read);
     void postSettingsReadBarrier(quint64 session, int round);
     void settingsReadDidFinish(quint64 session, int round);
+    void postBulbShootingEnd();
+    bool m_bulbEndRequested = false; // a closing is queued, or waits for its pause
+    bool m_bulbEndFailed = false;    // the last closing failed: the next one waits
 };
 
 Q_DECLARE_OPAQUE_POINTER(EdsBaseRef)

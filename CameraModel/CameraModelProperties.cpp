@@ -266,8 +266,3 @@ void CameraModel::refreshLiveViewData()
 {
     // Live view fills this in.
 }
-
-void CameraModel::handleBulbExposureTimeChanged(EdsUInt32)
-{
-    // Bulb exposures fill this in.
-}

@@ -1,0 +1,66 @@
+// The manual bulb exposure of CameraModel: opened and closed by queued commands, timed by the
+// camera's elapsed-time reports.
+#include "CameraModel.h"
+
+#include "Commands/BulbShootingEndCommand.h"
+#include "Commands/BulbShootingStartCommand.h"
+#include "TimeSource.h"
+
+void CameraModel::bulbCaptureImageStart(double maximumSeconds)
+{
+    setBulbExposureMaximumTime(maximumSeconds);
+    postCommand(std::make_shared<BulbShootingStartCommand>(shared_from_this()));
+}
+
+void CameraModel::bulbCaptureImageFinish()
+{
+    if (!isBulbCaptureInProgress() || m_bulbEndRequested)
+        return;
+    m_bulbEndRequested = true;
+    if (!m_bulbEndFailed) {
+        postBulbShootingEnd();
+        return;
+    }
+    const quint64 session = m_sessionGeneration;
+    TimeSource::singleShot(BulbEndRetryPauseSeconds, this, [this, session] {
+        if (session == m_sessionGeneration && isBulbCaptureInProgress())
+            postBulbShootingEnd();
+    });
+}
+
+void CameraModel::postBulbShootingEnd()
+{
+    postCommand(std::make_shared<BulbShootingEndCommand>(shared_from_this()));
+}
+
+void CameraModel::handleBulbShootingStartNotification()
+{
+    m_bulbEndRequested = false;
+    m_bulbEndFailed = false;
+    setIsBulbCaptureInProgress(true);
+}
+
+void CameraModel::handleBulbShootingFinishNotification()
+{
+    m_bulbEndRequested = false;
+    m_bulbEndFailed = false;
+    setIsBulbCaptureInProgress(false);
+    setBulbExposureTime(QVariant());
+}
+
+void CameraModel::handleBulbShootingEndFailure()
+{
+    // The exposure goes on; the next request for its end waits for the pause.
+    m_bulbEndRequested = false;
+    m_bulbEndFailed = true;
+}
+
+void CameraModel::handleBulbExposureTimeChanged(EdsUInt32 seconds)
+{
+    if (!isBulbCaptureInProgress())
+        setBulbExposureTime(QVariant());
+    else if (double(seconds) >= bulbExposureMaximumTime())
+        bulbCaptureImageFinish();
+    else
+        setBulbExposureTime(int(seconds));
+}
