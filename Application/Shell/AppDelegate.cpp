@@ -10,6 +10,7 @@
 #include "CaptureActions.h"
 #include "ImageDownloadRequestHandler.h"
 #include "LibraryContentModel.h"
+#include "LeftPanelViewController.h"
 #include "LibraryFileObject.h"
 #include "Localization.h"
 #include "MainThread.h"
@@ -73,6 +74,8 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_cameraCollection = new CameraCollection(this);
     m_libraryContentModel = new LibraryContentModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
+    m_mainWindowController->setPaneView(MainWindowController::LeftPanel,
+                                        new LeftPanelViewController(m_cameraCollection, m_preferences));
     connectMenu();
 
     const QDBusConnection systemBus = options.systemBus.value_or(QDBusConnection::systemBus());
@@ -274,7 +277,7 @@ void AppDelegate::computerDidWake()
 
 void AppDelegate::handleCaptureMenuItemPressed()
 {
-    CaptureActions::handleCaptureMenuItemPressed(activeCamera(), m_preferences, m_dialogs);
+    CaptureActions::handleCaptureMenuItemPressed(activeCamera(), m_preferences);
 }
 
 void AppDelegate::showAboutDialog()

@@ -160,8 +160,32 @@
         <translation>https://korvelle.example.org/</translation>
     </message>
     <message>
-        <source>Bulb capture unavailable</source>
-        <translation>Bulb exposures are not available in this version of Korvelle.</translation>
+        <source>Library tab</source>
+        <translation>Library</translation>
+    </message>
+    <message>
+        <source>Camera tab</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Tasks tab</source>
+        <translation>Tasks</translation>
+    </message>
+    <message>
+        <source>Library tab placeholder</source>
+        <translation>The library will list the folders of your pictures here, newest shots first, with their thumbnails below the preview.</translation>
+    </message>
+    <message>
+        <source>Tasks tab placeholder</source>
+        <translation>Interval shooting, focus bracketing and exposure bracketing will be set up and started here.</translation>
+    </message>
+    <message>
+        <source>Simulated Camera menu</source>
+        <translation>Simulated Camera</translation>
+    </message>
+    <message>
+        <source>Mode Dial menu</source>
+        <translation>Turn Mode Dial</translation>
     </message>
 </context>
 </TS>
