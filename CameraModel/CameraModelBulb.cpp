@@ -57,10 +57,15 @@ void CameraModel::handleBulbShootingEndFailure()
 
 void CameraModel::handleBulbExposureTimeChanged(EdsUInt32 seconds)
 {
-    if (!isBulbCaptureInProgress())
+    if (!isBulbCaptureInProgress()) {
         setBulbExposureTime(QVariant());
-    else if (double(seconds) >= bulbExposureMaximumTime())
-        bulbCaptureImageFinish();
-    else
+        return;
+    }
+    // The second that reaches the maximum is shown too (the user sees the count end there);
+    // reports that arrive while the end is on its way are not.
+    const bool atMaximum = double(seconds) >= bulbExposureMaximumTime();
+    if (!atMaximum || !m_bulbEndRequested)
         setBulbExposureTime(int(seconds));
+    if (atMaximum)
+        bulbCaptureImageFinish();
 }

@@ -165,15 +165,15 @@ private slots:
         QTest::addColumn<QList<int>>("reports");
         QTest::addColumn<QVariantList>("shownTimes");
         QTest::addColumn<int>("releases");
-        QVariantList oneToNine;
+        QVariantList shownOneToTen;
         QList<int> oneToTen;
-        for (int second = 1; second <= 10; ++second)
+        for (int second = 1; second <= 10; ++second) {
             oneToTen << second;
-        for (int second = 1; second <= 9; ++second)
-            oneToNine << second;
-        // The end is queued once, at the maximum, however many reports follow.
-        QTest::newRow("maximum 10") << true << 10.0 << oneToTen + QList<int>{11, 12} << oneToNine << 1;
-        QTest::newRow("maximum 0 ends at the first report") << true << 0.0 << QList<int>{1} << QVariantList{} << 1;
+            shownOneToTen << second;
+        }
+        // The end is queued once, at the maximum, however many reports follow; the count stops there.
+        QTest::newRow("maximum 10") << true << 10.0 << oneToTen + QList<int>{11, 12} << shownOneToTen << 1;
+        QTest::newRow("maximum 0 ends at the first report") << true << 0.0 << QList<int>{1, 2} << QVariantList{1} << 1;
         QTest::newRow("no exposure clears the time") << false << 10.0 << QList<int>{3} << QVariantList{QVariant()} << 0;
     }
 
@@ -215,7 +215,7 @@ private slots:
                                                         [&](const Notification &) { offered = true; }, this);
         m_model->bulbCaptureImageStart(3);
         QTRY_VERIFY_WITH_TIMEOUT(m_notices.contains("BulbShootingDidFinish"), 10000);
-        QCOMPARE(shown, QList<int>({1, 2}));
+        QCOMPARE(shown, QList<int>({1, 2, 3}));
         QVERIFY(!m_model->isBulbCaptureInProgress());
         QTRY_VERIFY_WITH_TIMEOUT(offered, 10000);
         QVERIFY(m_errors.isEmpty());

@@ -220,9 +220,9 @@ private slots:
         QCOMPARE(m_events.first().second, QVariantMap({{"Camera name", "Canon EOS 5D Mark IV"}}));
         QTRY_VERIFY_WITH_TIMEOUT(bulb->endButton()->isEnabled(), 5000);
         QVERIFY(!bulb->startButton()->isEnabled());
-        // The counter runs 1, 2; the third second ends the exposure.
+        // The counter runs 1, 2, 3, and the third second ends the exposure.
         QTRY_VERIFY_WITH_TIMEOUT(!camera()->isBulbCaptureInProgress(), 10000);
-        QCOMPARE(shown, QStringList({"1 s of 3 s", "2 s of 3 s", "Not exposing"}));
+        QCOMPARE(shown, QStringList({"1 s of 3 s", "2 s of 3 s", "3 s of 3 s", "Not exposing"}));
         QVERIFY(bulb->startButton()->isEnabled());
         PreferenceStore::standard().removeValue(BulbShootingMaximumTimePreferenceKey);
     }
