@@ -43,6 +43,7 @@ private slots:
     void quitAsksOnceAndLeavesNoTemporaryFolder_data();
     void quitAsksOnceAndLeavesNoTemporaryFolder();
     void captureCommandStoresThePictureAndSelectsIt();
+    void captureCommandInBulbModeTimesTheExposure();
     void quitDuringATransferKeepsThePicture();
 
 private:
@@ -366,6 +367,30 @@ void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
     QCOMPARE(progress.last().first().toInt(), 100);
     QVERIFY(!window->downloadProgressIndicator()->isVisible());
     UsageAnalytics::setSink({});
+}
+
+void tst_AppDelegate::captureCommandInBulbModeTimesTheExposure()
+{
+    const int cameraId = attachSmallCamera();
+    CameraSimulator::instance().setModeDial(cameraId, 4);
+    PreferenceStore::standard().setValue(BulbShootingMaximumTimePreferenceKey, 2.0);
+    auto delegate = makeDelegate();
+    QStringList events;
+    UsageAnalytics::setSink([&events](const QString &event, const QVariantMap &) { events << event; });
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate) && delegate->activeCamera()->isCameraInBulbMode(), 10000);
+    QSignalSpy selected(delegate->mainWindowController(), &MainWindowController::showLibraryFileObject);
+
+    delegate->handleCaptureMenuItemPressed();
+    QVERIFY(events.contains(QStringLiteral("Bulb capture button pressed")));
+    QVERIFY(!events.contains(QStringLiteral("Capture button pressed")));
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->activeCamera()->isBulbCaptureInProgress(), 10000);
+    // The exposure ends by itself at the maximum, and its picture reaches the library.
+    QVERIFY(selected.wait(20000));
+    QVERIFY(!delegate->activeCamera()->isBulbCaptureInProgress());
+    QVERIFY(QFileInfo(selected.first().first().toString()).size() > 0);
+    UsageAnalytics::setSink({});
+    PreferenceStore::standard().removeValue(BulbShootingMaximumTimePreferenceKey);
 }
 
 void tst_AppDelegate::quitDuringATransferKeepsThePicture()
