@@ -105,14 +105,16 @@ public:
     // Shooting
     void pressShutterButtonIsHalfPressed(bool isHalfPressed);
 
-    // Bulb exposures. The start keeps `maximumSeconds` and queues the opening (no autofocus); the
-    // finish queues the closing while an exposure runs, once however often it is asked for, and
-    // after a failed closing only after a pause, so that a camera that keeps refusing is not
-    // asked again at once. The handlers are called by the commands on the main thread.
+    // Bulb exposures. The start keeps `maximumSeconds` and queues the opening (no autofocus),
+    // unless an exposure runs or is being opened; the finish queues the closing while an exposure
+    // runs, once however often it is asked for, and after a failed closing only after a pause, so
+    // that a camera that keeps refusing is not asked again at once. The handlers are called by
+    // the commands on the main thread.
     void bulbCaptureImageStart(double maximumSeconds);
     void bulbCaptureImageFinish();
     void handleBulbShootingStartNotification();
     void handleBulbShootingFinishNotification();
+    void handleBulbShootingStartFailure();
     void handleBulbShootingEndFailure();
     static constexpr double BulbEndRetryPauseSeconds = 1.0;
 
@@ -160,6 +162,7 @@ private:
     void postSettingsReadBarrier(quint64 session, int round);
     void settingsReadDidFinish(quint64 session, int round);
     void postBulbShootingEnd();
+    quint64 m_bulbStartSession = 0;  // the session in which an opening is queued (0: none)
     bool m_bulbEndRequested = false; // a closing is queued, or waits for its pause
     bool m_bulbEndFailed = false;    // the last closing failed: the next one waits
 };

@@ -8,6 +8,11 @@
 
 void CameraModel::bulbCaptureImageStart(double maximumSeconds)
 {
+    // A second press (a double click, the capture key again) would meet a busy camera, and its
+    // error would end the exposure that is running.
+    if (isBulbCaptureInProgress() || m_bulbStartSession == m_sessionGeneration)
+        return;
+    m_bulbStartSession = m_sessionGeneration;
     setBulbExposureMaximumTime(maximumSeconds);
     postCommand(std::make_shared<BulbShootingStartCommand>(shared_from_this()));
 }
@@ -35,6 +40,7 @@ void CameraModel::postBulbShootingEnd()
 
 void CameraModel::handleBulbShootingStartNotification()
 {
+    m_bulbStartSession = 0;
     m_bulbEndRequested = false;
     m_bulbEndFailed = false;
     setIsBulbCaptureInProgress(true);
@@ -46,6 +52,11 @@ void CameraModel::handleBulbShootingFinishNotification()
     m_bulbEndFailed = false;
     setIsBulbCaptureInProgress(false);
     setBulbExposureTime(QVariant());
+}
+
+void CameraModel::handleBulbShootingStartFailure()
+{
+    m_bulbStartSession = 0;
 }
 
 void CameraModel::handleBulbShootingEndFailure()

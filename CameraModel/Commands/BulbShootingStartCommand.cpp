@@ -14,15 +14,17 @@ BulbShootingStartCommand::BulbShootingStartCommand(std::shared_ptr<CameraModel> 
 bool BulbShootingStartCommand::execute()
 {
     const EdsError result = startBulbCapture();
-    if (result != EDS_ERR_OK)
+    if (result != EDS_ERR_OK) {
+        notifyModel([](CameraModel *model) { model->handleBulbShootingStartFailure(); });
         reportError(result);
-    else
+    } else {
         // The model's own state first, then everyone else; the sender only names the command,
         // which may be gone by then.
         notifyModel([sender = static_cast<const void *>(this)](CameraModel *model) {
             model->handleBulbShootingStartNotification();
             NotificationCenter::defaultCenter().post(BulbShootingDidStartNotificationName, sender);
         });
+    }
     return true;
 }
 

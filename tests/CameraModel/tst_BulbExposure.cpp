@@ -221,6 +221,24 @@ private slots:
         QVERIFY(m_errors.isEmpty());
     }
 
+    void secondStartChangesNothing()
+    {
+        openCamera(false);
+        // A double click: one opening only.
+        m_model->bulbCaptureImageStart(1000);
+        m_model->bulbCaptureImageStart(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->isBulbCaptureInProgress(), 5000);
+        QVERIFY(flushCommands(m_model));
+        QCOMPARE(shutterLog(), QStringList{"EdsSendCommand(4, 65539)"});
+        // The capture key again while exposing: nothing reaches the camera, the exposure goes on.
+        m_model->bulbCaptureImageStart(5);
+        QVERIFY(flushCommands(m_model));
+        QCOMPARE(shutterLog(), QStringList{"EdsSendCommand(4, 65539)"});
+        QVERIFY(m_model->isBulbCaptureInProgress());
+        QCOMPARE(m_model->bulbExposureMaximumTime(), 1000.0);
+        QVERIFY(m_errors.isEmpty());
+    }
+
     void finishWithoutExposureQueuesNothing()
     {
         openCamera(false);
