@@ -69,10 +69,15 @@ void BulbExposureSettingsView::refresh()
     m_start->setEnabled(bulbMode && !exposing);
     m_end->setEnabled(exposing);
     const QVariant seconds = camera ? camera->bulbExposureTime() : QVariant();
-    if (exposing)
+    if (exposing) {
+        m_lastExposureSeconds = seconds.isValid() ? seconds.toInt() : 0;
         m_elapsed->setText(LocalizedString("Elapsed of maximum format")
-                               .arg(seconds.isValid() ? seconds.toInt() : 0)
+                               .arg(m_lastExposureSeconds)
                                .arg(camera->bulbExposureMaximumTime()));
-    else
+    } else if (m_lastExposureSeconds >= 0) {
+        // The count's last second stays in sight once the shutter has closed.
+        m_elapsed->setText(LocalizedString("Last bulb exposure format").arg(m_lastExposureSeconds));
+    } else {
         m_elapsed->setText(LocalizedString("No bulb exposure"));
+    }
 }

@@ -38,4 +38,5 @@ private:
     QPushButton *m_start;
     QPushButton *m_end;
     QLabel *m_elapsed;
+    int m_lastExposureSeconds = -1; // the count of the running or last exposure (-1: none yet)
 };

@@ -96,6 +96,10 @@
         <translation>%1 s of %2 s</translation>
     </message>
     <message>
+        <source>Last bulb exposure format</source>
+        <translation>Last exposure %1 s</translation>
+    </message>
+    <message>
         <source>No bulb exposure</source>
         <translation>Not exposing</translation>
     </message>

@@ -204,6 +204,7 @@ private slots:
     {
         BulbExposureSettingsView *bulb = m_panel->bulbExposureView();
         QVERIFY(!bulb->startButton()->isEnabled());
+        QCOMPARE(bulb->elapsedTimeLabel()->text(), QStringLiteral("Not exposing"));
         turnDial(4);
         QTRY_VERIFY_WITH_TIMEOUT(bulb->startButton()->isEnabled(), 5000);
         QVERIFY(!bulb->endButton()->isEnabled());
@@ -222,7 +223,7 @@ private slots:
         QVERIFY(!bulb->startButton()->isEnabled());
         // The counter runs 1, 2, 3, and the third second ends the exposure.
         QTRY_VERIFY_WITH_TIMEOUT(!camera()->isBulbCaptureInProgress(), 10000);
-        QCOMPARE(shown, QStringList({"1 s of 3 s", "2 s of 3 s", "3 s of 3 s", "Not exposing"}));
+        QCOMPARE(shown, QStringList({"1 s of 3 s", "2 s of 3 s", "3 s of 3 s", "Last exposure 3 s"}));
         QVERIFY(bulb->startButton()->isEnabled());
         PreferenceStore::standard().removeValue(BulbShootingMaximumTimePreferenceKey);
     }
