@@ -13,13 +13,14 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <cmath>
 
 BulbExposureSettingsView::BulbExposureSettingsView(CameraCollection *collection, PreferenceStore &preferences,
                                                    QWidget *parent)
     : QWidget(parent)
     , m_collection(collection)
-    , m_hint(new QLabel(LocalizedString("Bulb mode hint"), this))
+    , m_hint(new QLabel(this))
     , m_maximumTime(new QSpinBox(this))
     , m_start(new QPushButton(LocalizedString("Start Bulb Exposure"), this))
     , m_end(new QPushButton(LocalizedString("End Bulb Exposure"), this))
@@ -33,8 +34,10 @@ BulbExposureSettingsView::BulbExposureSettingsView(CameraCollection *collection,
     m_end->setObjectName(QStringLiteral("bulbEnd"));
     m_elapsed->setObjectName(QStringLiteral("bulbElapsed"));
 
-    auto *form = new QFormLayout(this);
-    form->addRow(m_hint);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_hint);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
     form->addRow(LocalizedString("Maximum exposure time"), m_maximumTime);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_start);
@@ -65,7 +68,7 @@ void BulbExposureSettingsView::refresh()
     const bool open = camera && camera->isSessionOpened();
     const bool bulbMode = open && camera->isCameraInBulbMode();
     const bool exposing = open && camera->isBulbCaptureInProgress();
-    m_hint->setVisible(!bulbMode && !exposing);
+    m_hint->setText(bulbMode || exposing ? LocalizedString("Bulb exposure hint") : LocalizedString("Bulb mode hint"));
     m_start->setEnabled(bulbMode && !exposing);
     m_end->setEnabled(exposing);
     const QVariant seconds = camera ? camera->bulbExposureTime() : QVariant();

@@ -72,6 +72,10 @@
         <translation>Turn the camera's mode dial to B (or set the shutter speed to Bulb) for exposures timed by the computer.</translation>
     </message>
     <message>
+        <source>Bulb exposure hint</source>
+        <translation>The shutter stays open until you press End or the exposure time is up.</translation>
+    </message>
+    <message>
         <source>Start Bulb Exposure</source>
         <translation>Start</translation>
     </message>
