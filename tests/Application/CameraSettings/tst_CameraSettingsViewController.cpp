@@ -190,6 +190,8 @@ private slots:
         QFETCH(int, aeMode);
         QFETCH(bool, withExposure);
         turnDial(aeMode);
+        // The settings that follow the mode are read again after the dial's report.
+        QTRY_COMPARE_WITH_TIMEOUT(camera()->av().isValid(), withExposure, 5000);
         QVERIFY(m_panel->shutterReleaseButton()->isEnabled());
         m_panel->shutterReleaseButton()->click();
         QCOMPARE(eventNames(), QStringList{"Capture button pressed"});
