@@ -27,15 +27,6 @@ const std::vector<uint16_t> &EosCameraOperations::operations()
     return codes;
 }
 
-std::vector<uint16_t> EosCameraOperations::properties()
-{
-    std::vector<uint16_t> codes;
-    for (const auto &entry : EosPropertyMap::entries())
-        codes.push_back(entry.ptpCode);
-    codes.push_back(Ptp::EosAvailableShots);
-    return codes;
-}
-
 std::optional<PtpReply> EosCameraOperations::handle(const PtpRequest &request)
 {
     switch (request.code) {

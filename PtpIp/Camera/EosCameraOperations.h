@@ -20,7 +20,6 @@ public:
     // The reply, or nullopt when `request` is not one of these operations.
     std::optional<PtpReply> handle(const PtpRequest &request);
     static const std::vector<uint16_t> &operations();
-    static std::vector<uint16_t> properties();
     // The next event poll reports every property and every waiting picture (a new session).
     void reportEverythingNext() { m_reportEverything = true; }
 

@@ -48,7 +48,8 @@ PtpReply EosOperationHandler::deviceInfo() const
     const std::vector<uint16_t> formats = {Ptp::FormatExifJpeg, Ptp::FormatCanonCr2};
     PtpDataWriter data;
     data.u16(100).u32(Ptp::VendorCanon).u16(100).string("").u16(0);
-    data.u16Array(operations).u16Array(events).u16Array(EosCameraOperations::properties());
+    // EOS bodies list none of their own properties here: they come with the event poll.
+    data.u16Array(operations).u16Array(events).u16Array({});
     data.u16Array(formats).u16Array(formats);
     data.string("Canon Inc.").string(m_camera.productName()).string("3-1.0.0").string("KORVELLE0000001");
     return PtpReply::withData(data.take());

@@ -1,8 +1,18 @@
 #include "PtpIpChannel.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+PtpIpChannel::PtpIpChannel(int fd) : m_fd(fd)
+{
+    // Requests and responses are small and answered one by one: no waiting for more to send.
+    const int on = 1;
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
 
 PtpIpChannel::~PtpIpChannel()
 {
@@ -32,12 +42,14 @@ bool PtpIpChannel::write(uint32_t type, const std::vector<uint8_t> &prefix, cons
     const uint64_t length = 8 + prefix.size() + bodySize;
     if (length > MaximumPacketSize)
         return false;
-    uint8_t header[8];
+    // Header and prefix go out in one piece, so that small packets leave at once.
+    std::vector<uint8_t> head(8 + prefix.size());
     for (int i = 0; i < 4; ++i) {
-        header[i] = uint8_t(length >> (8 * i));
-        header[4 + i] = uint8_t(type >> (8 * i));
+        head[i] = uint8_t(length >> (8 * i));
+        head[4 + i] = uint8_t(type >> (8 * i));
     }
-    return writeAll(header, sizeof header) && writeAll(prefix.data(), prefix.size()) && writeAll(body, bodySize);
+    std::copy(prefix.begin(), prefix.end(), head.begin() + 8);
+    return writeAll(head.data(), head.size()) && writeAll(body, bodySize);
 }
 
 void PtpIpChannel::shutdown()

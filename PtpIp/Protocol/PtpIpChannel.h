@@ -16,7 +16,7 @@ struct PtpIpPacket
 class PtpIpChannel
 {
 public:
-    explicit PtpIpChannel(int fd) : m_fd(fd) {}
+    explicit PtpIpChannel(int fd);
     ~PtpIpChannel();
     PtpIpChannel(const PtpIpChannel &) = delete;
     PtpIpChannel &operator=(const PtpIpChannel &) = delete;
