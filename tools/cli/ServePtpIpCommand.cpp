@@ -60,7 +60,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     std::signal(SIGTERM, onSignal);
 
     out << QString::fromStdString(camera.productName()) << " on ptpip:127.0.0.1:" << responder.port() << "\n";
-    out << "gphoto2 --port ptpip:127.0.0.1:" << responder.port() << " --camera 'Canon EOS (WLAN)' --summary\n";
+    out << "gphoto2 --port ptpip:127.0.0.1:" << responder.port() << ":" << responder.port()
+        << " --camera 'Canon EOS (WLAN)' --summary\n";
     out.flush();
     QCoreApplication::exec();
     responder.stop();
@@ -71,7 +72,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 CliCommand::Registration registration{
     "serve-ptpip", "[--port N]",
     "present the simulated camera as a PTP/IP camera on 127.0.0.1 (port 15740, or N; 0 picks a free one)\n"
-    "      until Ctrl-C. Clients name the port in the address: gphoto2 --port ptpip:127.0.0.1:N\n"
-    "      --camera 'Canon EOS (WLAN)' ...; without :N they use 15740.",
+    "      until Ctrl-C. Command and event channel share the port; libgphoto2 takes both from the\n"
+    "      address, the event port second (else 15740): gphoto2 --port ptpip:127.0.0.1:N:N\n"
+    "      --camera 'Canon EOS (WLAN)' --summary. Needs no root and no network namespace.",
     run};
 } // namespace
