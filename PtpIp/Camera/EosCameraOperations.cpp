@@ -2,6 +2,7 @@
 
 #include "EosCameraBridge.h"
 #include "EosEventBuilder.h"
+#include "EosImageFormat.h"
 #include "EosPropertyMap.h"
 #include "PtpResponseCode.h"
 #include "Protocol/PtpDataWriter.h"
@@ -85,37 +86,58 @@ std::optional<PtpReply> EosCameraOperations::handle(const PtpRequest &request)
 
 PtpReply EosCameraOperations::events()
 {
-    EosEventBuilder builder;
-    const EosCameraBridge::Changes changes = m_camera.takeChanges();
+    EosCameraBridge::Changes changes = m_camera.takeChanges();
     const bool everything = std::exchange(m_reportEverything, false);
-    const auto report = [&](const std::set<EdsPropertyID> &changed, auto emit) {
-        for (const auto &entry : EosPropertyMap::entries())
-            if (everything || changed.count(entry.propertyId) || m_requested.count(entry.ptpCode))
-                emit(entry);
-    };
-    report(changes.values, [&](const EosPropertyMap::Entry &entry) {
+    for (const auto &entry : EosPropertyMap::entries()) {
+        if (everything || m_requested.count(entry.ptpCode))
+            changes.values.insert(entry.propertyId);
+        if (everything)
+            changes.lists.insert(entry.propertyId);
+    }
+    m_requested.clear();
+    if (everything) {
+        changes.values.insert(kEdsPropID_ImageQuality);
+        changes.lists.insert(kEdsPropID_ImageQuality);
+    }
+
+    EosEventBuilder builder;
+    for (const auto &entry : EosPropertyMap::entries()) {
         EdsInt32 value = 0;
-        if (m_camera.readValue(entry.propertyId, &value) == EDS_ERR_OK)
+        if (changes.values.count(entry.propertyId) && m_camera.readValue(entry.propertyId, &value) == EDS_ERR_OK)
             builder.propertyValue(entry.ptpCode, EosPropertyMap::toPtpValue(entry.propertyId, value));
-    });
+    }
     if (everything)
         builder.propertyValue(Ptp::EosAvailableShots, AvailableShots);
-    m_requested.clear();
-    report(changes.lists, [&](const EosPropertyMap::Entry &entry) {
-        if (entry.propertyId == kEdsPropID_SaveTo) {
-            builder.allowedValues(entry.ptpCode, CaptureDestinations);
-            return;
-        }
+    for (const auto &entry : EosPropertyMap::entries()) {
+        if (!changes.lists.count(entry.propertyId))
+            continue;
         std::vector<uint32_t> values;
         for (EdsInt32 value : m_camera.allowedValues(entry.propertyId))
             values.push_back(EosPropertyMap::toPtpValue(entry.propertyId, value));
+        if (entry.propertyId == kEdsPropID_SaveTo)
+            values = CaptureDestinations;
+        // A first report leaves out the lists the body does not offer.
         if (!values.empty() || !everything)
             builder.allowedValues(entry.ptpCode, values);
-    });
+    }
+    reportImageFormat(builder, changes.values.count(kEdsPropID_ImageQuality), changes.lists.count(kEdsPropID_ImageQuality));
     const auto objects = everything ? m_camera.objects().takeAll() : m_camera.objects().takeAnnounced();
     for (const auto &object : objects)
         builder.requestTransfer(*object);
     return PtpReply::withData(builder.finish());
+}
+
+void EosCameraOperations::reportImageFormat(EosEventBuilder &builder, bool value, bool list)
+{
+    EdsInt32 quality = 0;
+    if (value && m_camera.readValue(kEdsPropID_ImageQuality, &quality) == EDS_ERR_OK)
+        builder.propertyRecord(EosImageFormat::PtpCode, EosImageFormat::record(quality));
+    if (!list)
+        return;
+    std::vector<std::vector<uint8_t>> records;
+    for (EdsInt32 allowed : m_camera.allowedValues(kEdsPropID_ImageQuality))
+        records.push_back(EosImageFormat::record(allowed));
+    builder.allowedRecords(EosImageFormat::PtpCode, records);
 }
 
 PtpReply EosCameraOperations::setProperty(const std::vector<uint8_t> &data)
@@ -124,6 +146,10 @@ PtpReply EosCameraOperations::setProperty(const std::vector<uint8_t> &data)
     PtpDataReader reader(data.data(), data.size());
     reader.u32();
     const uint32_t code = reader.u32();
+    if (code == EosImageFormat::PtpCode && data.size() > 8) {
+        const auto quality = EosImageFormat::quality(data.data() + 8, data.size() - 8);
+        return quality ? write(kEdsPropID_ImageQuality, *quality) : PtpReply::withCode(Ptp::InvalidDevicePropValue);
+    }
     uint32_t value = reader.u32();
     if (reader.isShort() && data.size() > 8)
         value = data[8] | (data.size() > 9 ? data[9] << 8 : 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class EosCameraBridge;
+class EosEventBuilder;
 
 // Canon's EOS remote control: remote and event modes, the event poll (property values,
 // allowed lists and pictures for the computer), property writes, shutter and bulb, UI lock,
@@ -28,6 +29,7 @@ public:
 
 private:
     PtpReply events();
+    void reportImageFormat(EosEventBuilder &builder, bool value, bool list);
     PtpReply setProperty(const std::vector<uint8_t> &data);
     PtpReply press(uint32_t stage);
     PtpReply release();

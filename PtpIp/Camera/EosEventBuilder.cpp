@@ -16,6 +16,23 @@ void EosEventBuilder::allowedValues(uint16_t property, const std::vector<uint32_
     ++m_records;
 }
 
+void EosEventBuilder::propertyRecord(uint16_t property, const std::vector<uint8_t> &record)
+{
+    m_data.u32(uint32_t(12 + record.size())).u32(Ptp::EosPropValueChanged).u32(property);
+    m_data.bytes(record.data(), record.size());
+    ++m_records;
+}
+
+void EosEventBuilder::allowedRecords(uint16_t property, const std::vector<std::vector<uint8_t>> &records)
+{
+    const size_t start = m_data.size();
+    m_data.u32(0).u32(Ptp::EosAvailListChanged).u32(property).u32(3).u32(uint32_t(records.size()));
+    for (const auto &record : records)
+        m_data.bytes(record.data(), record.size());
+    m_data.patchU32(start, uint32_t(m_data.size() - start));
+    ++m_records;
+}
+
 void EosEventBuilder::requestTransfer(const EosObject &object)
 {
     // Handle at 8, format at 12, size at 20, the NUL-terminated name at 28, padded to 4 bytes.

@@ -23,6 +23,7 @@ private slots:
     void setConfigChangesTheBody_data();
     void setConfigChangesTheBody();
     void aValueOutsideTheAllowedListIsRefused();
+    void captureImageAndDownload_data();
     void captureImageAndDownload();
     void capturePreview();
 
@@ -138,15 +139,37 @@ void Gphoto2ClientTest::aValueOutsideTheAllowedListIsRefused()
     QCOMPARE(CameraSimulator::instance().propertyValue(m_cameraId, kEdsPropID_Av), before);
 }
 
+void Gphoto2ClientTest::captureImageAndDownload_data()
+{
+    QTest::addColumn<QString>("imageFormat");
+    QTest::addColumn<EdsInt32>("quality");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("JPEG") << "Large Fine JPEG" << 0x0013FF0F << QStringList{"capt0000.jpg"};
+    QTest::newRow("RAW+JPEG") << "RAW + Large Fine JPEG" << 0x00640013 << QStringList{"capt0000.cr2", "capt0001.jpg"};
+}
+
 void Gphoto2ClientTest::captureImageAndDownload()
 {
-    QTemporaryDir directory;
+    QFETCH(QString, imageFormat);
+    QFETCH(EdsInt32, quality);
+    QFETCH(QStringList, files);
     QString output;
+    QCOMPARE(gphoto2({QStringLiteral("--set-config"), QStringLiteral("imageformat=") + imageFormat}, &output), 0);
+    QCOMPARE(CameraSimulator::instance().propertyValue(m_cameraId, kEdsPropID_ImageQuality), quality);
+
+    QTemporaryDir directory;
     QCOMPARE(gphoto2({QStringLiteral("--capture-image-and-download")}, &output, directory.path()), 0);
-    const QImage picture(directory.filePath(QStringLiteral("capt0000.jpg")));
-    QVERIFY2(!picture.isNull(), qPrintable(output));
-    QCOMPARE(picture.size(), QSize(960, 640));
-    // The picture was for the computer only; once taken, the body holds nothing more.
+    QCOMPARE(QDir(directory.path()).entryList(QDir::Files), files);
+    for (const QString &name : files) {
+        QFile file(directory.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(10);
+        if (name.endsWith(QLatin1String(".jpg")))
+            QCOMPARE(QImage(file.fileName()).size(), QSize(960, 640));
+        else
+            QCOMPARE(head.mid(8, 2), QByteArray("CR"));
+    }
+    // The pictures were for the computer only; once taken, the body holds nothing more.
     QVERIFY(m_camera.objects().handles().empty());
 }
 
