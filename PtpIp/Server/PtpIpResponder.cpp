@@ -100,6 +100,8 @@ void PtpIpResponder::acceptConnections()
         m_connections.push_back(std::move(connection));
         started.thread = std::thread([this, &started] {
             serve(started);
+            // The initiator sees the connection end at once, not when the next one is accepted.
+            started.channel->shutdown();
             started.finished = true;
         });
     }
