@@ -18,6 +18,7 @@ struct EventPoll
 {
     QMap<uint32_t, uint32_t> values;
     QList<QPair<uint32_t, uint32_t>> transfers; // handle, size
+    QList<uint32_t> bulbSeconds;
 };
 
 EventPoll parseEvents(const std::vector<uint8_t> &data)
@@ -36,6 +37,8 @@ EventPoll parseEvents(const std::vector<uint8_t> &data)
             reader.u16(); // never happens: records are padded to 32 bits
         if (type == Ptp::EosPropValueChanged && words.size() >= 2)
             poll.values[words[0]] = words[1];
+        if (type == Ptp::EosBulbExposureTime && !words.empty())
+            poll.bulbSeconds.append(words[0]);
         if (type == Ptp::EosRequestObjectTransfer && words.size() >= 4)
             poll.transfers.append({words[0], words[3]});
     }
@@ -62,6 +65,7 @@ private slots:
     void refusalsBecomePtpResponses();
     void liveViewFramesFollowZoomAndLens();
     void pictureTransfersInPiecesUntilComplete();
+    void bulbExposureReportsItsTimeAndMakesAPicture();
     void malformedPacketClosesOnlyItsConnection();
     void stoppedResponderClosesConnectionsAndFreesItsPort();
 
@@ -236,6 +240,22 @@ void PtpIpResponderTest::pictureTransfersInPiecesUntilComplete()
     QCOMPARE(client.transact(Ptp::EosTransferComplete, {handle}).code, Ptp::OK);
     QCOMPARE(client.transact(Ptp::GetObjectInfo, {handle}).code, Ptp::InvalidObjectHandle);
     QCOMPARE(client.transact(Ptp::EosTransferComplete, {handle}).code, Ptp::InvalidObjectHandle);
+}
+
+void PtpIpResponderTest::bulbExposureReportsItsTimeAndMakesAPicture()
+{
+    CameraSimulator::instance().setModeDial(m_cameraId, 4); // B
+    PtpIpTestClient client;
+    QVERIFY(client.connect(m_responder->port()));
+    QCOMPARE(openSession(client).code, Ptp::OK);
+    QCOMPARE(client.transact(Ptp::EosSetDevicePropValueEx, {}, true,
+                             propertyWrite(Ptp::EosCaptureDestination, Ptp::EosDestinationComputer)).code, Ptp::OK);
+    QCOMPARE(client.transact(Ptp::EosBulbStart).code, Ptp::OK);
+    const auto running = pollUntil(client, [](const EventPoll &p) { return !p.bulbSeconds.isEmpty(); });
+    QVERIFY(running);
+    QVERIFY(running->transfers.isEmpty());
+    QCOMPARE(client.transact(Ptp::EosBulbEnd).code, Ptp::OK);
+    QVERIFY(pollUntil(client, [](const EventPoll &p) { return !p.transfers.isEmpty(); }));
 }
 
 void PtpIpResponderTest::malformedPacketClosesOnlyItsConnection()
