@@ -28,13 +28,12 @@ EventPoll parseEvents(const std::vector<uint8_t> &data)
     while (reader.remaining() >= 8) {
         const uint32_t size = reader.u32();
         const uint32_t type = reader.u32();
-        if (size < 8 || type == 0 || size - 8 > reader.remaining())
+        // Every record the responder writes is padded to 32 bits.
+        if (size < 8 || size % 4 || type == 0 || size - 8 > reader.remaining())
             break;
         std::vector<uint32_t> words;
         for (uint32_t i = 8; i + 4 <= size; i += 4)
             words.push_back(reader.u32());
-        for (uint32_t i = 8 + uint32_t(words.size()) * 4; i < size; ++i)
-            reader.u16(); // never happens: records are padded to 32 bits
         if (type == Ptp::EosPropValueChanged && words.size() >= 2)
             poll.values[words[0]] = words[1];
         if (type == Ptp::EosBulbExposureTime && !words.empty())
