@@ -20,10 +20,18 @@ EdsError EosCameraBridge::open()
     EdsError error = EdsGetCameraList(&list);
     if (!error)
         error = EdsGetChildCount(list, &count);
-    if (!error && count == 0)
+    // The first body not itself reached over PTP/IP: never serve a camera back to itself.
+    for (EdsUInt32 i = 0; !error && !m_camera && i < count; ++i) {
+        EdsCameraRef camera = nullptr;
+        EdsDeviceInfo info{};
+        error = EdsGetChildAtIndex(list, EdsInt32(i), &camera);
+        if (!error && EdsGetDeviceInfo(camera, &info) == EDS_ERR_OK && std::strncmp(info.szPortName, "ptpip:", 6) != 0)
+            m_camera = std::exchange(camera, nullptr);
+        if (camera)
+            EdsRelease(camera);
+    }
+    if (!error && !m_camera)
         error = EDS_ERR_DEVICE_NOT_FOUND;
-    if (!error)
-        error = EdsGetChildAtIndex(list, 0, &m_camera);
     if (list)
         EdsRelease(list);
     if (!error)

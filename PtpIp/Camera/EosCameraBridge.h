@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-// The simulated body as the responder sees it: the first camera of the camera library, opened
+// The simulated body as the responder sees it: the first camera of the camera library that is
+// not itself a PTP/IP camera (the responder never serves a body back to itself), opened
 // in a session, its property and object events collected for the initiator's next look.
 // open() and close() run on the main thread, where the library's callbacks arrive; every other
 // member may be called from any thread.
