@@ -67,6 +67,7 @@ private slots:
     void bulbExposureReportsItsTimeAndMakesAPicture();
     void malformedPacketClosesOnlyItsConnection();
     void stoppedResponderClosesConnectionsAndFreesItsPort();
+    void aCameraReachedOverPtpIpIsNeverServed();
 
 private:
     PtpReply openSession(PtpIpTestClient &client) { return client.transact(Ptp::OpenSession, {1}); }
@@ -287,6 +288,27 @@ void PtpIpResponderTest::stoppedResponderClosesConnectionsAndFreesItsPort()
     PtpIpTestClient again;
     QVERIFY(again.connect(port));
     QCOMPARE(openSession(again).code, Ptp::OK);
+}
+
+void PtpIpResponderTest::aCameraReachedOverPtpIpIsNeverServed()
+{
+    cleanup();
+    CameraSimulator::instance().reset();
+    SimulatedCameraConfig overNetwork;
+    overNetwork.persistState = false;
+    overNetwork.description = QStringLiteral("Canon EOS R5");
+    overNetwork.portName = QStringLiteral("ptpip:127.0.0.1:15740");
+    CameraSimulator::instance().attachCamera(overNetwork);
+    EosCameraBridge alone;
+    QCOMPARE(alone.open(), EdsError(EDS_ERR_DEVICE_NOT_FOUND));
+    alone.close();
+
+    SimulatedCameraConfig onUsb;
+    onUsb.persistState = false;
+    CameraSimulator::instance().attachCamera(onUsb);
+    EosCameraBridge bridge;
+    QCOMPARE(bridge.open(), EdsError(EDS_ERR_OK));
+    QCOMPARE(bridge.productName(), std::string("Canon EOS 5D Mark IV"));
 }
 
 QTEST_GUILESS_MAIN(PtpIpResponderTest)
