@@ -4,6 +4,8 @@
 #include "AppPaths.h"
 #include "AnalyticsLog.h"
 #include "ApplicationMenu.h"
+#include "CenterPanelViewController.h"
+#include "LiveViewMenuActions.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "CommandProcessor.h"
@@ -73,6 +75,9 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_cameraCollection = new CameraCollection(this);
     m_libraryContentModel = new LibraryContentModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
+    auto *centerPanel = new CenterPanelViewController(nullptr, m_cameraCollection, m_preferences);
+    m_mainWindowController->setPreviewView(centerPanel);
+    LiveViewMenuActions::install(m_mainWindowController->menu(), m_cameraCollection, centerPanel, m_preferences, this);
     connectMenu();
 
     const QDBusConnection systemBus = options.systemBus.value_or(QDBusConnection::systemBus());
