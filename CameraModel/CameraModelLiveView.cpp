@@ -78,6 +78,9 @@ void CameraModel::evfFetchDidDeliver(EvfFrameRecord record)
 {
     m_isEvfFetchPending = false;
     m_consecutiveBadEvfFrames = 0;
+    // The next fetch runs on the command thread while this frame goes to the screen.
+    if (isSessionOpened() && (EdsUInt32(codeOf(evfOutputDevice())) & kEdsEvfOutputDevice_PC))
+        refreshLiveViewData();
     evfDataChanged(record);
 }
 
