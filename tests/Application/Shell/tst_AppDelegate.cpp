@@ -465,6 +465,12 @@ void tst_AppDelegate::liveViewFromTheMenu()
     QVERIFY2(written[1].toInt() > int(start.x()), qPrintable(written.join(' '))); // the hand went left
     QCOMPARE(written[2].toInt(), int(start.y()));
     QCOMPARE(center->liveViewModeViewController()->accumulatedEvfZoomPositionPoint(), QPointF());
+    // From 5x to 10x the camera stays zoomed, yet the picture is magnified twice on screen.
+    QCOMPARE(view->digitalZoom(), 1);
+    camera->changeEvfZoom(10);
+    QTRY_COMPARE_WITH_TIMEOUT(view->digitalZoom(), 2, 10000);
+    camera->changeEvfZoom(1);
+    QTRY_VERIFY_WITH_TIMEOUT(view->digitalZoom() == 1 && !view->isGridBehindImage(), 10000);
 
     menu->toggleLiveViewAction->trigger();
     QCOMPARE(center->currentIndex(), int(CenterPanelViewController::PictureTab));
