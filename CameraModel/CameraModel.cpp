@@ -54,6 +54,7 @@ CameraModel::CameraModel(EdsCameraRef camera)
 {
     retriveCommonInfo();
     subscribeToNotifications();
+    setupLiveViewState();
 }
 
 CameraModel::~CameraModel()

@@ -261,8 +261,3 @@ void CameraModel::refreshExposureBracketingIncrementPossibleValues()
 {
     // Exposure bracketing fills this in.
 }
-
-void CameraModel::refreshLiveViewData()
-{
-    // Live view fills this in.
-}
