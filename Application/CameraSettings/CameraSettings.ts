@@ -107,5 +107,57 @@
         <source>No bulb exposure</source>
         <translation>Not exposing</translation>
     </message>
+    <message>
+        <source>Live View Panel Heading</source>
+        <translation>Live View</translation>
+    </message>
+    <message>
+        <source>Start Live View</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop Live View</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Depth of field preview</source>
+        <translation>Depth-of-field preview</translation>
+    </message>
+    <message>
+        <source>Focus near, large step</source>
+        <translation>Focus nearer, large step</translation>
+    </message>
+    <message>
+        <source>Focus near, medium step</source>
+        <translation>Focus nearer, medium step</translation>
+    </message>
+    <message>
+        <source>Focus near, small step</source>
+        <translation>Focus nearer, small step</translation>
+    </message>
+    <message>
+        <source>Focus far, small step</source>
+        <translation>Focus further, small step</translation>
+    </message>
+    <message>
+        <source>Focus far, medium step</source>
+        <translation>Focus further, medium step</translation>
+    </message>
+    <message>
+        <source>Focus far, large step</source>
+        <translation>Focus further, large step</translation>
+    </message>
+    <message>
+        <source>Live view focus</source>
+        <translation>Focus</translation>
+    </message>
+    <message>
+        <source>Live view zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Live view AF mode setting</source>
+        <translation>Live view AF</translation>
+    </message>
 </context>
 </TS>

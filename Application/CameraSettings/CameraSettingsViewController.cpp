@@ -8,9 +8,14 @@
 #include "CaptureActions.h"
 #include "CollapsiblePaneView.h"
 #include "Error.h"
+#include "KorvelleAssert.h"
+#include "LiveViewSettingsView.h"
 #include "Localization.h"
 #include "NotificationCenter.h"
+#include "PreferenceKeys.h"
+#include "PreferenceStore.h"
 #include "StatusLabelController.h"
+#include "UsageAnalytics.h"
 #include "ValueTables/CameraValueTransformers.h"
 #include "ValueTransformerRegistry.h"
 
@@ -21,6 +26,10 @@
 #include <QVBoxLayout>
 
 namespace {
+// The centre panel's tabs ("selectedPreviewPanelTab").
+constexpr int PicturePreviewTab = 0;
+constexpr int LiveViewPreviewTab = 1;
+
 struct SettingRow
 {
     const char *label;
@@ -74,6 +83,12 @@ CameraSettingsViewController::CameraSettingsViewController(CameraCollection *col
     m_paneView->addPane(LocalizedString("Bulb Exposure Settings Panel Heading"), m_bulbView, BulbPane);
     m_paneView->addPane(LocalizedString("Extended Camera Settings Panel Heading"), makeExtendedSettingsView(),
                         ExtendedPane);
+    m_liveView = new LiveViewSettingsView(collection);
+    m_paneView->addPane(LocalizedString("Live View Panel Heading"), m_liveView, LiveViewPane);
+    connect(m_liveView, &LiveViewSettingsView::startRequested, this, &CameraSettingsViewController::handleStartLiveViewMode);
+    connect(m_liveView, &LiveViewSettingsView::stopRequested, this, &CameraSettingsViewController::handleStopLiveViewMode);
+    connect(m_liveView, &LiveViewSettingsView::focusRequested, this,
+            &CameraSettingsViewController::handleChangeFocusInLiveViewMode);
     connect(m_bulbView, &BulbExposureSettingsView::startRequested, this,
             &CameraSettingsViewController::handleBulbCaptureStartButtonPress);
     connect(m_bulbView, &BulbExposureSettingsView::endRequested, this,
@@ -172,6 +187,35 @@ void CameraSettingsViewController::handleBulbCaptureEndButtonPress()
 {
     if (CameraModel *camera = activeCamera())
         camera->bulbCaptureImageFinish();
+}
+
+void CameraSettingsViewController::handleStartLiveViewMode()
+{
+    CameraModel *camera = activeCamera();
+    if (!camera)
+        return;
+    m_preferences.setValue(SelectedPreviewPanelTabPreferenceKey, LiveViewPreviewTab);
+    camera->startLiveViewMode();
+    UsageAnalytics::logAnalyticsEvent(QStringLiteral("LiveView started"),
+                                      {{QStringLiteral("Camera name"), camera->cameraName().toString()}});
+}
+
+void CameraSettingsViewController::handleStopLiveViewMode()
+{
+    CameraModel *camera = activeCamera();
+    if (!camera)
+        return;
+    camera->stopLiveViewMode();
+    m_preferences.setValue(SelectedPreviewPanelTabPreferenceKey, PicturePreviewTab);
+}
+
+void CameraSettingsViewController::handleChangeFocusInLiveViewMode(int tag)
+{
+    if (tag < 0)
+        return;
+    KORVELLE_ASSERT(tag <= 5, QStringLiteral("Invalid parameter not satisfying: %1").arg(QStringLiteral("FALSE")));
+    if (CameraModel *camera = activeCamera())
+        camera->changeFocusInLiveViewMode(10 + tag);
 }
 
 void CameraSettingsViewController::handleCameraModelError(const Notification &notification)

@@ -5,6 +5,8 @@
 #include "CameraSettingsViewController.h"
 #include "CollapsiblePaneView.h"
 #include "Error.h"
+#include "KorvelleAssert.h"
+#include "LiveViewSettingsView.h"
 #include "Localization.h"
 #include "PreferenceDefaults.h"
 #include "PreferenceKeys.h"
@@ -15,6 +17,7 @@
 #include "UsageAnalytics.h"
 #include "ValueTransformerRegistry.h"
 
+#include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -267,9 +270,52 @@ private slots:
         QCOMPARE(status->shownTextColor(), QColor(Qt::black));
     }
 
+    void liveViewPane_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("lensDrive");
+        QTest::newRow("tag 0: largest step near") << 0 << "EdsSendCommand(259, 3)";
+        QTest::newRow("tag 2: smallest step near") << 2 << "EdsSendCommand(259, 1)";
+        QTest::newRow("tag 3: smallest step far") << 3 << "EdsSendCommand(259, 32769)";
+        QTest::newRow("tag 5: largest step far") << 5 << "EdsSendCommand(259, 32771)";
+    }
+
+    void liveViewPane()
+    {
+        QFETCH(int, tag);
+        QFETCH(QString, lensDrive);
+        PreferenceStore &preferences = PreferenceStore::standard();
+        LiveViewSettingsView *liveView = m_panel->liveViewView();
+        QVERIFY(!liveView->focusSegments()->button(tag)->isEnabled());
+        liveView->startButton()->click();
+        QCOMPARE(eventNames(), QStringList{"LiveView started"});
+        QCOMPARE(m_events.first().second, QVariantMap({{"Camera name", "Canon EOS 5D Mark IV"}}));
+        QCOMPARE(preferences.integerValue(SelectedPreviewPanelTabPreferenceKey), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(liveView->focusSegments()->button(tag)->isEnabled(), 5000);
+        QVERIFY(liveView->stopButton()->isEnabled());
+
+        // No segment, or one that does not exist, drives nothing.
+        QStringList failures;
+        KorvelleAssert::setHandler([&failures](const AssertionFailure &failure) { failures << failure.message; });
+        m_panel->handleChangeFocusInLiveViewMode(-1);
+        m_panel->handleChangeFocusInLiveViewMode(6);
+        KorvelleAssert::resetHandler();
+        QCOMPARE(failures, QStringList{"Invalid parameter not satisfying: FALSE"});
+        liveView->focusSegments()->button(tag)->click();
+        const auto lensDrives = [this] {
+            return CameraSimulator::instance().callLog(m_cameraId).filter(QStringLiteral("EdsSendCommand(259,"));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lensDrives(), QStringList{lensDrive}, 5000);
+
+        liveView->stopButton()->click();
+        QCOMPARE(preferences.integerValue(SelectedPreviewPanelTabPreferenceKey), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!camera()->isLiveViewModeActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(liveView->startButton()->isEnabled(), 5000);
+    }
+
     void panesKeepTheirOrderAndFoldedState()
     {
-        const QStringList titles{"Camera Settings", "Bulb Exposure", "More Camera Settings"};
+        const QStringList titles{"Camera Settings", "Bulb Exposure", "More Camera Settings", "Live View"};
         QCOMPARE(m_panel->paneView()->paneTitles(), titles);
         m_panel->paneView()->paneHeading(titles.at(2))->click();
         QVERIFY(m_panel->paneView()->isPaneCollapsed(titles.at(2)));
