@@ -20,7 +20,7 @@ CameraSettingControl::CameraSettingControl(CameraCollection *collection, const c
     setObjectName(QString::fromLatin1(valueProperty));
     setPlaceholderText(QStringLiteral("–"));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setMinimumContentsLength(8);
+    setMinimumContentsLength(4);
     setFocusPolicy(Qt::StrongFocus);
     m_value = new ActiveCameraPropertyObserver(collection, valueProperty, this, [this](const QVariant &) { refresh(); });
     m_allowedValues = new ActiveCameraPropertyObserver(collection, allowedValuesProperty, this,

@@ -29,6 +29,7 @@ QWidget *makeSegments(QButtonGroup *group, const QStringList &texts, const QStri
         button->setToolTip(toolTips.value(tag));
         button->setFocusPolicy(Qt::StrongFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setMinimumWidth(16); // the row shrinks with the panel instead of widening it
         group->addButton(button, tag);
         layout->addWidget(button);
     }
@@ -57,6 +58,7 @@ LiveViewSettingsView::LiveViewSettingsView(CameraCollection *collection, QWidget
     buttons->addWidget(m_start);
     buttons->addWidget(m_stop);
     auto *form = new QFormLayout(this);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->addRow(buttons);
     form->addRow(LocalizedString("Live view focus"), m_focusRow);
     form->addRow(LocalizedString("Live view zoom"), m_zoomRow);
