@@ -2,14 +2,19 @@
 
 #include "LibraryContentModel.h"
 
+#include <FilePlacement.h>
+#include <Localization.h>
+
 #include <CameraCollection.h>
 #include <CameraModel.h>
 #include <KorvelleAssert.h>
 #include <NotificationCenter.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -42,6 +47,27 @@ void ImageDownloadRequestHandler::setNumOfFileToDownload(int count)
     requestCounter = count;
 }
 
+QString ImageDownloadRequestHandler::fitToNameLimits(const QString &libraryPath, const QString &path)
+{
+    // Each name below the library is cut to what the file system allows.
+    const QString root = QDir::cleanPath(libraryPath);
+    if (!path.startsWith(root + QLatin1Char('/')))
+        return FilePlacement::fitNameToLimit(path);
+    const int limit = FilePlacement::nameLimit(root + QLatin1Char('/'));
+    QStringList parts = path.mid(root.size() + 1).split(QLatin1Char('/'));
+    for (QString &part : parts)
+        part = FilePlacement::fitComponentToLimit(part, limit);
+    return root + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+}
+
+TemporaryDownloadRecovery::Result ImageDownloadRequestHandler::placeKeptPictures()
+{
+    const auto result = TemporaryDownloadRecovery::placeKeptPictures(m_libraryContentModel->libraryPath());
+    for (const QString &path : result.placedPaths)
+        emit keptPicturePlaced(path);
+    return result;
+}
+
 void ImageDownloadRequestHandler::imageDownloadingRequested(const Notification &notification)
 {
     KORVELLE_PARAMETER_ASSERT(m_cameraCollection && m_libraryContentModel);
@@ -60,16 +86,24 @@ void ImageDownloadRequestHandler::imageDownloadingRequested(const Notification &
     if (requestCounter == 0)
         requestCounter = camera->numOfImageFilesForEachShot();
 
+    // Pictures the library could not take before go in first, if it can take them now.
+    placeKeptPictures();
+
     QString targetPath = m_libraryContentModel->generateNextImagePathWithoutExtension();
     if (!extension.isEmpty())
         targetPath += QLatin1Char('.') + extension;
+    targetPath = fitToNameLimits(m_libraryContentModel->libraryPath(), targetPath);
 
-    std::error_code code;
-    std::filesystem::create_directories(QFile::encodeName(QFileInfo(targetPath).path()).toStdString(), code);
-    if (code) {
-        camera->cancelDownloadImage(item);
-        emit errorOccurred(Error::errorWithOSStatus(code.value()));
-        return;
+    if (targetPath.contains(QChar::ReplacementCharacter)) {
+        // A name that is not valid text would be written as another folder: the picture is
+        // kept in the staging area instead, and the user is asked for another folder.
+        emit errorOccurred(Error(OSStatusErrorDomainName, EILSEQ,
+                                 LocalizedString("Library Path Not Text Error").arg(m_libraryContentModel->libraryPath())));
+    } else {
+        // A folder that cannot be made does not stop the transfer: the picture then stays in
+        // the staging area and the transfer's report says where and why.
+        std::error_code code;
+        std::filesystem::create_directories(QFile::encodeName(QFileInfo(targetPath).path()).toStdString(), code);
     }
 
     camera->downloadImage(item, targetPath);

@@ -163,5 +163,13 @@
         <source>Bulb capture unavailable</source>
         <translation>Bulb exposures are not available in this version of Korvelle.</translation>
     </message>
+    <message>
+        <source>Waiting For Pictures Status</source>
+        <translation>Waiting for %1 pictures before quitting…</translation>
+    </message>
+    <message>
+        <source>Quit Dropped Shots Status</source>
+        <translation>%1 shutter presses still waiting were not fired because Korvelle is quitting.</translation>
+    </message>
 </context>
 </TS>
