@@ -242,12 +242,15 @@ QString FilePlacement::fitComponentToLimit(const QString &name, int limit)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot > 0 ? name.mid(dot) : QString();
     QString base = dot > 0 ? name.left(dot) : name;
-    // The counter: the last group of digits, with a closing bracket that follows it.
+    // The counter: the last group of digits.
     qsizetype end = base.size();
     while (end > 0 && !base.at(end - 1).isDigit())
         --end;
     qsizetype start = end;
     while (start > 0 && base.at(start - 1).isDigit())
+        --start;
+    // with the mark that sets it apart ("_00012", "(00001)")
+    if (start > 0 && start < end && !base.at(start - 1).isLetterOrNumber())
         --start;
     QString before = base.left(start);
     QString after = base.mid(end);

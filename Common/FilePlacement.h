@@ -45,7 +45,7 @@ public:
     // "<name>(<counter>).<extension>" with counter 1, 2, ... (counter digits as for naming).
     static QString nextFreePath(const QString &path);
     // `path` with its file name cut to what the file system of its folder allows: the text
-    // before the counter (the last group of digits) goes first, then the text after it; the
+    // before the counter (the last group of digits, with the mark before it) goes first, then the text after it; the
     // counter and the extension stay.
     static QString fitNameToLimit(const QString &path);
     static QString fitComponentToLimit(const QString &name, int limit);
