@@ -115,14 +115,16 @@ private slots:
         QVERIFY(!m_model->isImageCaptureInProgress());
     }
 
-    void missingTargetFolderCancelsTheTransferAndSaysSo()
+    void missingTargetFolderIsMadeAndThePictureArrives()
     {
-        m_targetFolder = QDir(m_library.path()).filePath(QStringLiteral("gone"));
+        // The camera's picture is never given back for a missing folder: the folder is made.
+        m_targetFolder = QDir(m_library.path()).filePath(QStringLiteral("gone/deeper"));
         m_model->pressShutterButtonIsHalfPressed(false);
-        QTRY_VERIFY_WITH_TIMEOUT(CameraSimulator::instance().callLog(m_cameraId).contains("EdsDownloadCancel()"), 10000);
-        QVERIFY(!m_errors.isEmpty());
-        QCOMPARE(m_errors.first(), Error::errorWithOSStatus(ENOENT));
-        QVERIFY(m_events.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.filter("completed").size(), m_model->numOfImageFilesForEachShot(), 10000);
+        QVERIFY(m_errors.isEmpty());
+        QVERIFY(!CameraSimulator::instance().callLog(m_cameraId).contains("EdsDownloadCancel()"));
+        for (const QString &path : std::as_const(m_requestedPaths))
+            QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
     }
 
     void tempDownloadFolderIsCreated()
