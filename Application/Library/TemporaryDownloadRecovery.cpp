@@ -33,6 +33,9 @@ QString displayName(const Entry &entry)
 
 FilePlacement::Result placeInto(const QString &staged, const QString &target)
 {
+    // A name that is not valid text would be made as another folder.
+    if (target.contains(QChar::ReplacementCharacter))
+        return {{}, EILSEQ, QStringLiteral("naming the folder"), QFileInfo(target).path()};
     if (!QDir().mkpath(QFileInfo(target).path()))
         return {{}, errno ? errno : EACCES, QStringLiteral("creating the folder"), QFileInfo(target).path()};
     return FilePlacement::place(staged, FilePlacement::fitNameToLimit(target));
@@ -165,7 +168,7 @@ Result TemporaryDownloadRecovery::placeKeptPictures(const QString &libraryPath)
             continue;
         // Moved to the library the user has now, in a folder of the same name.
         QString target = entry.targetPath;
-        if (!target.startsWith(root))
+        if (!target.startsWith(root) || target.contains(QChar::ReplacementCharacter))
             target = QDir(libraryPath).filePath(QFileInfo(QFileInfo(target).path()).fileName() + QLatin1Char('/')
                                                 + QFileInfo(target).fileName());
         const FilePlacement::Result placed = placeInto(entry.stagedPath, target);
