@@ -81,7 +81,11 @@ StagingArea *StagingArea::current()
     std::lock_guard lock(mutex);
     if (!area) {
         const QString state = AppPaths::stateDirectory();
-        area = create(CameraModel::tempDownloadPath(), state.isEmpty() ? QString() : QDir(state).filePath(QStringLiteral("TransferJournal")));
+        const QString journals = state.isEmpty() ? QString() : QDir(state).filePath(QStringLiteral("TransferJournal"));
+        area = create(CameraModel::tempDownloadPath(), journals);
+        // A full or unwritable support folder: the state folder takes the staging area.
+        if (!area && !state.isEmpty())
+            area = create(QDir(state).filePath(QStringLiteral("tempDownload")), journals);
     }
     return area.get();
 }

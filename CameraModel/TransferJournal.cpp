@@ -52,6 +52,8 @@ void apply(const QJsonObject &record, QMap<QString, TransferJournal::Entry> *ope
         (*open)[id].placingPath = pathFrom(record.value(QLatin1String("path")));
     } else if (kind == QLatin1String("kept") && open->contains(id)) {
         (*open)[id].kept = true;
+    } else if (kind == QLatin1String("incomplete") && open->contains(id)) {
+        (*open)[id].incomplete = true;
     } else if (kind == QLatin1String("closed")) {
         open->remove(id);
         order->removeOne(id);
@@ -74,6 +76,21 @@ QJsonObject requestRecord(const TransferJournal::Entry &entry)
     if (entry.kept)
         record.insert(QStringLiteral("kept"), true);
     return record;
+}
+
+// Loss measurements (the loss campaign) count the files the application was asked to transfer:
+// KORVELLE_TRANSFER_REQUEST_LOG names a file that gets one line per request, never truncated.
+void logRequest(const TransferJournal::Entry &entry)
+{
+    static const QByteArray path = qgetenv("KORVELLE_TRANSFER_REQUEST_LOG");
+    if (path.isEmpty())
+        return;
+    const QByteArray line = entry.cameraFileName.toUtf8() + '\t' + QByteArray::number(entry.size) + '\n';
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
+    ::close(fd);
 }
 
 } // namespace
@@ -107,10 +124,11 @@ QString TransferJournal::recordRequest(const QString &camera, const QString &cam
                                        const QString &targetPath, bool cardCopy)
 {
     std::lock_guard lock(m_mutex);
-    Entry entry{QString::number(++m_next), camera, cameraFileName, size, targetPath, cardCopy, {}, {}, false};
+    Entry entry{QString::number(++m_next), camera, cameraFileName, size, targetPath, cardCopy, {}, {}, false, false};
     m_open.insert(entry.id, entry);
     m_order.append(entry.id);
     append(lineOf(requestRecord(entry)));
+    logRequest(entry);
     return entry.id;
 }
 
@@ -151,6 +169,15 @@ void TransferJournal::recordKept(const QString &id)
         return;
     m_open[id].kept = true;
     append(lineOf({{QStringLiteral("t"), QStringLiteral("kept")}, {QStringLiteral("id"), id}}));
+}
+
+void TransferJournal::recordIncomplete(const QString &id)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_open.contains(id))
+        return;
+    m_open[id].incomplete = true;
+    append(lineOf({{QStringLiteral("t"), QStringLiteral("incomplete")}, {QStringLiteral("id"), id}}));
 }
 
 void TransferJournal::recordClosed(const QString &id)

@@ -24,6 +24,7 @@ public:
         QString stagedPath;       // where the bytes are written, once known
         QString placingPath;      // the last name a rename was tried to
         bool kept = false;        // whole and staged, waiting for the library to take it
+        bool incomplete = false;  // the transfer failed part way; kept aside at the next start
     };
 
     explicit TransferJournal(QString filePath);
@@ -35,6 +36,7 @@ public:
     void recordStaging(const QString &id, const QString &stagedPath);
     void recordPlacing(const QString &id, const QString &path);
     void recordKept(const QString &id);
+    void recordIncomplete(const QString &id);
     void recordClosed(const QString &id);
     // Takes over an entry of another journal (a gone process's) as it stands.
     void adopt(const Entry &entry);

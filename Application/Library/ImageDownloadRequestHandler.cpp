@@ -7,6 +7,7 @@
 
 #include <CameraCollection.h>
 #include <CameraModel.h>
+#include <Commands/PressShutterButtonCommand.h>
 #include <KorvelleAssert.h>
 #include <NotificationCenter.h>
 
@@ -20,6 +21,8 @@
 
 namespace {
 int requestCounter = 0;
+// Shots fired whose files have not all been offered yet (main thread).
+int shotsAwaited = 0;
 } // namespace
 
 ImageDownloadRequestHandler::ImageDownloadRequestHandler(CameraCollection *cameraCollection,
@@ -28,6 +31,7 @@ ImageDownloadRequestHandler::ImageDownloadRequestHandler(CameraCollection *camer
     , m_cameraCollection(cameraCollection)
     , m_libraryContentModel(libraryContentModel)
 {
+    shotsAwaited = 0;   // one handler per run of the application
 }
 
 void ImageDownloadRequestHandler::subscribe()
@@ -35,6 +39,18 @@ void ImageDownloadRequestHandler::subscribe()
     NotificationCenter::defaultCenter().addObserver(
         CameraModelImageDownloadingRequestNotificationString, nullptr,
         [this](const Notification &notification) { imageDownloadingRequested(notification); }, this);
+    NotificationCenter::defaultCenter().addObserver(ImageCaptureDidStartNotificationName, nullptr, [this](const Notification &) {
+        // Only shots that come to the computer are awaited.
+        const std::shared_ptr<CameraModel> camera = m_cameraCollection->activeCamera();
+        if (camera && camera->imageDownloadDestination() != 1)
+            ++shotsAwaited;
+    }, this);
+}
+
+int ImageDownloadRequestHandler::filesAwaitedFromCamera(int filesPerShot)
+{
+    // The shot under way has already offered some of its files.
+    return qMax(0, shotsAwaited * filesPerShot - (requestCounter > 0 ? filesPerShot - requestCounter : 0));
 }
 
 int ImageDownloadRequestHandler::numOfFileToDownload()
@@ -110,6 +126,7 @@ void ImageDownloadRequestHandler::imageDownloadingRequested(const Notification &
     emit downloadQueued(targetPath);
     if (--requestCounter <= 0) {
         requestCounter = 0;
+        shotsAwaited = qMax(0, shotsAwaited - 1);
         if (m_libraryContentModel->isSequentialCounter())
             m_libraryContentModel->setSequentialCounterValue(m_libraryContentModel->sequentialCounterValue() + 1);
     }

@@ -31,6 +31,9 @@ public:
     // `path` with each name below `libraryPath` cut to the file system's limit.
     static QString fitToNameLimits(const QString &libraryPath, const QString &path);
 
+    // Files of the shots fired (and meant for the computer) that the camera has not offered yet.
+    static int filesAwaitedFromCamera(int filesPerShot);
+
     // Files still expected from the current shot; one counter for the whole process.
     static int numOfFileToDownload();
     static void setNumOfFileToDownload(int count);

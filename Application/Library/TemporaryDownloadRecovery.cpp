@@ -137,9 +137,17 @@ QString TemporaryDownloadRecovery::recoveredPicturesFolderPath(const QString &li
 Result TemporaryDownloadRecovery::replayJournals(const QString &libraryPath, const QString &root, const QString &journalFolder)
 {
     Result result;
-    const QString folder = root.isEmpty() ? CameraModel::tempDownloadPath() : root;
     const QString journals = journalFolder.isEmpty() ? defaultJournalFolder() : journalFolder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (root.isEmpty()) {
+        // The support folder's, and the state folder's where the support folder was full.
+        const QString state = AppPaths::stateDirectory();
+        result = replayJournals(libraryPath, CameraModel::tempDownloadPath(), journals);
+        if (!state.isEmpty() && QFileInfo(QDir(state).filePath(QStringLiteral("tempDownload"))).isDir())
+            result.append(replayJournals(libraryPath, QDir(state).filePath(QStringLiteral("tempDownload")), journals));
+        return result;
+    }
+    const QString folder = root;
+    if (!QFileInfo(folder).isDir())
         return result;
     recoverLooseFiles(folder, {}, libraryPath, &result);
     for (const auto &orphan : StagingArea::takeOverOrphans(folder, journals)) {
@@ -188,7 +196,7 @@ void TemporaryDownloadRecovery::releaseCurrentArea()
     StagingArea *own = StagingArea::current();
     if (own && own->journal().openEntries().isEmpty()) {
         own->release(true);
-        QDir().rmdir(CameraModel::tempDownloadPath());   // only when no other area is left in it
+        QDir().rmdir(QFileInfo(own->folder()).path());   // only when no other area is left in it
     }
 }
 

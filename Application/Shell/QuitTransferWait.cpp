@@ -21,14 +21,11 @@ int QuitTransferWait::picturesInTransfer(CameraModel *camera)
     int count = 0;
     if (StagingArea *area = StagingArea::current()) {
         for (const TransferJournal::Entry &entry : area->journal().openEntries())
-            count += entry.kept ? 0 : 1;   // a kept picture waits for the library, not for the camera
+            count += entry.kept || entry.incomplete ? 0 : 1;   // those wait for the library or the next start
     }
-    if (camera && camera->isSessionOpened()) {
-        // The files of the current shot that the camera has not offered yet.
-        count += ImageDownloadRequestHandler::numOfFileToDownload();
-        if (camera->isImageCaptureInProgress() && ImageDownloadRequestHandler::numOfFileToDownload() == 0)
-            count += camera->numOfImageFilesForEachShot();
-    }
+    // The files of shots fired that the camera has not offered yet.
+    if (camera && camera->isSessionOpened())
+        count += ImageDownloadRequestHandler::filesAwaitedFromCamera(camera->numOfImageFilesForEachShot());
     return count;
 }
 

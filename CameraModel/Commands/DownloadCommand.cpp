@@ -134,6 +134,8 @@ bool DownloadCommand::execute()
         if (QFileInfo(stagedPath).size() <= 0) {
             QFile::remove(stagedPath);
             journal.recordClosed(m_journalId);
+        } else {
+            journal.recordIncomplete(m_journalId);
         }
         reportError(result);
         return true;
@@ -150,6 +152,7 @@ bool DownloadCommand::finish(StagingArea *area, const QString &journalId, const 
     // A file of another size than announced is not the picture: keep what arrived, report it.
     const int syncError = FilePlacement::syncFile(QFile::encodeName(staged));
     if (syncError || stagedInfo.size() != size) {
+        journal.recordIncomplete(journalId);
         reportStoreError(KorvelleErrorDomainName, SizeMismatchErrorCode, LocalizedString("Picture Size Mismatch Error")
                              .arg(name).arg(stagedInfo.exists() ? stagedInfo.size() : 0).arg(size).arg(staged));
         return false;

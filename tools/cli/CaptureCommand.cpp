@@ -38,8 +38,8 @@ bool parse(const QStringList &arguments, Options *options, QString *error)
         if (argument == QLatin1String("--count") && hasValue) {
             bool ok = false;
             options->count = arguments.at(++i).toInt(&ok);
-            if (!ok || options->count < 1) {
-                *error = QStringLiteral("--count needs a whole number of at least 1");
+            if (!ok || options->count < 0) {
+                *error = QStringLiteral("--count needs a whole number of at least 0 (0: only finish what earlier runs left)");
                 return false;
             }
         } else if (argument == QLatin1String("--library") && hasValue) {

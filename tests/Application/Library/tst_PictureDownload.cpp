@@ -274,6 +274,7 @@ private slots:
         QVERIFY(contents(stagedPath).endsWith("tail"));
         // The journal keeps it for the next start, which puts it aside as incomplete.
         QCOMPARE(StagingArea::current()->journal().openEntries().size(), 1);
+        QVERIFY(StagingArea::current()->journal().openEntries().first().incomplete);
         StagingArea::current()->journal().recordClosed(StagingArea::current()->journal().openEntries().first().id);
     }
 
