@@ -39,6 +39,22 @@ QString systemMessage(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// The camera library's codes for a failure of the computer's own file, as the system's;
+// 0 for any other code.
+int localFileError(EdsError code)
+{
+    switch (code) {
+    case EDS_ERR_FILE_DISK_FULL_ERROR:
+        return ENOSPC;
+    case EDS_ERR_FILE_OPEN_ERROR:
+    case EDS_ERR_FILE_IO_ERROR:
+    case EDS_ERR_FILE_WRITE_ERROR:
+        return EIO;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 DownloadCommand::DownloadCommand(std::shared_ptr<CameraModel> cameraModel, EdsDirectoryItemRef directoryItem,
@@ -137,6 +153,14 @@ bool DownloadCommand::execute()
         } else {
             journal.recordIncomplete(m_journalId);
         }
+        if (const int error = localFileError(result)) {
+            // The computer's disk failed, not the camera: say so in words.
+            const QString file = QFileInfo(m_targetPath).fileName();
+            const QString where = cardCopy ? LocalizedString("Picture Still On Card") : LocalizedString("Picture Lost Part Way");
+            reportStoreError(OSStatusErrorDomainName, error, LocalizedString("Picture Write Failed Error")
+                                 .arg(file, QFileInfo(stagedPath).path(), systemMessage(error), where));
+            return true;
+        }
         reportError(result);
         return true;
     }
@@ -144,7 +168,7 @@ bool DownloadCommand::execute()
     return true;
 }
 
-bool DownloadCommand::finish(StagingArea *area, const QString &journalId, const QString &staged, qint64 size)
+void DownloadCommand::finish(StagingArea *area, const QString &journalId, const QString &staged, qint64 size)
 {
     TransferJournal &journal = area->journal();
     const QString name = QFileInfo(m_targetPath).fileName();
@@ -155,7 +179,7 @@ bool DownloadCommand::finish(StagingArea *area, const QString &journalId, const 
         journal.recordIncomplete(journalId);
         reportStoreError(KorvelleErrorDomainName, SizeMismatchErrorCode, LocalizedString("Picture Size Mismatch Error")
                              .arg(name).arg(stagedInfo.exists() ? stagedInfo.size() : 0).arg(size).arg(staged));
-        return false;
+        return;
     }
 
     FilePlacement::Result placed;
@@ -174,7 +198,7 @@ bool DownloadCommand::finish(StagingArea *area, const QString &journalId, const 
         journal.recordKept(journalId);
         reportStoreError(OSStatusErrorDomainName, placed.error, LocalizedString("Picture Store Failed Error")
                              .arg(name, placed.operation, QFileInfo(m_targetPath).path(), systemMessage(placed.error), staged));
-        return false;
+        return;
     }
     journal.recordClosed(journalId);
     if (placed.error)
@@ -182,7 +206,6 @@ bool DownloadCommand::finish(StagingArea *area, const QString &journalId, const 
                  qPrintable(placed.failedPath), qPrintable(systemMessage(placed.error)));
     const QString storedPath = placed.path;
     notifyModel([storedPath](CameraModel *model) { model->imageDownloadingCompleted(storedPath); });
-    return true;
 }
 
 void DownloadCommand::reportStoreError(const QString &domain, qint64 code, const QString &text) const

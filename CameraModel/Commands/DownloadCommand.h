@@ -35,7 +35,8 @@ private:
     void reportStoreError(const QString &domain, qint64 code, const QString &text) const;
     // Where the bytes are written; empty when neither place has room for `size` bytes.
     QString chooseStagingPath(StagingArea *area, qint64 size) const;
-    bool finish(StagingArea *area, const QString &journalId, const QString &staged, qint64 size);
+    // Checks the staged file and gives it its final name.
+    void finish(StagingArea *area, const QString &journalId, const QString &staged, qint64 size);
 
     EdsDirectoryItemRef m_directoryItem;
     QString m_targetPath;
