@@ -200,6 +200,9 @@ void AppDelegate::subscribeToNotifications()
     m_imageDownloadRequestHandler->subscribe();
     connect(m_imageDownloadRequestHandler, &ImageDownloadRequestHandler::errorOccurred, window,
             &MainWindowController::presentError);
+    connect(m_imageDownloadRequestHandler, &ImageDownloadRequestHandler::keptPicturePlaced, window, [window](const QString &path) {
+        window->statusBar()->showMessage(LocalizedString("Kept Picture Placed Status").arg(path));
+    });
 }
 
 void AppDelegate::connectMenu()

@@ -165,11 +165,15 @@
     </message>
     <message>
         <source>Waiting For Pictures Status</source>
-        <translation>Waiting for %1 pictures before quitting…</translation>
+        <translation>Waiting for pictures before quitting: %1 still to store…</translation>
+    </message>
+    <message>
+        <source>Kept Picture Placed Status</source>
+        <translation>A picture kept while the library could not take it is now stored as %1.</translation>
     </message>
     <message>
         <source>Quit Dropped Shots Status</source>
-        <translation>%1 shutter presses still waiting were not fired because Korvelle is quitting.</translation>
+        <translation>Shutter presses not fired because Korvelle is quitting: %1.</translation>
     </message>
 </context>
 </TS>

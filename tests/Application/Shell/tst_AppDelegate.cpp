@@ -460,8 +460,8 @@ void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
     QStringList messages;
     for (const auto &arguments : std::as_const(status))
         messages << arguments.first().toString();
-    QVERIFY2(messages.filter(QStringLiteral("were not fired because Korvelle is quitting")).size() >= 1, qPrintable(messages.join('|')));
-    QVERIFY2(messages.filter(QStringLiteral("Waiting for 1 pictures")).size() >= 1, qPrintable(messages.join('|')));
+    QVERIFY2(messages.filter(QStringLiteral("Shutter presses not fired because Korvelle is quitting: 3.")).size() >= 1, qPrintable(messages.join('|')));
+    QVERIFY2(messages.filter(QStringLiteral("Waiting for pictures before quitting: 1 still to store")).size() >= 1, qPrintable(messages.join('|')));
 }
 
 QStringList tst_AppDelegate::wholePictures(const QString &folder)
