@@ -59,7 +59,7 @@ public:
     bool usesLegacyProtocol() const { return m_usesLegacyProtocol.load(); }
     // The property ids the model handles, in the order of the first full read.
     static const QList<EdsPropertyID> &supportedPropertiesArray();
-    // The folder in which pictures are transferred before they move to the library (created).
+    // The folder that holds each process's staging area for pictures in transfer (created).
     static QString tempDownloadPath();
 
     // Session
@@ -122,6 +122,7 @@ public:
     // Picture download
     void handleImageDownloadingRequested(EdsDirectoryItemRef item);
     QString getDirectoryItemPath(EdsDirectoryItemRef item);
+    // Records the transfer in the journal and queues it; a missing target folder is made later.
     void downloadImage(EdsDirectoryItemRef item, const QString &targetPath);
     void cancelDownloadImage(EdsDirectoryItemRef item);
     void imageDownloadingIsAboutToStart(const QString &path);

@@ -219,5 +219,17 @@
         <source>Focus large step further menu item</source>
         <translation>Focus: Large Step Further</translation>
     </message>
+    <message>
+        <source>Waiting For Pictures Status</source>
+        <translation>Waiting for pictures before quitting: %1 still to store…</translation>
+    </message>
+    <message>
+        <source>Kept Picture Placed Status</source>
+        <translation>A picture kept while the library could not take it is now stored as %1.</translation>
+    </message>
+    <message>
+        <source>Quit Dropped Shots Status</source>
+        <translation>Shutter presses not fired because Korvelle is quitting: %1.</translation>
+    </message>
 </context>
 </TS>

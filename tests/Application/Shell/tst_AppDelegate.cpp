@@ -20,6 +20,9 @@
 #include "UsageAnalytics.h"
 
 #include <QProgressBar>
+#include <QStatusBar>
+
+#include <csignal>
 
 #include <QDir>
 #include <QDirIterator>
@@ -50,6 +53,8 @@ private slots:
     void captureCommandInBulbModeTimesTheExposure();
     void quitDuringATransferKeepsThePicture();
     void liveViewFromTheMenu();
+    void quitWithShotsQueuedKeepsEveryFiredPicture_data();
+    void quitWithShotsQueuedKeepsEveryFiredPicture();
 
 private:
     std::unique_ptr<AppDelegate> makeDelegate(std::optional<QDBusConnection> systemBus = {});
@@ -61,6 +66,7 @@ private:
 
     RecordingDialogs m_dialogs;
     QTemporaryDir m_analyticsDir;
+    QTemporaryDir m_ledgerDir;
 };
 
 void tst_AppDelegate::initTestCase()
@@ -68,6 +74,7 @@ void tst_AppDelegate::initTestCase()
     Localization::install();
     TimeSource::setScale(0.05);
     QVERIFY(m_analyticsDir.isValid());
+    qputenv("KORVELLE_SIMULATOR_LEDGER", QFile::encodeName(m_ledgerDir.filePath(QStringLiteral("ledger"))));
 }
 
 void tst_AppDelegate::init()
@@ -288,16 +295,19 @@ void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder()
 
     const int cameraId = attachSmallCamera();
     auto delegate = makeDelegate();
-    delegate->applicationDidFinishLaunching();
-    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
 
-    // A picture whose move into the library did not happen is still in the temporary folder.
+    // A picture an earlier run left in the temporary folder is taken into the library at start.
     const QString temporaryFolder = CameraModel::tempDownloadPath();
     const QByteArray bytes = QByteArray("picture bytes that must survive: ") + QTest::currentDataTag();
     QFile leftover(QDir(temporaryFolder).filePath(QStringLiteral("IMG_%1.JPG").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
     QVERIFY(leftover.open(QIODevice::WriteOnly));
     leftover.write(bytes);
     leftover.close();
+    QSignalSpy status(delegate->mainWindowController()->statusBar(), &QStatusBar::messageChanged);
+    delegate->applicationDidFinishLaunching();
+    QCOMPARE(status.size(), 1);
+    QVERIFY2(status.first().first().toString().contains(QStringLiteral("Recovered pictures")), qPrintable(status.first().first().toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
 
     if (byClosingTheWindow) {
         // Closing the last window quits.
@@ -422,6 +432,66 @@ void tst_AppDelegate::quitDuringATransferKeepsThePicture()
     for (const QString &path : before)
         added.removeAll(path);
     QCOMPARE(added.size(), 1);
+}
+
+void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Quit command") << QStringLiteral("quit");
+    QTest::newRow("window closed") << QStringLiteral("close");
+    QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
+    QTest::newRow("SIGHUP") << QStringLiteral("SIGHUP");
+}
+
+void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
+{
+    QFETCH(QString, how);
+    PreferenceStore::standard().setValue(AskAboutFeedbackPreferenceKey, true);
+    QFile::remove(m_ledgerDir.filePath(QStringLiteral("ledger")));
+    const int cameraId = attachSmallCamera();
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->activeCamera()->av().isValid(), 10000);
+    const QString library = delegate->libraryContentModel()->libraryPath();
+    const QStringList before = wholePictures(library);
+    MainWindowController *window = delegate->mainWindowController();
+    QSignalSpy status(window->statusBar(), &QStatusBar::messageChanged);
+
+    // The first press fires; the camera is slow to answer, so the others are still queued.
+    CameraSimulator::instance().delayCalls(cameraId, QStringLiteral("EdsSendStatusCommand"), 2);
+    QSignalSpy fired(delegate->activeCamera(), &CameraModel::isImageCaptureInProgressChanged);
+    for (int press = 0; press < 4; ++press)
+        delegate->handleCaptureMenuItemPressed();
+    QVERIFY(fired.wait(10000));
+    if (how == QLatin1String("quit")) {
+        delegate->terminate();
+    } else if (how == QLatin1String("close")) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->close();
+    } else {
+        ::raise(how == QLatin1String("SIGTERM") ? SIGTERM : SIGHUP);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->isTerminating(), 10000);
+    QVERIFY(!delegate->cameraCollection()->isSDKProperlyInitialized());
+    // Nobody is asked anything at logout.
+    QCOMPARE(m_dialogs.feedbackQuestions, how.startsWith(QLatin1String("SIG")) ? 0 : 1);
+
+    // Every picture the camera offered is whole in the library; queued presses were not fired.
+    QFile ledger(m_ledgerDir.filePath(QStringLiteral("ledger")));
+    QVERIFY(ledger.open(QIODevice::ReadOnly));
+    const int offered = int(ledger.readAll().count('\n'));
+    QVERIFY(offered >= 1);
+    QStringList added = wholePictures(library);
+    for (const QString &path : before)
+        added.removeAll(path);
+    QCOMPARE(added.size(), offered);
+    QStringList messages;
+    for (const auto &arguments : std::as_const(status))
+        messages << arguments.first().toString();
+    QVERIFY2(messages.filter(QStringLiteral("Shutter presses not fired because Korvelle is quitting: 3.")).size() >= 1, qPrintable(messages.join('|')));
+    QVERIFY2(messages.filter(QStringLiteral("Waiting for pictures before quitting: 1 still to store")).size() >= 1, qPrintable(messages.join('|')));
 }
 
 QStringList tst_AppDelegate::wholePictures(const QString &folder)
