@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QtTest>
+#include <future>
 
 using namespace CameraTestSupport;
 
@@ -25,6 +26,31 @@ QStringList callsBeforeEventHandlers(const QStringList &log)
         before << call;
     }
     return before;
+}
+// Tells a waiting thread directly from the worker that every command queued before it has run.
+class WorkerReachedCommand : public CameraCommand
+{
+public:
+    WorkerReachedCommand(std::shared_ptr<CameraModel> model, std::shared_ptr<std::promise<void>> reached)
+        : CameraCommand(std::move(model)), m_reached(std::move(reached))
+    {
+    }
+    bool execute() override
+    {
+        m_reached->set_value();
+        return true;
+    }
+
+private:
+    std::shared_ptr<std::promise<void>> m_reached;
+};
+
+bool waitForWorkerWithoutEventLoop(const std::shared_ptr<CameraModel> &model)
+{
+    auto reached = std::make_shared<std::promise<void>>();
+    std::future<void> done = reached->get_future();
+    model->postCommand(std::make_shared<WorkerReachedCommand>(model, reached));
+    return done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
 }
 } // namespace
 
@@ -109,7 +135,11 @@ private slots:
             CameraSimulator::instance().failNextCalls(m_cameraId, failingCall, EDS_ERR_DEVICE_INTERNAL_ERROR);
         m_model->startSession();
         QVERIFY(m_model->isSessionOpeningInProgress());
-        QVERIFY(flushCommands(m_model));
+        // The handlers are installed, and the full read queued, by a timer on this thread: waiting
+        // for the worker without running the event loop, then taking only the open command's
+        // reports, checks the open sequence alone however slow the worker is.
+        QVERIFY(waitForWorkerWithoutEventLoop(m_model));
+        QCoreApplication::sendPostedEvents();
 
         QCOMPARE(callsOf(callsBeforeEventHandlers(log()), SessionCalls), expectedCalls);
         QCOMPARE(m_model->isSessionOpened(), expectOpened);
