@@ -5,7 +5,7 @@
 #include "Commands/DownloadCommand.h"
 #include "KorvelleAssert.h"
 #include "NotificationCenter.h"
-#include "ValueTransformerRegistry.h"
+#include "ValueTables/ImageQualityTransformer.h"
 
 #include <QDir>
 #include <cerrno>
@@ -58,14 +58,10 @@ void CameraModel::setImageDownloadDestination(int destination)
 
 int CameraModel::numOfImageFilesForEachShot() const
 {
-    // No text (quality not known yet, or a code without a row) counts as a raw file and a JPEG.
-    const auto transformer = ValueTransformerRegistry::transformer(QStringLiteral("imageQualityTransformer"));
-    if (!transformer || !imageQuality().isValid())
-        return 2;
-    const QVariant text = transformer->transformedValue(imageQuality());
-    if (!text.isValid() || text.toString().isEmpty())
-        return 2;
-    return text.toString().contains(QLatin1Char('+')) ? 2 : 1;
+    // No quality known yet counts as a raw file and a JPEG, as a code without a row does.
+    static const ImageQualityTransformer table;
+    const QVariant quality = imageQuality();
+    return quality.isValid() ? table.imageFilesPerShot(BaseTransformer::Code(quality.toLongLong())) : 2;
 }
 
 void CameraModel::handleImageDownloadingRequested(EdsDirectoryItemRef item)
