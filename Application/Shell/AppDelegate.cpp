@@ -8,6 +8,7 @@
 #include "CameraModel.h"
 #include "CommandProcessor.h"
 #include "CaptureActions.h"
+#include "CustomLogger.h"
 #include "ImageDownloadRequestHandler.h"
 #include "LibraryContentModel.h"
 #include "LibraryFileObject.h"
@@ -29,9 +30,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QIcon>
 #include <QDebug>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 AppDelegate *theAppDelegate = nullptr;
@@ -52,6 +56,7 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     : QObject(parent)
     , m_preferences(PreferenceStore::standard())
     , m_showMainWindow(options.showMainWindow)
+    , m_feedbackAddress(options.feedbackAddress)
 {
     theAppDelegate = this;
     QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
@@ -108,6 +113,8 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     // Closing the main window quits, through the same path as the Quit command (the
     // auxiliary window only hides).
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window, the About box and the desktop entry show the application's icon.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/korvelle.svg")));
     connect(m_mainWindowController.get(), &MainWindowController::windowClosed, this, &AppDelegate::terminate);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
     // Stored usage events go out (when an upload address is configured) whenever the user
@@ -181,6 +188,10 @@ void AppDelegate::subscribeToNotifications()
     m_imageDownloadRequestHandler->subscribe();
     connect(m_imageDownloadRequestHandler, &ImageDownloadRequestHandler::errorOccurred, window,
             &MainWindowController::presentError);
+    connect(m_imageDownloadRequestHandler, &ImageDownloadRequestHandler::errorOccurred, window,
+            &MainWindowController::handleDownloadEnded);
+    center.addObserver(CameraModelImageDownloadingCancelNotificationString, nullptr,
+                       [window](const Notification &) { window->handleDownloadEnded(); }, window);
 }
 
 void AppDelegate::connectMenu()
@@ -190,6 +201,7 @@ void AppDelegate::connectMenu()
     connect(menu->quitAction, &QAction::triggered, this, &AppDelegate::terminate);
     connect(menu->aboutAction, &QAction::triggered, this, &AppDelegate::showAboutDialog);
     connect(menu->visitWebSiteAction, &QAction::triggered, this, &AppDelegate::visitWebSiteMenuItemHandler);
+    connect(menu->showLogFileAction, &QAction::triggered, this, &AppDelegate::showLogFile);
 }
 
 void AppDelegate::observeValueForContext(ObservationContext context)
@@ -203,6 +215,7 @@ void AppDelegate::observeValueForContext(ObservationContext context)
     case ActiveCameraChangeContext:
         if (CameraModel *camera = activeCamera(); camera && camera->isSessionOpened())
             writeSaveTargetToActiveCamera();
+        updateCaptureAvailability();
         break;
     case PreventComputerFromSleepContext: {
         CameraModel *camera = activeCamera();
@@ -229,13 +242,27 @@ void AppDelegate::writeSaveTargetToActiveCamera()
         camera->setImageDownloadDestination(int(m_preferences.integerValue(ImageShootingDestinationPreferenceKey)));
 }
 
+void AppDelegate::updateCaptureAvailability()
+{
+    // Without an open session a press could never reach a camera.
+    CameraModel *camera = activeCamera();
+    const bool available = camera && camera->isSessionOpened();
+    m_mainWindowController->menu()->captureAction->setEnabled(available);
+    m_mainWindowController->showStatusMessage(available ? QString() : LocalizedString("Capture needs a camera status"));
+}
+
 void AppDelegate::handleCameraModelError(const Notification &notification)
 {
     const Error error = notification.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
-    // Camera-library errors are shown by the panels' status lines.
-    if (error.isNull() || error.isCanonSDKError())
+    if (error.isNull())
         return;
-    m_dialogs->showAlert(error);
+    m_mainWindowController->handleDownloadEnded();
+    // Camera-library errors (a refused setting, a failed shutter press or transfer) are shown
+    // in the status bar, where the user looks while shooting.
+    if (error.isCanonSDKError())
+        m_mainWindowController->showStatusMessage(LocalizedString("Camera error status format").arg(error.localizedDescription()));
+    else
+        m_dialogs->showAlert(error);
 }
 
 void AppDelegate::logAnalyticsEvent(const QString &event, const QVariantMap &attributes)
@@ -288,6 +315,16 @@ void AppDelegate::visitWebSiteMenuItemHandler()
     logAnalyticsEvent(QStringLiteral("Visit website menu item pressed"));
 }
 
+void AppDelegate::showLogFile()
+{
+    const QString path = CustomLogger::defaultLogFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        m_mainWindowController->showStatusMessage(LocalizedString("No log file status"));
+        return;
+    }
+    m_dialogs->openUrl(QUrl::fromLocalFile(path));
+}
+
 void AppDelegate::terminate()
 {
     if (m_terminating)
@@ -298,12 +335,29 @@ void AppDelegate::terminate()
     QCoreApplication::quit();
 }
 
+bool AppDelegate::isRealFeedbackAddress(const QUrl &address)
+{
+    static const QStringList reservedEndings{QStringLiteral("example"), QStringLiteral("example.com"),
+                                             QStringLiteral("example.net"), QStringLiteral("example.org"),
+                                             QStringLiteral("invalid"), QStringLiteral("test"), QStringLiteral("localhost")};
+    const QString host = address.host().toLower();
+    if (!address.isValid() || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http"))
+        || host.isEmpty())
+        return false;
+    return std::none_of(reservedEndings.begin(), reservedEndings.end(), [&host](const QString &ending) {
+        return host == ending || host.endsWith(QLatin1Char('.') + ending);
+    });
+}
+
 void AppDelegate::applicationShouldTerminate()
 {
-    if (!m_preferences.boolValue(AskAboutFeedbackPreferenceKey))
+    // Asked once per version (the key carries it), and only with somewhere to send the answer.
+    const QUrl address(m_feedbackAddress.isEmpty() ? LocalizedString("Feedback url") : m_feedbackAddress);
+    if (!m_preferences.boolValue(AskAboutFeedbackPreferenceKey) || !isRealFeedbackAddress(address))
         return;
+    m_preferences.setValue(AskAboutFeedbackPreferenceKey, false);
     if (m_dialogs->askAboutFeedback(m_mainWindowController.get()))
-        m_dialogs->openUrl(QUrl(LocalizedString("Feedback url")));
+        m_dialogs->openUrl(address);
 }
 
 void AppDelegate::applicationWillTerminate()

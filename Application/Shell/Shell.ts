@@ -160,6 +160,22 @@
         <translation>https://korvelle.example.org/</translation>
     </message>
     <message>
+        <source>Show log file menu item</source>
+        <translation>Show Log File</translation>
+    </message>
+    <message>
+        <source>No log file status</source>
+        <translation>There is no log file for this run.</translation>
+    </message>
+    <message>
+        <source>Capture needs a camera status</source>
+        <translation>No camera: connect a Canon EOS camera by USB and switch it on to take pictures.</translation>
+    </message>
+    <message>
+        <source>Camera error status format</source>
+        <translation>Camera: %1</translation>
+    </message>
+    <message>
         <source>Bulb capture unavailable</source>
         <translation>Bulb exposures are not available in this version of Korvelle.</translation>
     </message>
