@@ -287,6 +287,7 @@ void CameraModel::resetModelParameters()
     updateEvfOutputDevice(none);
     updateEvfDepthOfFieldPreview(none);
     // Forgotten, not written: the user's choice is written again when the next session opens.
+    m_saveTargetWritesInFlight = 0;
     if (m_imageDownloadDestination != 0) {
         m_imageDownloadDestination = 0;
         emit imageDownloadDestinationChanged();

@@ -152,6 +152,9 @@ private:
     bool m_eventHandlersInstalled = false;
     bool m_areSettingsRead = false;
     void setAreSettingsRead(bool read);
+    // The camera's save target as read; a read queued before one of our writes is stale.
+    void imageDownloadDestinationReported(int destination);
+    int m_saveTargetWritesInFlight = 0;
     void postSettingsReadBarrier(quint64 session, int round);
     void settingsReadDidFinish(quint64 session, int round);
 };

@@ -2,6 +2,7 @@
 #include "CameraModel.h"
 
 #include "AppPaths.h"
+#include "Commands/BarrierCommand.h"
 #include "Commands/DownloadCommand.h"
 #include "KorvelleAssert.h"
 #include "NotificationCenter.h"
@@ -54,6 +55,19 @@ void CameraModel::setImageDownloadDestination(int destination)
     m_imageDownloadDestination = destination;
     emit imageDownloadDestinationChanged();
     setProperty(kEdsPropID_SaveTo, EdsValueFromImageDownloadDestination(destination));
+    // Until the write has run, reads of the save target that were queued before it report the
+    // old value; the write's own change event reads it again afterwards.
+    ++m_saveTargetWritesInFlight;
+    postCommand(std::make_shared<BarrierCommand>(shared_from_this(), [this, session = sessionGeneration()] {
+        if (session == sessionGeneration() && m_saveTargetWritesInFlight > 0)
+            --m_saveTargetWritesInFlight;
+    }));
+}
+
+void CameraModel::imageDownloadDestinationReported(int destination)
+{
+    if (m_saveTargetWritesInFlight == 0)
+        setImageDownloadDestination(destination);
 }
 
 int CameraModel::numOfImageFilesForEachShot() const

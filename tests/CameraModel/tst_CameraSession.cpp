@@ -343,6 +343,9 @@ private slots:
             m_model->startSession();
             QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened(), 5000);
             m_model->setImageDownloadDestination(3); // as the shell does once the session is open
+            // The report of a read queued before that write (the full read may start first on a
+            // slow machine) is stale and must not replace the choice.
+            m_model->propertyChanged({{"property", kEdsPropID_SaveTo}, {"propertyType", "number"}, {"value", 2}});
             QVERIFY(settle(m_model, m_cameraId));
             QCOMPARE(CameraSimulator::instance().propertyValue(m_cameraId, kEdsPropID_SaveTo), 3);
             QCOMPARE(m_model->imageDownloadDestination(), 3);
