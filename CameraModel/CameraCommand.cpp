@@ -5,6 +5,7 @@
 CameraCommand::CameraCommand(std::shared_ptr<CameraModel> cameraModel)
     : Command(cameraModel.get())
     , m_cameraModel(std::move(cameraModel))
+    , m_session(m_cameraModel ? m_cameraModel->sessionGeneration() : 0)
 {
 }
 
@@ -38,11 +39,19 @@ void CameraCommand::notifyModel(std::function<void(CameraModel *)> call) const
     notifyObserver([model, call = std::move(call)] { call(model); });
 }
 
+void CameraCommand::notifySession(std::function<void(CameraModel *)> call) const
+{
+    notifyModel([session = m_session, call = std::move(call)](CameraModel *model) {
+        if (model->sessionGeneration() == session)
+            call(model);
+    });
+}
+
 void CameraCommand::reportError(EdsError code) const
 {
     if (code == EDS_ERR_OK)
         return;
-    notifyModel([code](CameraModel *model) {
+    notifySession([code](CameraModel *model) {
         model->notifyCommandExecutionError(Error::errorWithCanonSDKError(code));
     });
 }

@@ -28,7 +28,11 @@ protected:
     bool isLegacyCamera() const;
     // Runs `call` on the model on the main thread, without waiting.
     void notifyModel(std::function<void(CameraModel *)> call) const;
-    // Reports a failed SDK call to the model's command-error path (nothing for 0).
+    // As notifyModel, but dropped when the session this command was made in has ended by the
+    // time the call runs: a late report must not change a closed or a later session's state.
+    void notifySession(std::function<void(CameraModel *)> call) const;
+    // Reports a failed SDK call to the model's command-error path (nothing for 0), within the
+    // command's session.
     void reportError(EdsError code) const;
     // On a legacy camera, runs `work` between a UI lock and a UI unlock; when the lock fails its
     // code is the result and `work` does not run. Other cameras just run `work`.
@@ -36,4 +40,5 @@ protected:
 
 private:
     std::shared_ptr<CameraModel> m_cameraModel;
+    quint64 m_session = 0;
 };

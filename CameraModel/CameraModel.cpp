@@ -87,17 +87,29 @@ void CameraModel::handleShootingNotification(const Notification &)
 
 void CameraModel::postCommand(std::shared_ptr<Command> command)
 {
-    // Between sessions there is no worker: the command could never run.
-    if (m_commandProcessor)
-        m_commandProcessor->postCommand(std::move(command));
+    {
+        std::lock_guard lock(m_commandProcessorLock);
+        // Between sessions there is no worker: the command could never run.
+        if (m_commandProcessor) {
+            m_commandProcessor->postCommand(std::move(command));
+            return;
+        }
+    }
+    // Dropped outside the lock: it may hold the last reference to a model.
+    command.reset();
 }
 
 void CameraModel::startSession()
 {
-    // A worker runs once: a session that starts again gets a fresh processor.
-    if (!m_commandProcessor || m_commandProcessor->isStarted())
-        m_commandProcessor = std::make_unique<CommandProcessor>();
-    m_commandProcessor->start();
+    std::unique_ptr<CommandProcessor> finished;
+    {
+        std::lock_guard lock(m_commandProcessorLock);
+        // A worker runs once: a session that starts again gets a fresh processor.
+        if (!m_commandProcessor || m_commandProcessor->isStarted())
+            finished = std::exchange(m_commandProcessor, std::make_unique<CommandProcessor>());
+        m_commandProcessor->start();
+    }
+    finished.reset();
 
     resetModelParameters();
     retriveCommonInfo();
@@ -118,10 +130,16 @@ void CameraModel::startSession()
 void CameraModel::stopSession()
 {
     ++m_sessionGeneration;
-    if (m_commandProcessor) {
-        m_commandProcessor->stop();
-        // Commands still queued can never run; releasing them now also releases their hold on us.
-        m_commandProcessor.reset();
+    std::unique_ptr<CommandProcessor> stopped;
+    {
+        std::lock_guard lock(m_commandProcessorLock);
+        stopped = std::move(m_commandProcessor);
+    }
+    if (stopped) {
+        stopped->stop();
+        // Commands still queued can never run; releasing them now also releases their hold on us
+        // (outside the lock, as the last of them may destroy us).
+        stopped.reset();
     }
     setAreSettingsRead(false);
     // A session that never finished opening is not opening any more either.
@@ -164,7 +182,7 @@ void CameraModel::setupCameraEventHandlers()
         refreshPropertyValue(propertyID);
         refreshPropertyDescription(propertyID);
     }
-    postSettingsReadBarrier(m_sessionGeneration, 0);
+    postSettingsReadBarrier(m_sessionGeneration.load(), 0);
 }
 
 void CameraModel::postSettingsReadBarrier(quint64 session, int round)
@@ -268,6 +286,12 @@ void CameraModel::resetModelParameters()
     updateEvfMode(none);
     updateEvfOutputDevice(none);
     updateEvfDepthOfFieldPreview(none);
+    // Forgotten, not written: the user's choice is written again when the next session opens.
+    m_saveTargetWritesInFlight = 0;
+    if (m_imageDownloadDestination != 0) {
+        m_imageDownloadDestination = 0;
+        emit imageDownloadDestinationChanged();
+    }
 }
 
 void CameraModel::handleCameraWillShutdown()

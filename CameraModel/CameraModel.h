@@ -11,6 +11,7 @@
 #include <QVariantMap>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class Command;
 class CommandProcessor;
@@ -69,9 +70,12 @@ public:
     void setupCameraEventHandlers();
     void cameraSessionDidOpened();
     bool areSettingsRead() const { return m_areSettingsRead; }
+    // Any thread may post; between sessions the command is dropped.
     void postCommand(std::shared_ptr<Command> command);
-    // The processor of the running (or last) session; null between sessions.
+    // The processor of the running (or last) session; null between sessions. Main thread only.
     CommandProcessor *commandProcessor() const { return m_commandProcessor.get(); }
+    // Counts the sessions started and stopped; a command's reports belong to the session it was made in.
+    quint64 sessionGeneration() const { return m_sessionGeneration.load(); }
 
     // Errors
     void handleError(const Error &error);
@@ -185,9 +189,11 @@ private:
 
     EdsCameraRef m_cameraReference = nullptr;
     std::unique_ptr<CommandProcessor> m_commandProcessor;
+    // Guards the replacement of m_commandProcessor against posts from other threads.
+    mutable std::mutex m_commandProcessorLock;
     std::atomic<bool> m_usesLegacyProtocol{false};
     int m_imageDownloadDestination = 0;
-    quint64 m_sessionGeneration = 0;
+    std::atomic<quint64> m_sessionGeneration{0};
     bool m_eventHandlersInstalled = false;
     bool m_areSettingsRead = false;
     void setupLiveViewState();
@@ -197,6 +203,9 @@ private:
     bool m_isEvfFetchPending = false;
     int m_consecutiveBadEvfFrames = 0;
     void setAreSettingsRead(bool read);
+    // The camera's save target as read; a read queued before one of our writes is stale.
+    void imageDownloadDestinationReported(int destination);
+    int m_saveTargetWritesInFlight = 0;
     void postSettingsReadBarrier(quint64 session, int round);
     void settingsReadDidFinish(quint64 session, int round);
     void postBulbShootingEnd();

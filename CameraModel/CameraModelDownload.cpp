@@ -2,11 +2,13 @@
 #include "CameraModel.h"
 
 #include "AppPaths.h"
+#include "Commands/BarrierCommand.h"
 #include "Commands/DownloadCommand.h"
 #include "KorvelleAssert.h"
 #include "NotificationCenter.h"
 #include "StagingArea.h"
 #include "ValueTransformerRegistry.h"
+#include "ValueTables/ImageQualityTransformer.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,18 +56,27 @@ void CameraModel::setImageDownloadDestination(int destination)
     m_imageDownloadDestination = destination;
     emit imageDownloadDestinationChanged();
     setProperty(kEdsPropID_SaveTo, EdsValueFromImageDownloadDestination(destination));
+    // Until the write has run, reads of the save target that were queued before it report the
+    // old value; the write's own change event reads it again afterwards.
+    ++m_saveTargetWritesInFlight;
+    postCommand(std::make_shared<BarrierCommand>(shared_from_this(), [this, session = sessionGeneration()] {
+        if (session == sessionGeneration() && m_saveTargetWritesInFlight > 0)
+            --m_saveTargetWritesInFlight;
+    }));
+}
+
+void CameraModel::imageDownloadDestinationReported(int destination)
+{
+    if (m_saveTargetWritesInFlight == 0)
+        setImageDownloadDestination(destination);
 }
 
 int CameraModel::numOfImageFilesForEachShot() const
 {
-    // No text (quality not known yet, or a code without a row) counts as a raw file and a JPEG.
-    const auto transformer = ValueTransformerRegistry::transformer(QStringLiteral("imageQualityTransformer"));
-    if (!transformer || !imageQuality().isValid())
-        return 2;
-    const QVariant text = transformer->transformedValue(imageQuality());
-    if (!text.isValid() || text.toString().isEmpty())
-        return 2;
-    return text.toString().contains(QLatin1Char('+')) ? 2 : 1;
+    // No quality known yet counts as a raw file and a JPEG, as a code without a row does.
+    static const ImageQualityTransformer table;
+    const QVariant quality = imageQuality();
+    return quality.isValid() ? table.imageFilesPerShot(BaseTransformer::Code(quality.toLongLong())) : 2;
 }
 
 void CameraModel::handleImageDownloadingRequested(EdsDirectoryItemRef item)

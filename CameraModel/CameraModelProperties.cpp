@@ -84,7 +84,7 @@ void CameraModel::propertyChanged(const QVariantMap &record)
 
     switch (propertyID) {
     case kEdsPropID_SaveTo:
-        setImageDownloadDestination(ImageDownloadDestinationFromEdsValue(value.toInt()));
+        imageDownloadDestinationReported(ImageDownloadDestinationFromEdsValue(value.toInt()));
         break;
     case kEdsPropID_ImageQuality:
         updateImageQuality(value);

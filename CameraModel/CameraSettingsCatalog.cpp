@@ -3,6 +3,8 @@
 #include "CameraModel.h"
 #include "ValueTransformerRegistry.h"
 
+#include <QRegularExpression>
+
 const QList<CameraSettingsCatalog::Setting> &CameraSettingsCatalog::settings()
 {
     // Flash compensation uses the exposure compensation's steps and texts.
@@ -46,6 +48,31 @@ QString CameraSettingsCatalog::textForCode(const Setting &setting, const QVarian
     return QStringLiteral("Unknown(0x%1)").arg(quint32(code.toInt()), 0, 16);
 }
 
+namespace {
+// A typed text in the table's form: blanks at the ends dropped, an aperture without its "f/",
+// whole seconds written 30", 30s or 0.5s as the table's 30'' and 0''5.
+QString tableForm(const CameraSettingsCatalog::Setting &setting, const QString &typed)
+{
+    QString text = typed.trimmed();
+    if (setting.propertyID == kEdsPropID_Av && text.startsWith(QLatin1String("f/"), Qt::CaseInsensitive))
+        text = text.mid(2).trimmed();
+    static const QRegularExpression seconds(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:s|\")$"));
+    if (const QRegularExpressionMatch match = seconds.match(text); setting.propertyID == kEdsPropID_Tv && match.hasMatch())
+        text = match.captured(1) + QStringLiteral("''") + match.captured(2);
+    return text;
+}
+
+bool sameValue(const CameraSettingsCatalog::Setting &setting, const QString &tableText, const QString &typed)
+{
+    if (tableText == typed)
+        return true;
+    // Apertures by number: "8" is the table's "8.0".
+    bool tableOk = false, typedOk = false;
+    const double a = tableText.toDouble(&tableOk), b = typed.toDouble(&typedOk);
+    return setting.propertyID == kEdsPropID_Av && tableOk && typedOk && qFuzzyCompare(a, b);
+}
+} // namespace
+
 std::optional<qint32> CameraSettingsCatalog::codeForText(const Setting &setting, const QString &text,
                                                          const QVariantList &allowedCodes)
 {
@@ -54,20 +81,25 @@ std::optional<qint32> CameraSettingsCatalog::codeForText(const Setting &setting,
         const qint32 code = text.trimmed().toInt(&ok);
         return ok ? std::optional<qint32>(code) : std::nullopt;
     }
-    if (const auto transformer = ValueTransformerRegistry::transformer(setting.transformerName)) {
-        const QVariant code = transformer->reverseTransformedValue(text);
-        if (code.isValid())
-            return qint32(code.toUInt());
-    }
+    // The camera's own choices first: the table may hold the same text twice, with and without
+    // a trailing blank, for older and newer bodies.
+    const QString typed = tableForm(setting, text);
     std::optional<qint32> match;
     for (const QVariant &allowed : allowedCodes) {
-        if (textForCode(setting, allowed).trimmed() == text.trimmed()) {
+        if (sameValue(setting, textForCode(setting, allowed).trimmed(), typed)) {
             if (match)
                 return std::nullopt; // ambiguous
             match = allowed.toInt();
         }
     }
-    return match;
+    if (match)
+        return match;
+    if (const auto transformer = ValueTransformerRegistry::transformer(setting.transformerName)) {
+        const QVariant code = transformer->reverseTransformedValue(text);
+        if (code.isValid())
+            return qint32(code.toUInt());
+    }
+    return std::nullopt;
 }
 
 QVariant CameraSettingsCatalog::value(const CameraModel &model, const Setting &setting)
@@ -84,6 +116,6 @@ QStringList CameraSettingsCatalog::allowedTexts(const CameraModel &model, const 
 {
     QStringList texts;
     for (const QVariant &code : allowedValues(model, setting).toList())
-        texts << textForCode(setting, code);
+        texts << textForCode(setting, code).trimmed();
     return texts;
 }

@@ -30,12 +30,14 @@ public:
 
     // The text of one code ("Unknown(0x..)" when the table has no row for it).
     static QString textForCode(const Setting &setting, const QVariant &code);
-    // The code of a text: the table's exact text, else the one allowed text that matches when
-    // blanks at the ends are ignored. Nothing when no text matches.
+    // The code of a typed text: the one allowed value whose text matches, ignoring blanks at the
+    // ends ("f/8" and "8" for the aperture "8.0", 30" and 30s for the shutter speed 30''), else
+    // the table's exact text. Nothing when no text matches or two allowed values do.
     static std::optional<qint32> codeForText(const Setting &setting, const QString &text, const QVariantList &allowedCodes);
 
     // Current value and allowed values of a setting on a camera model.
     static QVariant value(const CameraModel &model, const Setting &setting);
     static QVariant allowedValues(const CameraModel &model, const Setting &setting);
+    // Without blanks at the ends.
     static QStringList allowedTexts(const CameraModel &model, const Setting &setting);
 };

@@ -5,6 +5,7 @@
 #include "TimeSource.h"
 
 #include <QThread>
+#include <pthread.h>
 
 namespace {
 constexpr double PollInterval = 0.001;
@@ -78,6 +79,8 @@ bool ProcessorThread::isExecuting() const
 void ProcessorThread::run(ProcessorThread *self, std::shared_ptr<State> state, QString name)
 {
     QThread::currentThread()->setObjectName(name);
+    // The name the system shows (top -H, debuggers) holds at most 15 bytes.
+    pthread_setname_np(pthread_self(), name.toUtf8().left(15).constData());
     while (!state->cancelled.load()) {
         TimeSource::sleep(PollInterval);
 

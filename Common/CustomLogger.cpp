@@ -38,12 +38,14 @@ CustomLogger::~CustomLogger()
 
 QString CustomLogger::defaultLogFilePath()
 {
-    const QString desktop = AppPaths::desktopDirectory();
-    if (desktop.isEmpty())
+    QString folder = AppPaths::desktopDirectory();
+    if (folder.isEmpty())
+        folder = AppPaths::stateDirectory();
+    if (folder.isEmpty())
         return {};
     QString name = LocalizedString("NonLocalizedAppName");
     // Before the tables are installed the lookup shows the key; the log keeps the product's name.
     if (name.isEmpty() || name == QLatin1String("NonLocalizedAppName"))
         name = QStringLiteral("Korvelle");
-    return QDir(desktop).filePath(QStringLiteral("%1.log.txt").arg(name));
+    return QDir(folder).filePath(QStringLiteral("%1.log.txt").arg(name));
 }

@@ -9,7 +9,7 @@
 class CustomLogger
 {
 public:
-    // Logs into defaultLogFilePath(); without a desktop folder nothing is redirected.
+    // Logs into defaultLogFilePath(); when no folder can be determined nothing is redirected.
     CustomLogger();
     // initWithLogFilePath
     explicit CustomLogger(const QString &logFilePath);
@@ -17,8 +17,9 @@ public:
     CustomLogger(const CustomLogger &) = delete;
     CustomLogger &operator=(const CustomLogger &) = delete;
 
-    // The desktop folder joined with "<NonLocalizedAppName>.log.txt"; empty when the desktop
-    // folder cannot be determined.
+    // "<NonLocalizedAppName>.log.txt" in the user's desktop folder (as the XDG user folders name
+    // it) when there is one, else in the application's state folder; empty when neither can be
+    // determined.
     static QString defaultLogFilePath();
 
     QString logPath() const { return m_logPath; }

@@ -16,6 +16,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvelle"));
     QApplication::setApplicationVersion(QStringLiteral(KORVELLE_VERSION));
+    // Ties the windows to the desktop entry that scripts/run-app.sh installs.
+    QGuiApplication::setDesktopFileName(QStringLiteral("korvelle"));
     Localization::install();
 
     QCommandLineParser parser;

@@ -35,7 +35,7 @@ QString normalizedPath(const QString &path)
 
 bool samePath(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a == b;
 }
 
 } // namespace
@@ -166,7 +166,7 @@ void LibraryContentModel::applyReload(const QString &path, LibraryFolderObject *
         parent = findFolderObjectFromNode(m_libraryRootFolder, QFileInfo(path).path());
     const bool placed = existing || samePath(path, m_libraryPath) || parent;
 
-    // Added and removed files, by path ignoring case.
+    // Added and removed files, by path.
     const QList<LibraryFileObject *> newFiles = scanned->recursiveFileObjectsSet();
     QList<LibraryFileObject *> added;
     QList<LibraryFileObject *> removed;
@@ -228,19 +228,21 @@ void LibraryContentModel::postFileNotifications(const QString &name, const QList
     }
 }
 
-static LibraryFolderObject *findNormalizedPath(LibraryFolderObject *node, const QString &path)
+static LibraryFolderObject *findNormalizedPath(LibraryFolderObject *node, const QString &path,
+                                               Qt::CaseSensitivity sensitivity)
 {
-    if (samePath(node->systemPath(), path))
+    if (node->systemPath().compare(path, sensitivity) == 0)
         return node;
     for (LibraryFolderObject *child : node->childNodes())
-        if (LibraryFolderObject *found = findNormalizedPath(child, path))
+        if (LibraryFolderObject *found = findNormalizedPath(child, path, sensitivity))
             return found;
     return nullptr;
 }
 
-LibraryFolderObject *LibraryContentModel::findFolderObjectFromNode(LibraryFolderObject *node, const QString &path)
+LibraryFolderObject *LibraryContentModel::findFolderObjectFromNode(LibraryFolderObject *node, const QString &path,
+                                                                   Qt::CaseSensitivity sensitivity)
 {
-    return node ? findNormalizedPath(node, normalizedPath(path)) : nullptr;
+    return node ? findNormalizedPath(node, normalizedPath(path), sensitivity) : nullptr;
 }
 
 void LibraryContentModel::startPathWatcher()

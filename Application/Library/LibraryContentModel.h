@@ -67,8 +67,9 @@ public:
     void reloadLibraryFolderAtPath(const QString &path);
 
     // The folder object under `node` (the node itself first, then its children depth-first)
-    // whose path equals `path` ignoring case.
-    static LibraryFolderObject *findFolderObjectFromNode(LibraryFolderObject *node, const QString &path);
+    // whose path equals `path`; naming ignores case, as a card or a share may.
+    static LibraryFolderObject *findFolderObjectFromNode(LibraryFolderObject *node, const QString &path,
+                                                         Qt::CaseSensitivity sensitivity = Qt::CaseSensitive);
 
     void startPathWatcher();
     void stopPathWatcher();

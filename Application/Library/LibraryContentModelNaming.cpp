@@ -11,9 +11,31 @@
 #include <PreferenceKeys.h>
 #include <PreferenceStore.h>
 
+#include <QLoggingCategory>
+#include <algorithm>
+
 namespace {
+Q_LOGGING_CATEGORY(lcNaming, "korvelle.library.naming")
+
 // Counter texts repeat after 65536 values, so trying more candidates finds nothing new.
 constexpr qint64 DistinctCounterTexts = 65536;
+constexpr int MinCounterDigits = 1;
+constexpr int MaxCounterDigits = 10;
+
+// The stored number of counter digits, brought into the range the names can use.
+int counterDigits(const PreferenceStore &store)
+{
+    const qint64 stored = store.integerValue(CounterNumberOfDigitsPreferenceKey);
+    const int digits = int(std::clamp<qint64>(stored, MinCounterDigits, MaxCounterDigits));
+    static qint64 reported = 0;
+    if (digits != stored && stored != reported) {
+        reported = stored;
+        qCWarning(lcNaming).noquote() << QStringLiteral("The stored %1 (%2) is outside %3 to %4; using %5.")
+                                             .arg(CounterNumberOfDigitsPreferenceKey).arg(stored)
+                                             .arg(MinCounterDigits).arg(MaxCounterDigits).arg(digits);
+    }
+    return digits;
+}
 } // namespace
 
 PreferenceStore *LibraryContentModel::preferenceStore() const
@@ -45,9 +67,14 @@ void LibraryContentModel::bindToPreferences(PreferenceStore &store, bool bindLib
     const auto bindTemplate = [&store](const QString &key, PathTokenString *tokenString,
                                        QList<FilePathToken> (*defaults)()) {
         store.bind(key, tokenString, "tokens",
-                   [defaults](const QVariant &stored) {
-                       return QVariant::fromValue(
-                           PathTokenString::tokensWithArchivedData(stored.toByteArray()).value_or(defaults()));
+                   [key, defaults](const QVariant &stored) {
+                       if (auto tokens = PathTokenString::tokensWithArchivedData(stored.toByteArray()))
+                           return QVariant::fromValue(*tokens);
+                       const QList<FilePathToken> fallback = defaults();
+                       qCWarning(lcNaming).noquote()
+                           << QStringLiteral("The stored naming template %1 is damaged; using the default \"%2\".")
+                                  .arg(key, PathTokenString(fallback).stringValue());
+                       return QVariant::fromValue(fallback);
                    },
                    [](const QVariant &tokens) {
                        return QVariant(PathTokenString::archivedDataWithTokens(tokens.value<QList<FilePathToken>>()));
@@ -75,12 +102,12 @@ void LibraryContentModel::pathTokenStringHasChanged(PathTokenString *)
 QString LibraryContentModel::instantiateFolderNameTemplate() const
 {
     const QString rendered = LibraryNaming::safeFolderName(m_folderNameTokenString->stringValue());
-    const int digits = int(preferenceStore()->integerValue(CounterNumberOfDigitsPreferenceKey));
+    const int digits = counterDigits(*preferenceStore());
     QString candidate = rendered;
     for (qint64 counter = 0; counter < DistinctCounterTexts; ++counter) {
         candidate = LibraryNaming::substituteCounter(rendered, LibraryNaming::counterText(counter, digits));
         const QString path = LibraryNaming::joinPath(m_libraryPath, candidate);
-        if (!findFolderObjectFromNode(m_libraryRootFolder, path))
+        if (!findFolderObjectFromNode(m_libraryRootFolder, path, Qt::CaseInsensitive))
             return candidate;
         if (candidate == rendered)
             return candidate;   // no counter: pictures go into the existing folder
@@ -91,9 +118,15 @@ QString LibraryContentModel::instantiateFolderNameTemplate() const
 QString LibraryContentModel::instantiateFileNameTemplateWithCounterInitialValue(qint64 startValue) const
 {
     QString rendered = LibraryNaming::safeFileName(m_fileNameTokenString->stringValue());
-    const int digits = int(preferenceStore()->integerValue(CounterNumberOfDigitsPreferenceKey));
+    if (rendered.isEmpty()) {
+        // A picture needs a name of its own inside its folder, never the folder's name plus an extension.
+        rendered = PathTokenString(PathTokenString::defaultFileNameTokens()).stringValue();
+        qCWarning(lcNaming).noquote() << QStringLiteral("The file name template gives an empty name; using \"%1\" instead.")
+                                             .arg(rendered);
+    }
+    const int digits = counterDigits(*preferenceStore());
     const QString folderPath = LibraryNaming::joinPath(m_libraryPath, instantiateFolderNameTemplate());
-    const LibraryFolderObject *folder = findFolderObjectFromNode(m_libraryRootFolder, folderPath);
+    const LibraryFolderObject *folder = findFolderObjectFromNode(m_libraryRootFolder, folderPath, Qt::CaseInsensitive);
     if (!folder)
         return LibraryNaming::substituteCounter(rendered, LibraryNaming::counterText(startValue, digits));
 

@@ -20,7 +20,7 @@ QString LibraryFileObject::imageTitle() const
 
 bool LibraryFileObject::isEqual(const LibraryFileObject *other) const
 {
-    return other && m_systemPath.compare(other->m_systemPath, Qt::CaseInsensitive) == 0;
+    return other && m_systemPath == other->m_systemPath;
 }
 
 int LibraryFileObject::compare(const LibraryFileObject *other) const

@@ -30,11 +30,12 @@ public:
     QString imageUID() const { return m_systemPath; }
     QString imageTitle() const;
 
-    // Equality ignores the case of the path and accepts any kind of file object.
+    // Equality is the exact path (Linux keeps IMG_1.JPG and img_1.jpg apart) and accepts any
+    // kind of file object; the order ignores case.
     bool isEqual(const LibraryFileObject *other) const;
     int compare(const LibraryFileObject *other) const;
-    // Key for hashing and set differences: the path folded to lower case.
-    QString equalityKey() const { return m_systemPath.toCaseFolded(); }
+    // Key for hashing and set differences: the exact path.
+    const QString &equalityKey() const { return m_systemPath; }
 
     // Keyed archive: one entry "systemPath".
     QByteArray archive() const;

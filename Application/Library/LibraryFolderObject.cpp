@@ -185,7 +185,7 @@ bool LibraryFolderObject::containsFileObjectWithFileName(const QString &name, bo
 
 bool LibraryFolderObject::isEqual(const LibraryFolderObject *other) const
 {
-    return other && m_systemPath.compare(other->m_systemPath, Qt::CaseInsensitive) == 0;
+    return other && m_systemPath == other->m_systemPath;
 }
 
 int LibraryFolderObject::compare(const LibraryFolderObject *other) const

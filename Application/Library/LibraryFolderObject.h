@@ -60,7 +60,8 @@ public:
 
     bool isEqual(const LibraryFolderObject *other) const;
     int compare(const LibraryFolderObject *other) const;
-    QString equalityKey() const { return m_systemPath.toCaseFolded(); }
+    // The tree's identity of a folder is its exact path ("a" and "A" are two folders).
+    const QString &equalityKey() const { return m_systemPath; }
 
     // Keyed archive: one entry "systemPath"; reading gives a folder without children or files.
     QByteArray archive() const;

@@ -15,8 +15,11 @@
 namespace {
 Q_LOGGING_CATEGORY(lcWatcher, "korvelle.library.watcher")
 
+// Links to folders below the library are not followed (the scan does not list them either),
+// so a link that points back up can never make a loop. The library folder itself may be a link.
 constexpr uint32_t WatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
                                | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+constexpr uint32_t RootWatchMask = WatchMask & ~IN_DONT_FOLLOW;
 
 bool isInside(const QString &path, const QString &folder)
 {
@@ -38,6 +41,7 @@ RecursiveFileSystemWatcher::RecursiveFileSystemWatcher(QObject *parent)
         m_rescanTimer.setInterval(TimeSource::realMilliseconds(m_rescanInterval));
         folderDidChange(m_rootPath);
     });
+    connect(&m_rootLookupTimer, &QTimer::timeout, this, &RecursiveFileSystemWatcher::lookForRoot);
 }
 
 RecursiveFileSystemWatcher::~RecursiveFileSystemWatcher()
@@ -68,6 +72,7 @@ void RecursiveFileSystemWatcher::stopWatching()
 {
     m_latencyTimer.stop();
     m_rescanTimer.stop();
+    m_rootLookupTimer.stop();
     m_pending.clear();
     delete m_notifier;
     m_notifier = nullptr;
@@ -86,11 +91,14 @@ bool RecursiveFileSystemWatcher::addWatch(const QString &folderPath)
         fallBackToRescanning(QStringLiteral("watch limit reached"));
         return false;
     }
-    const int wd = inotify_add_watch(m_fd, QFile::encodeName(folderPath).constData(), WatchMask);
+    const uint32_t mask = folderPath == m_rootPath ? RootWatchMask : WatchMask;
+    const int wd = inotify_add_watch(m_fd, QFile::encodeName(folderPath).constData(), mask);
     if (wd < 0) {
-        if (errno == ENOSPC || errno == ENOMEM)
-            fallBackToRescanning(QString::fromLocal8Bit(strerror(errno)));
-        // Otherwise (unreadable, gone meanwhile) the folder is simply not watched.
+        const int error = errno;
+        // A folder below that went away meanwhile (or became a file) is reported by its parent;
+        // anything else would leave changes unseen.
+        if (folderPath == m_rootPath || (error != ENOENT && error != ENOTDIR))
+            fallBackToRescanning(folderPath + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(error)));
         return false;
     }
     if (const QString old = m_pathByWatch.value(wd); !old.isEmpty())
@@ -159,9 +167,9 @@ void RecursiveFileSystemWatcher::readEvents()
                     m_watchByPath.remove(folder);
                 continue;
             }
-            if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
+            if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
                 if (folder == m_rootPath)
-                    folderDidChange(m_rootPath);
+                    rootWentAway();
                 continue;
             }
             if (event->len == 0 || event->name[0] == '.')
@@ -176,6 +184,27 @@ void RecursiveFileSystemWatcher::readEvents()
             folderDidChange(folder);
         }
     }
+}
+
+void RecursiveFileSystemWatcher::rootWentAway()
+{
+    // Deleted, moved away or unmounted: what is at the path now (nothing, or a new folder
+    // later) is what counts, so every watch goes and the path is looked for until it is back.
+    removeWatchesBelow(m_rootPath);
+    folderDidChange(m_rootPath);
+    qCInfo(lcWatcher).noquote() << QStringLiteral("The library folder %1 went away; looking for it every %2 s.")
+                                       .arg(m_rootPath).arg(m_rootLookupInterval);
+    m_rootLookupTimer.start(TimeSource::realMilliseconds(m_rootLookupInterval));
+}
+
+void RecursiveFileSystemWatcher::lookForRoot()
+{
+    if (!QFileInfo(m_rootPath).isDir())
+        return;
+    m_rootLookupTimer.stop();
+    qCInfo(lcWatcher).noquote() << QStringLiteral("The library folder %1 is back; watching it again.").arg(m_rootPath);
+    addWatchesBelow(m_rootPath);
+    folderDidChange(m_rootPath);
 }
 
 void RecursiveFileSystemWatcher::folderDidChange(const QString &folderPath)

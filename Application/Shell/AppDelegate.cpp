@@ -9,6 +9,7 @@
 #include "CenterPanelViewController.h"
 #include "CommandProcessor.h"
 #include "CaptureActions.h"
+#include "CustomLogger.h"
 #include "ImageDownloadRequestHandler.h"
 #include "LibraryContentModel.h"
 #include "LeftPanelViewController.h"
@@ -34,10 +35,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QIcon>
 #include <QDebug>
 #include <QStatusBar>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 
 #include <csignal>
 
@@ -63,6 +67,7 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     : QObject(parent)
     , m_preferences(PreferenceStore::standard())
     , m_showMainWindow(options.showMainWindow)
+    , m_feedbackAddress(options.feedbackAddress)
 {
     theAppDelegate = this;
     QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
@@ -128,6 +133,8 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     // Closing the main window quits, through the same path as the Quit command (the
     // auxiliary window only hides).
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window, the About box and the desktop entry show the application's icon.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/korvelle.svg")));
     connect(m_mainWindowController.get(), &MainWindowController::windowClosed, this, &AppDelegate::terminate);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
     // Logout (SIGTERM), Ctrl+C and a closed terminal quit as the Quit command does.
@@ -211,6 +218,10 @@ void AppDelegate::subscribeToNotifications()
     connect(m_imageDownloadRequestHandler, &ImageDownloadRequestHandler::keptPicturePlaced, window, [window](const QString &path) {
         window->statusBar()->showMessage(LocalizedString("Kept Picture Placed Status").arg(path));
     });
+    connect(m_imageDownloadRequestHandler, &ImageDownloadRequestHandler::errorOccurred, window,
+            &MainWindowController::handleDownloadEnded);
+    center.addObserver(CameraModelImageDownloadingCancelNotificationString, nullptr,
+                       [window](const Notification &) { window->handleDownloadEnded(); }, window);
 }
 
 void AppDelegate::connectMenu()
@@ -220,6 +231,7 @@ void AppDelegate::connectMenu()
     connect(menu->quitAction, &QAction::triggered, this, &AppDelegate::terminate);
     connect(menu->aboutAction, &QAction::triggered, this, &AppDelegate::showAboutDialog);
     connect(menu->visitWebSiteAction, &QAction::triggered, this, &AppDelegate::visitWebSiteMenuItemHandler);
+    connect(menu->showLogFileAction, &QAction::triggered, this, &AppDelegate::showLogFile);
 }
 
 void AppDelegate::observeValueForContext(ObservationContext context)
@@ -233,6 +245,7 @@ void AppDelegate::observeValueForContext(ObservationContext context)
     case ActiveCameraChangeContext:
         if (CameraModel *camera = activeCamera(); camera && camera->isSessionOpened())
             writeSaveTargetToActiveCamera();
+        updateCaptureAvailability();
         break;
     case PreventComputerFromSleepContext: {
         CameraModel *camera = activeCamera();
@@ -259,13 +272,27 @@ void AppDelegate::writeSaveTargetToActiveCamera()
         camera->setImageDownloadDestination(int(m_preferences.integerValue(ImageShootingDestinationPreferenceKey)));
 }
 
+void AppDelegate::updateCaptureAvailability()
+{
+    // Without an open session a press could never reach a camera.
+    CameraModel *camera = activeCamera();
+    const bool available = camera && camera->isSessionOpened();
+    m_mainWindowController->menu()->captureAction->setEnabled(available);
+    m_mainWindowController->showStatusMessage(available ? QString() : LocalizedString("Capture needs a camera status"));
+}
+
 void AppDelegate::handleCameraModelError(const Notification &notification)
 {
     const Error error = notification.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
-    // Camera-library errors are shown by the panels' status lines.
-    if (error.isNull() || error.isCanonSDKError())
+    if (error.isNull())
         return;
-    m_dialogs->showAlert(error);
+    m_mainWindowController->handleDownloadEnded();
+    // Camera-library errors (a refused setting, a failed shutter press or transfer) are shown
+    // in the status bar, where the user looks while shooting.
+    if (error.isCanonSDKError())
+        m_mainWindowController->showStatusMessage(LocalizedString("Camera error status format").arg(error.localizedDescription()));
+    else
+        m_dialogs->showAlert(error);
 }
 
 void AppDelegate::logAnalyticsEvent(const QString &event, const QVariantMap &attributes)
@@ -320,6 +347,16 @@ void AppDelegate::visitWebSiteMenuItemHandler()
     logAnalyticsEvent(QStringLiteral("Visit website menu item pressed"));
 }
 
+void AppDelegate::showLogFile()
+{
+    const QString path = CustomLogger::defaultLogFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        m_mainWindowController->showStatusMessage(LocalizedString("No log file status"));
+        return;
+    }
+    m_dialogs->openUrl(QUrl::fromLocalFile(path));
+}
+
 void AppDelegate::terminate()
 {
     if (m_terminating)
@@ -333,12 +370,29 @@ void AppDelegate::terminate()
     QCoreApplication::quit();
 }
 
+bool AppDelegate::isRealFeedbackAddress(const QUrl &address)
+{
+    static const QStringList reservedEndings{QStringLiteral("example"), QStringLiteral("example.com"),
+                                             QStringLiteral("example.net"), QStringLiteral("example.org"),
+                                             QStringLiteral("invalid"), QStringLiteral("test"), QStringLiteral("localhost")};
+    const QString host = address.host().toLower();
+    if (!address.isValid() || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http"))
+        || host.isEmpty())
+        return false;
+    return std::none_of(reservedEndings.begin(), reservedEndings.end(), [&host](const QString &ending) {
+        return host == ending || host.endsWith(QLatin1Char('.') + ending);
+    });
+}
+
 void AppDelegate::applicationShouldTerminate()
 {
-    if (!m_preferences.boolValue(AskAboutFeedbackPreferenceKey))
+    // Asked once per version (the key carries it), and only with somewhere to send the answer.
+    const QUrl address(m_feedbackAddress.isEmpty() ? LocalizedString("Feedback url") : m_feedbackAddress);
+    if (!m_preferences.boolValue(AskAboutFeedbackPreferenceKey) || !isRealFeedbackAddress(address))
         return;
+    m_preferences.setValue(AskAboutFeedbackPreferenceKey, false);
     if (m_dialogs->askAboutFeedback(m_mainWindowController.get()))
-        m_dialogs->openUrl(QUrl(LocalizedString("Feedback url")));
+        m_dialogs->openUrl(address);
 }
 
 void AppDelegate::applicationWillTerminate()

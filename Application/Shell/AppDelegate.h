@@ -18,6 +18,7 @@ class ImageDownloadRequestHandler;
 class LibraryContentModel;
 class MainWindowController;
 class PreferenceStore;
+class QUrl;
 class SleepGuard;
 class SleepWakeMonitor;
 
@@ -37,6 +38,7 @@ public:
         std::optional<QDBusConnection> sessionBus;   // default: DBUS_SESSION_BUS_ADDRESS
         QString analyticsFilePath;                   // default: the support folder's event log
         bool showMainWindow = true;
+        QString feedbackAddress;                     // default: the localized "Feedback url"
     };
 
     // Observation contexts: which observed value changed.
@@ -84,13 +86,20 @@ public:
     void handleCaptureMenuItemPressed();
     void showAboutDialog();
     void visitWebSiteMenuItemHandler();
+    // Opens this run's log file (the desktop's, or the state folder's) with the default program.
+    void showLogFile();
 
-    // Errors of the camera model: alerts for every domain but the camera library's.
+    // Errors of the camera model: alerts for every domain but the camera library's, whose
+    // errors go to the status bar. Any of them may have ended a transfer.
     void handleCameraModelError(const Notification &notification);
+
+    // The feedback address, when it is a real one (not an example address).
+    static bool isRealFeedbackAddress(const QUrl &address);
 
 private:
     void observeValueForContext(ObservationContext context);
     void writeSaveTargetToActiveCamera();
+    void updateCaptureAvailability();
     void subscribeToNotifications();
     void connectMenu();
     void applicationShouldTerminate();
@@ -111,6 +120,7 @@ private:
     SleepGuard *m_sleepGuard = nullptr;
     SleepWakeMonitor *m_sleepWakeMonitor = nullptr;
     bool m_showMainWindow = true;
+    QString m_feedbackAddress;
     bool m_launched = false;
     bool m_terminating = false;
     bool m_cleanedUp = false;

@@ -53,6 +53,7 @@ ApplicationMenu::ApplicationMenu(QMainWindow *window)
 
     QMenu *help = bar->addMenu(LocalizedString("Help menu"));
     visitWebSiteAction = addItem(help, "Visit website menu item");
+    showLogFileAction = addItem(help, "Show log file menu item");
     aboutAction = addItem(help, "About menu item");
     aboutAction->setMenuRole(QAction::AboutRole);
 }

@@ -17,6 +17,7 @@ public:
     QAction *aboutAction = nullptr;
     QAction *preferencesAction = nullptr;
     QAction *visitWebSiteAction = nullptr;
+    QAction *showLogFileAction = nullptr;
     QAction *quitAction = nullptr;
     QAction *captureAction = nullptr;
     QAction *toggleLiveViewAction = nullptr;

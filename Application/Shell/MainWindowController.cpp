@@ -300,6 +300,17 @@ void MainWindowController::presentError(const Error &error)
         m_dialogs->showErrorDialog(this, error);
 }
 
+void MainWindowController::showStatusMessage(const QString &text)
+{
+    m_statusLabel->setText(text);
+}
+
+void MainWindowController::handleDownloadEnded()
+{
+    m_downloadProgressIndicator->setVisible(false);
+    m_downloadProgressIndicator->setValue(0);
+}
+
 void MainWindowController::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);

@@ -57,6 +57,10 @@ public:
 
     // Errors of the camera collection and of the download folder.
     void presentError(const Error &error);
+    // A line in the status bar: camera errors, and why capture is unavailable; empty clears it.
+    void showStatusMessage(const QString &text);
+    // A transfer failed or was cancelled: the progress bar goes away, back at 0.
+    void handleDownloadEnded();
 
     QProgressBar *downloadProgressIndicator() const { return m_downloadProgressIndicator; }
     QLabel *statusLabel() const { return m_statusLabel; }

@@ -188,6 +188,22 @@
         <translation>Turn Mode Dial</translation>
     </message>
     <message>
+        <source>Show log file menu item</source>
+        <translation>Show Log File</translation>
+    </message>
+    <message>
+        <source>No log file status</source>
+        <translation>There is no log file for this run.</translation>
+    </message>
+    <message>
+        <source>Capture needs a camera status</source>
+        <translation>No camera: connect a Canon EOS camera by USB and switch it on to take pictures.</translation>
+    </message>
+    <message>
+        <source>Camera error status format</source>
+        <translation>Camera: %1</translation>
+    </message>
+    <message>
         <source>Picture tab</source>
         <translation>Picture</translation>
     </message>

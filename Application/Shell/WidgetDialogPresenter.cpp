@@ -47,12 +47,20 @@ bool WidgetDialogPresenter::askAboutFeedback(QWidget *window)
 void WidgetDialogPresenter::showAbout(QWidget *window)
 {
     QMessageBox box(window);
-    box.setWindowTitle(LocalizedString("About menu item"));
+    box.setWindowTitle(aboutTitle());
     box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     box.setText(QStringLiteral("<b>%1</b> %2").arg(LocalizedString("NonLocalizedAppName"),
                                                    QApplication::applicationVersion()));
     box.setInformativeText(LocalizedString("About text"));
     box.exec();
+}
+
+QString WidgetDialogPresenter::aboutTitle()
+{
+    // The menu item's text without its keyboard mnemonic ("&&" stays one "&").
+    QString title = LocalizedString("About menu item");
+    title.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    return title.replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 
 void WidgetDialogPresenter::openUrl(const QUrl &url)

@@ -11,4 +11,7 @@ public:
     bool askAboutFeedback(QWidget *window) override;
     void showAbout(QWidget *window) override;
     void openUrl(const QUrl &url) override;
+
+    // The About box's title: the menu item's text without its keyboard mnemonic.
+    static QString aboutTitle();
 };

@@ -45,6 +45,6 @@ EdsError GetPropertyCommand::readProperty()
     if (isNotSupported(result))
         return EDS_ERR_OK;
     if (!record.isEmpty())
-        notifyModel([record](CameraModel *model) { model->propertyChanged(record); });
+        notifySession([record](CameraModel *model) { model->propertyChanged(record); });
     return result;
 }

@@ -33,6 +33,6 @@ EdsError GetPropertyDescCommand::readDescription()
     for (int i = 0; i < count; ++i)
         values.append(qint32(description.propDesc[i]));
     const QVariantMap record{{QStringLiteral("property"), m_propertyID}, {QStringLiteral("valuesArray"), values}};
-    notifyModel([record](CameraModel *model) { model->propertyDescriptionChanged(record); });
+    notifySession([record](CameraModel *model) { model->propertyDescriptionChanged(record); });
     return EDS_ERR_OK;
 }

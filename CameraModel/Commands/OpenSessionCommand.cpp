@@ -17,7 +17,7 @@ bool OpenSessionCommand::execute()
         if (result == EDS_ERR_OK)
             result = writeSaveToHost(camera());
         if (result == EDS_ERR_OK)
-            notifyModel([](CameraModel *model) { model->cameraSessionDidOpened(); });
+            notifySession([](CameraModel *model) { model->cameraSessionDidOpened(); });
         reportError(result);
         return true;
     }
@@ -29,7 +29,7 @@ bool OpenSessionCommand::execute()
     if (uiLocked)
         EdsSendStatusCommand(camera(), kEdsCameraStatusCommand_UIUnLock, 0);
     // The model leaves its opening state even when opening failed; the error follows.
-    notifyModel([](CameraModel *model) { model->cameraSessionDidOpened(); });
+    notifySession([](CameraModel *model) { model->cameraSessionDidOpened(); });
     reportError(result);
     return true;
 }

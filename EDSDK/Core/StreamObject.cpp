@@ -94,8 +94,22 @@ FileStreamObject::FileStreamObject(const QString &path, EdsFileCreateDisposition
         *error = EDS_ERR_INVALID_PARAMETER;
         return;
     }
-    m_fd = ::open(QFile::encodeName(path).constData(), flags, 0644);
-    *error = m_fd < 0 ? errorFromErrno(errno, EDS_ERR_FILE_OPEN_ERROR) : EDS_ERR_OK;
+    // Opened without waiting (a FIFO would wait for a writer), then only a regular file or a
+    // device such as /dev/null is kept: a FIFO, a socket or a folder is no picture file.
+    m_fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK, 0644);
+    if (m_fd < 0) {
+        *error = errorFromErrno(errno, EDS_ERR_FILE_OPEN_ERROR);
+        return;
+    }
+    struct stat status;
+    if (::fstat(m_fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode))) {
+        ::close(m_fd);
+        m_fd = -1;
+        *error = EDS_ERR_FILE_OPEN_ERROR;
+        return;
+    }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+    *error = EDS_ERR_OK;
 }
 
 FileStreamObject::~FileStreamObject()

@@ -27,9 +27,11 @@ SimulatedCamera::SimulatedCamera(int id, const SimulatedCameraConfig &config)
     , m_settings(config)
 {
     if (config.persistState) {
-        const QJsonObject state = SimulatedCameraState::load(stateFilePath(config));
+        const QString path = stateFilePath(config);
+        const QJsonObject state = SimulatedCameraState::load(path);
         if (!state.isEmpty() && !m_settings.restore(state))
-            qWarning("Simulated camera: the saved settings are damaged; using the factory settings");
+            qWarning("Simulated camera: the saved settings in %s are damaged; using the factory settings.%s",
+                     qPrintable(path), qPrintable(SimulatedCameraState::keepAside(path)));
     }
 }
 

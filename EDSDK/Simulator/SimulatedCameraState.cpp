@@ -35,11 +35,30 @@ QJsonObject SimulatedCameraState::load(const QString &path)
         return {};
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.read(64 * 1024), &error);
+    file.close();
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qWarning("Simulated camera: cannot read %s: %s", qPrintable(path), qPrintable(error.errorString()));
+        const QString reason = error.error != QJsonParseError::NoError
+                                   ? error.errorString()
+                                   : QStringLiteral("it holds no settings object");
+        qWarning("Simulated camera: cannot read %s: %s; using the factory settings.%s", qPrintable(path),
+                 qPrintable(reason), qPrintable(moveAsideLocked(path)));
         return {};
     }
     return document.object();
+}
+
+QString SimulatedCameraState::keepAside(const QString &path)
+{
+    std::lock_guard lock(fileMutex());
+    return moveAsideLocked(path);
+}
+
+QString SimulatedCameraState::moveAsideLocked(const QString &path)
+{
+    // The factory state saved later must not replace the user's bytes.
+    const QString aside = path + QStringLiteral(".corrupt");
+    QFile::remove(aside);
+    return QFile::rename(path, aside) ? QStringLiteral(" The damaged file was kept as %1.").arg(aside) : QString();
 }
 
 bool SimulatedCameraState::save(const QString &path, const QJsonObject &state)

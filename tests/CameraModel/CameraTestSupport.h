@@ -80,6 +80,9 @@ inline void closeCamera(std::shared_ptr<CameraModel> &model)
 {
     if (model)
         model->stopSession();
+    // The reports of this test's camera (the close's among them) reach this test, not the next:
+    // a worker still finishing a command may keep the model alive a little longer.
+    QCoreApplication::sendPostedEvents();
     model.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CameraSimulator::instance().reset();

@@ -5,9 +5,12 @@
 #include "NotificationCenter.h"
 #include "PreferenceStore.h"
 #include "TimeSource.h"
+#include "ValueTransformerRegistry.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
+#include <future>
+#include <thread>
 
 using namespace CameraTestSupport;
 
@@ -25,6 +28,84 @@ QStringList callsBeforeEventHandlers(const QStringList &log)
         before << call;
     }
     return before;
+}
+// Tells a waiting thread directly from the worker that every command queued before it has run.
+class WorkerReachedCommand : public CameraCommand
+{
+public:
+    WorkerReachedCommand(std::shared_ptr<CameraModel> model, std::shared_ptr<std::promise<void>> reached)
+        : CameraCommand(std::move(model)), m_reached(std::move(reached))
+    {
+    }
+    bool execute() override
+    {
+        m_reached->set_value();
+        return true;
+    }
+
+private:
+    std::shared_ptr<std::promise<void>> m_reached;
+};
+
+// Counts its runs, and tells its poster when it is gone (run, or dropped with its session).
+class CountingCommand : public CameraCommand
+{
+public:
+    CountingCommand(std::shared_ptr<CameraModel> model, std::atomic<int> &count, std::atomic<bool> &gone)
+        : CameraCommand(std::move(model)), m_count(count), m_gone(gone)
+    {
+    }
+    ~CountingCommand() override { m_gone = true; }
+    bool execute() override
+    {
+        ++m_count;
+        return true;
+    }
+
+private:
+    std::atomic<int> &m_count;
+    std::atomic<bool> &m_gone;
+};
+
+// Threads that post to a model, one command at a time, until they are destroyed.
+class Posters
+{
+public:
+    Posters(const std::shared_ptr<CameraModel> &model, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_threads.emplace_back([this, model] {
+                std::atomic<bool> gone{true};
+                while (!m_stop) {
+                    if (gone.exchange(false))
+                        model->postCommand(std::make_shared<CountingCommand>(model, ran, gone));
+                    else
+                        std::this_thread::yield();
+                }
+                while (!gone)
+                    std::this_thread::yield();
+            });
+        }
+    }
+    ~Posters()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+    std::atomic<int> ran{0};
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+bool waitForWorkerWithoutEventLoop(const std::shared_ptr<CameraModel> &model)
+{
+    auto reached = std::make_shared<std::promise<void>>();
+    std::future<void> done = reached->get_future();
+    model->postCommand(std::make_shared<WorkerReachedCommand>(model, reached));
+    return done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
 }
 } // namespace
 
@@ -109,7 +190,11 @@ private slots:
             CameraSimulator::instance().failNextCalls(m_cameraId, failingCall, EDS_ERR_DEVICE_INTERNAL_ERROR);
         m_model->startSession();
         QVERIFY(m_model->isSessionOpeningInProgress());
-        QVERIFY(flushCommands(m_model));
+        // The handlers are installed, and the full read queued, by a timer on this thread: waiting
+        // for the worker without running the event loop, then taking only the open command's
+        // reports, checks the open sequence alone however slow the worker is.
+        QVERIFY(waitForWorkerWithoutEventLoop(m_model));
+        QCoreApplication::sendPostedEvents();
 
         QCOMPARE(callsOf(callsBeforeEventHandlers(log()), SessionCalls), expectedCalls);
         QCOMPARE(m_model->isSessionOpened(), expectOpened);
@@ -207,6 +292,87 @@ private slots:
         QCOMPARE(m_model->exposureBracketingIncrement(), 3); // restored
         QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->av().isValid(), 5000);
         QCOMPARE(log().count("EdsOpenSession()"), 2);
+    }
+
+    // Reports of a session that has been stopped meanwhile are dropped: a late "opened" would
+    // leave a model that says it is open with no worker to run its commands.
+    void lateReportsOfAStoppedSessionChangeNothing_data()
+    {
+        QTest::addColumn<bool>("afterOpen");
+        QTest::newRow("open report") << false;
+        QTest::newRow("property report") << true;
+    }
+
+    void lateReportsOfAStoppedSessionChangeNothing()
+    {
+        QFETCH(bool, afterOpen);
+        attach(false);
+        m_model->startSession();
+        if (afterOpen) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->av().isValid(), 5000);
+            m_model->refreshPropertyValue(kEdsPropID_Av);
+        }
+        QVERIFY(waitForWorkerWithoutEventLoop(m_model)); // the report is on its way
+        m_model->stopSession();
+        QCoreApplication::sendPostedEvents();
+
+        QVERIFY(!m_model->isSessionOpened());
+        QVERIFY(!m_model->isSessionOpeningInProgress());
+        QVERIFY(!m_model->av().isValid());
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void postingFromSeveralThreadsWhileSessionsStartAndStop()
+    {
+        attach(false);
+        Posters posters(m_model, 3);
+        for (int round = 0; round < 20; ++round) {
+            m_model->startSession();
+            QVERIFY(flushCommands(m_model));
+            m_model->stopSession();
+        }
+        m_model->startSession();
+        const int before = posters.ran.load();
+        QTRY_VERIFY_WITH_TIMEOUT(posters.ran.load() > before, 5000); // the last session still runs what is posted
+    }
+
+    void usersSaveTargetIsWrittenInEverySession()
+    {
+        attach(false);
+        for (int session = 0; session < 2; ++session) {
+            m_model->startSession();
+            QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened(), 5000);
+            m_model->setImageDownloadDestination(3); // as the shell does once the session is open
+            // The report of a read queued before that write (the full read may start first on a
+            // slow machine) is stale and must not replace the choice.
+            m_model->propertyChanged({{"property", kEdsPropID_SaveTo}, {"propertyType", "number"}, {"value", 2}});
+            QVERIFY(settle(m_model, m_cameraId));
+            QCOMPARE(CameraSimulator::instance().propertyValue(m_cameraId, kEdsPropID_SaveTo), 3);
+            QCOMPARE(m_model->imageDownloadDestination(), 3);
+            m_model->stopSession();
+        }
+    }
+
+    // The files a shot makes come from the quality table itself, registered for the panels or not.
+    void filesPerShotFollowTheImageQuality_data()
+    {
+        QTest::addColumn<QVariant>("quality");
+        QTest::addColumn<int>("files");
+        QTest::newRow("JPEG only") << QVariant(0x0013FF0F) << 1;
+        QTest::newRow("raw only") << QVariant(0x0064FF0F) << 1;
+        QTest::newRow("raw and JPEG") << QVariant(0x00640013) << 2;
+        QTest::newRow("code without a row") << QVariant(0x7777) << 2;
+        QTest::newRow("not known yet") << QVariant() << 2;
+    }
+
+    void filesPerShotFollowTheImageQuality()
+    {
+        QFETCH(QVariant, quality);
+        QFETCH(int, files);
+        QVERIFY(!ValueTransformerRegistry::transformer(QStringLiteral("imageQualityTransformer")));
+        attach(false);
+        m_model->updateImageQuality(quality);
+        QCOMPARE(m_model->numOfImageFilesForEachShot(), files);
     }
 
     void shutdownNotice_data()

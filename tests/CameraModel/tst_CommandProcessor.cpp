@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <atomic>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 namespace {
@@ -19,6 +20,7 @@ struct ExecutionLog
     QStringList names;
     QList<qint64> times;
     QStringList threadNames;
+    QStringList systemThreadNames; // as top -H and debuggers show them
     QElapsedTimer clock;
 
     ExecutionLog() { clock.start(); }
@@ -28,6 +30,9 @@ struct ExecutionLog
         names.append(name);
         times.append(clock.elapsed());
         threadNames.append(QThread::currentThread()->objectName());
+        char systemName[16] = {};
+        pthread_getname_np(pthread_self(), systemName, sizeof systemName);
+        systemThreadNames.append(QString::fromUtf8(systemName));
     }
     // A deep copy: the test thread shares no string data with the worker that keeps appending.
     QStringList snapshot()
@@ -104,6 +109,7 @@ private slots:
         processor.start();
         QTRY_COMPARE_WITH_TIMEOUT(log.snapshot(), QStringList({"a", "b", "c"}), 5000);
         QCOMPARE(log.threadNames, QStringList({"Command Processor", "Command Processor", "Command Processor"}));
+        QCOMPARE(log.systemThreadNames, QStringList(3, "Command Process")); // the system keeps 15 bytes
     }
 
     void retriedCommandGoesBehindCommandsPostedMeanwhile()

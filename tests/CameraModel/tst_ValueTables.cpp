@@ -1,3 +1,4 @@
+#include "CameraSettingsCatalog.h"
 #include "ValueTables/AvTransformer.h"
 #include "ValueTables/CameraValueTransformers.h"
 #include "ValueTables/ImageQualityTransformer.h"
@@ -214,6 +215,39 @@ private slots:
             }
         }
         QCOMPARE(m_failures, QStringList());
+    }
+
+    // Texts as photographers type them, matched against what this camera offers.
+    void typedSettingTexts_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariantList>("allowed");
+        QTest::addColumn<int>("expected"); // -1: refused
+        const QVariantList olderApertures{0x25, 0x2C, 0x38};
+        QTest::newRow("table text with a trailing blank") << "av" << "3.5" << olderApertures << 0x25;
+        QTest::newRow("f-number") << "av" << "f/8" << olderApertures << 0x38;
+        QTest::newRow("whole f-number") << "av" << "8" << olderApertures << 0x38;
+        QTest::newRow("not offered") << "av" << "4.0" << olderApertures << -1;
+        QTest::newRow("fraction") << "tv" << " 1/125 " << QVariantList{0x68, 0x70} << 0x70;
+        QTest::newRow("seconds with s") << "tv" << "30s" << QVariantList{0x10, 0x15} << 0x10;
+        QTest::newRow("seconds with quote") << "tv" << "20\"" << QVariantList{0x10, 0x15} << 0x15;
+        QTest::newRow("part of a second, older body") << "tv" << "0.3s" << QVariantList{0x40, 0x45} << 0x45;
+        QTest::newRow("table text, nothing offered") << "tv" << "1/125" << QVariantList{} << 0x70;
+    }
+    void typedSettingTexts()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, typed);
+        QFETCH(QVariantList, allowed);
+        QFETCH(int, expected);
+        const auto *entry = CameraSettingsCatalog::find(setting);
+        QVERIFY(entry);
+        const std::optional<qint32> code = CameraSettingsCatalog::codeForText(*entry, typed, allowed);
+        if (expected < 0)
+            QVERIFY(!code || !allowed.contains(*code));
+        else
+            QCOMPARE(code, std::optional<qint32>(expected));
     }
 
     void imageFilesPerShot_data()

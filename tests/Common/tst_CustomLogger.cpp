@@ -42,6 +42,7 @@ ChildRun runChild(const QString &where, const QByteArray &marker, const QString 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home);
         env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("XDG_STATE_HOME", home + "/.local/state");
         child.setProcessEnvironment(env);
     }
     child.start(QCoreApplication::applicationFilePath(), {"--logger-child", where, QString::fromLatin1(marker)});
@@ -105,25 +106,37 @@ private slots:
         QVERIFY2(run.stderrText.contains("kept from a thread\n"), run.stderrText);
     }
 
-    void defaultLogLivesOnTheDesktop()
+    // The desktop as the user's folder list names it, else the application's state folder: a
+    // fresh profile without a desktop still gets its log.
+    void defaultLogLivesOnTheDesktopOrInTheStateFolder_data()
     {
-        const QString home = m_dir.filePath("home-with-desktop");
-        QVERIFY(QDir().mkpath(home + "/Desktop"));
-        const ChildRun run = runChild("default", "desk", home);
-        QCOMPARE(run.logPath, home + "/Desktop/Korvelle.log.txt");
-        QVERIFY(run.redirected);
-        QVERIFY(contents(run.logPath).contains("desk plain\n"));
+        QTest::addColumn<QString>("desktop");     // made in the home folder; empty: none
+        QTest::addColumn<QByteArray>("userDirs"); // ~/.config/user-dirs.dirs
+        QTest::addColumn<QString>("expected");    // folder of the log, relative to the home folder
+        QTest::newRow("Desktop") << "Desktop" << QByteArray() << "Desktop";
+        QTest::newRow("named by the user folders") << "Schreibtisch"
+                                                   << QByteArray("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n")
+                                                   << "Schreibtisch";
+        QTest::newRow("no desktop") << "" << QByteArray() << ".local/state/Korvelle";
     }
-
-    void noDesktopMeansNoLog()
+    void defaultLogLivesOnTheDesktopOrInTheStateFolder()
     {
-        const QString home = m_dir.filePath("home-without-desktop");
-        QVERIFY(QDir().mkpath(home));
-        const ChildRun run = runChild("default", "nodesk", home);
-        QCOMPARE(run.logPath, QString());
-        QVERIFY(!run.redirected);
-        QVERIFY(run.stderrText.contains("nodesk plain\n"));
-        QVERIFY(QDir(home).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+        QFETCH(QString, desktop);
+        QFETCH(QByteArray, userDirs);
+        QFETCH(QString, expected);
+        const QString home = m_dir.filePath(QStringLiteral("home-%1").arg(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(home + "/.config"));
+        if (!desktop.isEmpty())
+            QVERIFY(QDir().mkpath(home + "/" + desktop));
+        if (!userDirs.isEmpty()) {
+            QFile dirs(home + "/.config/user-dirs.dirs");
+            QVERIFY(dirs.open(QIODevice::WriteOnly));
+            dirs.write(userDirs);
+        }
+        const ChildRun run = runChild("default", "logged", home);
+        QCOMPARE(run.logPath, home + "/" + expected + "/Korvelle.log.txt");
+        QVERIFY(run.redirected);
+        QVERIFY(contents(run.logPath).contains("logged plain\n"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "TimeSource.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 SimulatedCameraConfig smallCamera()
@@ -294,6 +295,16 @@ private slots:
         QCOMPARE(length, 0u);
         EdsRelease(stream);
         QVERIFY(QFile::exists(QString::fromUtf8(missing)));
+
+        // Only regular files: a FIFO would wait for a writer for ever, a folder is no picture.
+        const QByteArray fifo = folder.filePath("pipe.jpg").toUtf8();
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        for (const QByteArray &path : {fifo, folder.path().toUtf8()}) {
+            stream = nullptr;
+            QCOMPARE(EdsCreateFileStreamEx(path.constData(), kEdsFileCreateDisposition_OpenExisting, kEdsAccess_Read, &stream),
+                     EDS_ERR_FILE_OPEN_ERROR);
+            QCOMPARE(stream, nullptr);
+        }
     }
 };
 

@@ -79,6 +79,7 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("not JSON") << QByteArray("\x00\xFF garbage", 10);
         QTest::newRow("cut short") << QByteArray("{\"modeDial\": 2, \"av\": 5");
+        QTest::newRow("an array") << QByteArray("[1,2,3]");
         QTest::newRow("wrong types") << QByteArray("{\"modeDial\": \"Av\", \"av\": 56, \"fileNumber\": 3}");
         QTest::newRow("impossible aperture") << QByteArray(
             "{\"modeDial\":2,\"av\":153,\"tv\":107,\"iso\":72,\"exposureCompensation\":0,\"flashCompensation\":0,"
@@ -97,8 +98,14 @@ private slots:
         file.write(content);
         file.close();
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Simulated camera: .*"));
+        // The log names a reason, and the user's bytes are kept beside the file.
+        const QString aside = stateFile() + ".corrupt";
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Simulated camera: (?!.*no error occurred).*"
+                                                              + QRegularExpression::escape(aside)));
         const int id = CameraSimulator::instance().attachCamera(camera(true));
+        QFile kept(aside);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
         QCOMPARE(CameraSimulator::instance().propertyValue(id, kEdsPropID_AEMode), 3);
         QCOMPARE(CameraSimulator::instance().propertyValue(id, kEdsPropID_Av), 0x30);
         QStringList names;

@@ -154,6 +154,48 @@ private slots:
         }
     }
 
+    // The older record (tag 0x0012 of the EOS 20D and its time), written as exiv2 presents it:
+    // one "CanonPi" entry per array position.
+    void olderCanonRecord()
+    {
+        // Nine points in a 3504 x 2336 frame, one 151 x 151 area each; the picture is half that size.
+        const std::vector<uint16_t> xs{0, 0, 464, 0, uint16_t(-464), uint16_t(-1000), 1000, 1000, uint16_t(-1000)};
+        const std::vector<uint16_t> ys{0, 402, 0, uint16_t(-402), 0, 300, 300, uint16_t(-300), uint16_t(-300)};
+        std::vector<uint16_t> record{9, 8, 3504, 2336, 3504, 2336, 151, 151};
+        record.insert(record.end(), xs.begin(), xs.end());
+        record.insert(record.end(), ys.begin(), ys.end());
+        record.push_back(1u << 1); // point 1 in focus
+        record.push_back(0); // the primary point, which the older bodies add
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Make"] = "Canon";
+        exif["Exif.Image.Model"] = "Canon EOS 20D";
+        exif["Exif.Photo.PixelXDimension"] = uint32_t(1752);
+        exif["Exif.Photo.PixelYDimension"] = uint32_t(1168);
+        for (size_t i = 0; i < record.size(); ++i) {
+            Exiv2::UShortValue value;
+            value.value_.push_back(record[i]);
+            exif.add(Exiv2::ExifKey(uint16_t(i), "CanonPi"), &value);
+        }
+
+        EdsFocusInfo info;
+        QCOMPARE(FocusInfoReader::read(jpegWithExif(exif), &info), EDS_ERR_OK);
+        QCOMPARE(info.imageRect.size.width, 1752);
+        QCOMPARE(info.imageRect.size.height, 1168);
+        QCOMPARE(info.pointNumber, 9u);
+        const auto rect = [&](int i) {
+            const EdsRect &r = info.focusPoint[i].rect;
+            return QRect(r.point.x, r.point.y, r.size.width, r.size.height);
+        };
+        QCOMPARE(rect(0), QRect(876 - 38, 584 - 38, 76, 76)); // centre, halved into the picture
+        QCOMPARE(rect(1).center().y(), 584 - 201 - 1);        // above the centre: y counts upwards
+        QCOMPARE(rect(2).center().x(), 876 + 232 - 1);        // right of it
+        for (int i = 0; i < 9; ++i) {
+            QCOMPARE(info.focusPoint[i].justFocus, i == 1 ? 1u : 0u);
+            QCOMPARE(info.focusPoint[i].valid, i < 8 ? 1u : 0u);
+            QCOMPARE(info.focusPoint[i].selected, 0u);
+        }
+    }
+
     void filesWithoutAfInformation_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -17,6 +17,8 @@
 #include "CommandProcessor.h"
 
 #include <QDir>
+#include <QTemporaryDir>
+#include <memory>
 
 #include <csignal>
 
@@ -32,9 +34,14 @@ struct Options
 
 bool parse(const QStringList &arguments, Options *options, QString *error)
 {
+    static const QStringList withValue{QStringLiteral("--count"), QStringLiteral("--library"), QStringLiteral("--set")};
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
+        if (withValue.contains(argument) && !hasValue) {
+            *error = QStringLiteral("%1 needs a value").arg(argument);
+            return false;
+        }
         if (argument == QLatin1String("--count") && hasValue) {
             bool ok = false;
             options->count = arguments.at(++i).toInt(&ok);
@@ -79,14 +86,25 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     PreferenceDefaults::registerDefaults();
     PreferenceStore &preferences = PreferenceStore::standard();
 
-    // The library as the application has it; --library replaces its folder for this run only.
+    // The library as the application has it. --library replaces its folder for this run only,
+    // with a counter of its own: it starts at the stored value and is never stored.
+    QTemporaryDir runFolder;
+    std::unique_ptr<PreferenceStore> runPreferences;
+    if (!options.library.isEmpty()) {
+        runPreferences = std::make_unique<PreferenceStore>(runFolder.filePath(QStringLiteral("capture.conf")));
+        PreferenceDefaults::registerDefaults(*runPreferences);
+        for (const QString &key : {ImageFileTokenStringPreferenceKey, ImageFolderTokenStringPreferenceKey,
+                                   CounterIsSequentialPreferenceKey, CounterSequentialInitialValuePreferenceKey,
+                                   CounterNumberOfDigitsPreferenceKey})
+            runPreferences->setValue(key, preferences.value(key));
+    }
     LibraryContentModel library;
     QStringList failures;
     QObject::connect(&library, &LibraryContentModel::errorOccurred, [&](const Error &e) {
         failures << QStringLiteral("the library folder cannot be created: ") + e.localizedDescription();
     });
-    library.bindToPreferences(preferences, options.library.isEmpty());
-    if (!options.library.isEmpty())
+    library.bindToPreferences(runPreferences ? *runPreferences : preferences, !runPreferences);
+    if (runPreferences)
         library.setLibraryPath(options.library);
     library.setIsReloadingEnabled(true);
     if (!failures.isEmpty() || !EventLoopWait::until([&] { return library.libraryRootFolder() != nullptr; }, StepTimeout)) {
@@ -161,6 +179,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 }
 
 CliCommand::Registration registration{"capture", "[--count N] [--library DIR] [--set NAME=TEXT ...]",
-                                      "take N pictures with the active camera and store them in the library", run};
+                                      "take N pictures with the active camera and store them in the library "
+                                      "(--library: another folder, with a picture counter of its own for this run)",
+                                      run};
 
 } // namespace

@@ -16,12 +16,16 @@ namespace {
 constexpr double ReadyTimeout = 10.0;
 constexpr double ConfirmTimeout = 10.0;
 
-// Waits until the write has run and the camera's value has been read back; false with `error`
-// when the camera refused the write or did not answer in time.
-bool confirmWrite(const std::shared_ptr<CameraModel> &camera, const CameraSettingsCatalog::Setting &setting,
-                  qint32 code, QString *error)
+enum class WriteResult { Confirmed, Refused, Failed };
+
+// Waits until the write has run and the camera's value has been read back. Refused with
+// `reason` when the camera kept another value; failed when it reported an error or did not
+// answer in time.
+WriteResult confirmWrite(const std::shared_ptr<CameraModel> &camera, const CameraSettingsCatalog::Setting &setting,
+                         qint32 code, QString *reason)
 {
-    bool readBack = false;
+    // The read-back's report may arrive after this wait has given up: it must find its flag alive.
+    const auto readBack = std::make_shared<bool>(false);
     QString cameraError;
     QObject guard;
     NotificationCenter::defaultCenter().addObserver(CameraModelErrorNotificationString, camera.get(),
@@ -30,23 +34,23 @@ bool confirmWrite(const std::shared_ptr<CameraModel> &camera, const CameraSettin
         }, &guard);
     // Queued behind the write: read the value back, then stop waiting once that read has reported.
     camera->refreshPropertyValue(setting.propertyID);
-    camera->postCommand(std::make_shared<BarrierCommand>(camera, [&readBack] { readBack = true; }));
-    EventLoopWait::until([&] { return readBack || !cameraError.isEmpty(); }, ConfirmTimeout);
+    camera->postCommand(std::make_shared<BarrierCommand>(camera, [readBack] { *readBack = true; }));
+    EventLoopWait::until([&] { return *readBack || !cameraError.isEmpty(); }, ConfirmTimeout);
     if (!cameraError.isEmpty()) {
-        *error = cameraError;
-        return false;
+        *reason = cameraError;
+        return WriteResult::Failed;
     }
-    if (!readBack) {
-        *error = QStringLiteral("the camera did not answer in time");
-        return false;
+    if (!*readBack) {
+        *reason = QStringLiteral("the camera did not answer in time");
+        return WriteResult::Failed;
     }
     const QVariant value = CameraSettingsCatalog::value(*camera, setting);
     if (!value.isValid() || value.toInt() != code) {
-        *error = QStringLiteral("the camera kept ") +
-                 (value.isValid() ? CameraSettingsCatalog::textForCode(setting, value) : QStringLiteral("no value"));
-        return false;
+        *reason = QStringLiteral("it kept ") +
+                  (value.isValid() ? CameraSettingsCatalog::textForCode(setting, value).trimmed() : QStringLiteral("no value"));
+        return WriteResult::Refused;
     }
-    return true;
+    return WriteResult::Confirmed;
 }
 } // namespace
 
@@ -102,9 +106,15 @@ bool CliCamera::applySetting(const std::shared_ptr<CameraModel> &camera, const Q
     }
     camera->QObject::setProperty(name.toLatin1().constData(), *code);
     QString reason;
-    if (!confirmWrite(camera, *setting, *code, &reason)) {
-        *error = QStringLiteral("the camera did not accept %1 = %2: %3").arg(name, text, reason);
+    switch (confirmWrite(camera, *setting, *code, &reason)) {
+    case WriteResult::Confirmed:
+        return true;
+    case WriteResult::Refused:
+        *error = QStringLiteral("the camera refused %1 = %2: %3").arg(name, text, reason);
+        return false;
+    case WriteResult::Failed:
+        *error = QStringLiteral("could not write %1 = %2: %3").arg(name, text, reason);
         return false;
     }
-    return true;
+    return false;
 }

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,6 +35,12 @@ EdsError readFocusInfo(const QString &path, EdsFocusInfo *info)
     if (stream)
         EdsRelease(stream);
     return error;
+}
+
+bool isRegularFile(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 QString reasonFor(EdsError error)
@@ -113,6 +120,12 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     if (path.isEmpty()) {
         err << "Usage: korvelle-cli focus-info FILE [--json]\n";
         return 2;
+    }
+
+    // A FIFO, a device or a folder is no picture (and a FIFO would wait for a writer).
+    if (QFileInfo::exists(path) && !isRegularFile(path)) {
+        err << "korvelle-cli focus-info: " << path << ": not a regular file\n";
+        return 1;
     }
 
     EdsFocusInfo info;

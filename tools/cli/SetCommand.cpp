@@ -47,7 +47,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return 1;
     }
     const qint32 code = CameraSettingsCatalog::value(*camera, *setting).toInt();
-    const QString shown = CameraSettingsCatalog::textForCode(*setting, code);
+    const QString shown = CameraSettingsCatalog::textForCode(*setting, code).trimmed();
     if (json)
         out << QJsonDocument(QJsonObject{{"name", name}, {"value", shown}}).toJson(QJsonDocument::Indented);
     else

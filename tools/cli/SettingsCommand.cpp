@@ -30,7 +30,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         if (!value.isValid() && !allowed.isValid())
             continue; // the camera does not have this setting (or not in this mode)
         const QStringList texts = CameraSettingsCatalog::allowedTexts(*camera, setting);
-        const QJsonValue text = value.isValid() ? QJsonValue(CameraSettingsCatalog::textForCode(setting, value))
+        const QJsonValue text = value.isValid() ? QJsonValue(CameraSettingsCatalog::textForCode(setting, value).trimmed())
                                                 : QJsonValue(QJsonValue::Null);
         settings.insert(setting.name, QJsonObject{{"value", text}, {"allowed", QJsonArray::fromStringList(texts)}});
         if (!json) {

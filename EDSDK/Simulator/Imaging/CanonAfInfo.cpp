@@ -70,6 +70,33 @@ std::optional<CanonAfInfo> CanonAfInfo::decode(const std::vector<uint16_t> &valu
     return info;
 }
 
+std::optional<CanonAfInfo> CanonAfInfo::decodeOlderRecord(const std::vector<uint16_t> &values)
+{
+    if (values.size() < 8)
+        return std::nullopt;
+    const size_t n = values[0];
+    const size_t needed = 8 + 2 * n + (n + 15) / 16;
+    if (n == 0 || values.size() < needed)
+        return std::nullopt;
+
+    CanonAfInfo info;
+    info.validPoints = std::min<int>(values[1], int(n));
+    info.canonImageWidth = values[2];
+    info.canonImageHeight = values[3];
+    info.afImageWidth = values[4];
+    info.afImageHeight = values[5];
+    for (size_t i = 0; i < n; ++i) {
+        Point p;
+        p.width = values[6];
+        p.height = values[7];
+        p.x = int16_t(values[8 + i]);
+        p.y = int16_t(values[8 + n + i]);
+        p.inFocus = (values[8 + 2 * n + i / 16] >> (i % 16)) & 1;
+        info.points.append(p);
+    }
+    return info;
+}
+
 CanonAfInfo CanonAfInfo::forShot(const ShotSettings &settings)
 {
     const int w = settings.pictureWidth;

@@ -34,6 +34,11 @@ struct CanonAfInfo
 
     std::vector<uint16_t> encode() const;
     static std::optional<CanonAfInfo> decode(const std::vector<uint16_t> &values);
+    // The older record of tag 0x0012 (EOS 350D, 20D, 30D, 5D and others): number of points,
+    // number of valid points, Canon image size, AF image size, one AF area size for every point,
+    // the x and the y positions (signed, same axes as above), then the in-focus mask. It does
+    // not say how the points were chosen nor which were selected.
+    static std::optional<CanonAfInfo> decodeOlderRecord(const std::vector<uint16_t> &values);
 
     // The simulated camera's nine points (a diamond around the centre) for a shot.
     static CanonAfInfo forShot(const ShotSettings &settings);

@@ -33,7 +33,17 @@ std::optional<CanonAfInfo> findAfInfo(const Exiv2::ExifData &exif)
                 return info;
         }
     }
-    return std::nullopt;
+    // exiv2 presents the older tag 0x0012 as the group "CanonPi", one entry per array position
+    // with the position as its tag number.
+    std::vector<uint16_t> older;
+    for (const Exiv2::Exifdatum &datum : exif) {
+        if (datum.groupName() != "CanonPi" || datum.count() < 1)
+            continue;
+        if (older.size() <= datum.tag())
+            older.resize(size_t(datum.tag()) + 1);
+        older[datum.tag()] = uint16_t(datum.toLong(0));
+    }
+    return CanonAfInfo::decodeOlderRecord(older);
 }
 
 long exifNumber(const Exiv2::ExifData &exif, const char *key)

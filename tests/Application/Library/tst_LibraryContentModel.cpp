@@ -55,6 +55,7 @@ private slots:
     void loadListsPicturesAndMoviesAndIgnoresEventsWhileDisabled();
     void changesAreMergedKeepingIdentityAndAnnouncedInOrder();
     void changingTheLibraryPathReplacesTheRoot();
+    void namesThatDifferOnlyInCaseStayApartAcrossReloads();
 };
 
 void TestLibraryContentModel::loadListsPicturesAndMoviesAndIgnoresEventsWhileDisabled()
@@ -101,7 +102,10 @@ void TestLibraryContentModel::loadListsPicturesAndMoviesAndIgnoresEventsWhileDis
     children.sort();
     QCOMPARE(children, QStringList({"a", "empty", "m", "Été"}));
 
-    LibraryFolderObject *movies = LibraryContentModel::findFolderObjectFromNode(root, lib.toUpper() + "/M");
+    // The tree's paths are exact; naming looks folders up ignoring case.
+    QVERIFY(!LibraryContentModel::findFolderObjectFromNode(root, lib + "/M"));
+    LibraryFolderObject *movies = LibraryContentModel::findFolderObjectFromNode(root, lib.toUpper() + "/M",
+                                                                               Qt::CaseInsensitive);
     QVERIFY(movies);
     for (LibraryFileObject *file : movies->fileObjects()) {
         QCOMPARE(file->kind(), LibraryFileObject::Kind::Movie);
@@ -217,6 +221,39 @@ void TestLibraryContentModel::changingTheLibraryPathReplacesTheRoot()
     model.setLibraryPath("Pictures/Korvelle library");
     QCOMPARE(model.libraryPath(), QDir::home().filePath("Pictures/Korvelle library"));
     QVERIFY(QFileInfo(model.libraryPath()).isDir());
+}
+
+void TestLibraryContentModel::namesThatDifferOnlyInCaseStayApartAcrossReloads()
+{
+    QTemporaryDir dir;
+    const QString lib = dir.filePath("Library");
+    for (const char *name : {"IMG_1.JPG", "img_1.jpg", "a/x.jpg", "A/y.jpg"})
+        writeFile(lib + "/" + name);
+    LibraryContentModel model;
+    LibraryNotificationRecorder recorder(&model);
+    model.setLibraryPath(lib);
+    model.setIsReloadingEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.events.contains("did"), 5000);
+    LibraryFolderObject *root = model.libraryRootFolder();
+
+    const auto listing = [&] {
+        QStringList paths;
+        for (LibraryFileObject *file : root->recursiveFileObjectsSet())
+            paths << file->folder()->systemPath().mid(lib.size()) + " " + file->systemPath().mid(lib.size());
+        paths.sort();
+        return paths;
+    };
+    const QStringList expected{" /IMG_1.JPG", " /img_1.jpg", "/A /A/y.jpg", "/a /a/x.jpg"};
+    QCOMPARE(listing(), expected);
+
+    // Each reload of the root and of one twin merges into the same objects.
+    for (const QString &folder : {lib, lib + "/a", lib + "/A"}) {
+        recorder.take();
+        writeFile(folder + "/new.txt");
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.events.contains("did"), 5000);
+        QCOMPARE(listing(), expected);
+        QCOMPARE(root->childNodes().size(), 2);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLibraryContentModel)

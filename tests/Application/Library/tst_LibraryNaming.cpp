@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -170,6 +171,66 @@ private slots:
         const QString path = model->generateNextImagePathWithoutExtension();
         QCOMPARE(path, m_lib + "/" + expected + "/IMG_00040");
         QVERIFY(QDir::cleanPath(path).startsWith(m_lib + "/"));
+    }
+
+    // A picture always lands inside the library: an empty folder name is the library folder,
+    // an empty file name is the default file template's, with a log line.
+    void emptyTemplatesKeepPicturesInsideTheLibrary_data()
+    {
+        QTest::addColumn<QString>("folderTemplate");
+        QTest::addColumn<QString>("fileTemplate");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both empty") << "" << "" << "IMG_00007";
+        QTest::newRow("file name empty") << "F" << "" << "F/IMG_00007";
+        QTest::newRow("folder name empty") << "" << "Shot_|#" << "Shot_00007";
+        QTest::newRow("folder name only separators") << "//" << "" << "IMG_00007";
+    }
+    void emptyTemplatesKeepPicturesInsideTheLibrary()
+    {
+        QFETCH(QString, folderTemplate);
+        QFETCH(QString, fileTemplate);
+        QFETCH(QString, expected);
+        auto model = makeModel({"IMG_00000.JPG"});
+        model->setSequentialCounterValue(7);
+        model->folderNameTokenString()->setTokens(tokens(folderTemplate));
+        model->fileNameTokenString()->setTokens(tokens(fileTemplate));
+        if (fileTemplate.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, "The file name template gives an empty name; using \"IMG_[Counter]\" instead.");
+        QCOMPARE(model->generateNextImagePathWithoutExtension(), m_lib + "/" + expected);
+    }
+
+    // Damaged stored naming state is replaced, and the log says what was wrong and what is used.
+    void damagedStoredNamingIsReplacedWithALogLine_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expectedName");
+        QTest::newRow("damaged file template")
+            << ImageFileTokenStringPreferenceKey << QVariant(QByteArray("KPTS\x01garbage"))
+            << "The stored naming template ImageFileTokenString is damaged; using the default \"IMG_[Counter]\"."
+            << "IMG_00003";
+        QTest::newRow("digits below the range") << CounterNumberOfDigitsPreferenceKey << QVariant(-5)
+                                                << "The stored CounterNumberOfDigits (-5) is outside 1 to 10; using 1."
+                                                << "IMG_3";
+        QTest::newRow("digits above the range") << CounterNumberOfDigitsPreferenceKey << QVariant(40)
+                                                << "The stored CounterNumberOfDigits (40) is outside 1 to 10; using 10."
+                                                << "IMG_0000000003";
+    }
+    void damagedStoredNamingIsReplacedWithALogLine()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, message);
+        QFETCH(QString, expectedName);
+        auto model = makeModel({}, false);
+        m_store->setValue(CounterIsSequentialPreferenceKey, true);
+        m_store->setValue(key, stored);
+        const auto restore = qScopeGuard([&] { m_store->removeValue(key); });
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(message));
+        model->bindToPreferences(*m_store, false);
+        model->setSequentialCounterValue(3);
+        QCOMPARE(QFileInfo(model->generateNextImagePathWithoutExtension()).fileName(), expectedName);
     }
 
     void editingRules()

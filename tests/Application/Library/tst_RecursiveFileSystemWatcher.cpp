@@ -116,6 +116,62 @@ private slots:
         QVERIFY(reported(spy, root).contains("made"));
     }
 
+    void watchesALibraryFolderThatIsALinkButNoLinksBelowIt()
+    {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("real/a"));
+        QDir().mkpath(dir.filePath("elsewhere"));
+        const QString root = dir.filePath("link");
+        QVERIFY(QFile::link(dir.filePath("real"), root));
+        QVERIFY(QFile::link(dir.filePath("real"), dir.filePath("real/loop")));
+        QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("real/out")));
+        RecursiveFileSystemWatcher watcher;
+        QSignalSpy spy(&watcher, &RecursiveFileSystemWatcher::folderChanged);
+        QVERIFY(watcher.startWatching(root));
+        QVERIFY(!watcher.isRescanningPeriodically());
+        QCOMPARE(watcher.watchCount(), 2); // the root and "a"
+
+        runSteps(root, {"write top.jpg", "write out/p.jpg", "write a/q.jpg"});
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(reported(spy, root), QStringList({".", "a"}));
+    }
+
+    // Deleted and made again, or moved away and back (as an unmount and a remount look):
+    // the watcher finds the folder again and reports changes in it.
+    void watchesTheLibraryFolderAgainWhenItComesBack_data()
+    {
+        QTest::addColumn<QStringList>("goAway");
+        QTest::addColumn<QStringList>("comeBack");
+        QTest::newRow("deleted and made again") << QStringList{"rm lib/a/p.jpg", "rmdir lib/a", "rmdir lib"}
+                                                << QStringList{"mkdir lib/a"};
+        QTest::newRow("moved away and back") << QStringList{"mv lib gone"} << QStringList{"mv gone lib"};
+    }
+
+    void watchesTheLibraryFolderAgainWhenItComesBack()
+    {
+        QFETCH(QStringList, goAway);
+        QFETCH(QStringList, comeBack);
+        QTemporaryDir dir;
+        runSteps(dir.path(), {"mkdir lib/a", "write lib/a/p.jpg"});
+        const QString root = dir.filePath("lib");
+        RecursiveFileSystemWatcher watcher;
+        watcher.setRootLookupInterval(0.5);
+        QSignalSpy spy(&watcher, &RecursiveFileSystemWatcher::folderChanged);
+        QVERIFY(watcher.startWatching(root));
+
+        runSteps(dir.path(), goAway);
+        QTRY_VERIFY_WITH_TIMEOUT(watcher.isLookingForRoot(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(reported(spy, root).contains("."), 5000);
+        runSteps(dir.path(), comeBack);
+        QTRY_VERIFY_WITH_TIMEOUT(!watcher.isLookingForRoot(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(reported(spy, root).count("."), 2, 5000);
+        spy.clear();
+
+        runSteps(root, {"write a/new.jpg"});
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(reported(spy, root), QStringList{"a"});
+    }
+
     void fallsBackToRescanningWhenTheWatchLimitIsReached()
     {
         QTemporaryDir dir;

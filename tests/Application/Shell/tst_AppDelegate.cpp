@@ -6,6 +6,7 @@
 #include "LiveViewPreviewView.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
+#include "CustomLogger.h"
 #include "LibraryContentModel.h"
 #include "Localization.h"
 #include "MainThread.h"
@@ -15,10 +16,14 @@
 #include "PreferenceStore.h"
 #include "PrivateBus.h"
 #include "RecordingDialogs.h"
+#include "WidgetDialogPresenter.h"
 #include "Simulator/CameraSimulator.h"
 #include "TimeSource.h"
 #include "UsageAnalytics.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
 
@@ -52,12 +57,15 @@ private slots:
     void captureCommandStoresThePictureAndSelectsIt();
     void captureCommandInBulbModeTimesTheExposure();
     void quitDuringATransferKeepsThePicture();
+    void aboutBoxHasTheIconAndAPlainTitle();
+    void helpMenuOpensTheLogFile();
     void liveViewFromTheMenu();
     void quitWithShotsQueuedKeepsEveryFiredPicture_data();
     void quitWithShotsQueuedKeepsEveryFiredPicture();
 
 private:
-    std::unique_ptr<AppDelegate> makeDelegate(std::optional<QDBusConnection> systemBus = {});
+    std::unique_ptr<AppDelegate> makeDelegate(std::optional<QDBusConnection> systemBus = {},
+                                              const QString &feedbackAddress = {});
     static int attachSmallCamera();
     static QStringList saveTargetWrites(int cameraId);
     static bool sessionOpened(AppDelegate &delegate);
@@ -92,9 +100,11 @@ void tst_AppDelegate::cleanup()
     MainThread::resetShutdown();
 }
 
-std::unique_ptr<AppDelegate> tst_AppDelegate::makeDelegate(std::optional<QDBusConnection> systemBus)
+std::unique_ptr<AppDelegate> tst_AppDelegate::makeDelegate(std::optional<QDBusConnection> systemBus,
+                                                           const QString &feedbackAddress)
 {
     AppDelegate::Options options;
+    options.feedbackAddress = feedbackAddress;
     options.dialogs = &m_dialogs;
     options.systemBus = systemBus.value_or(QDBusConnection(QStringLiteral("no-system-bus")));
     options.sessionBus = QDBusConnection(QStringLiteral("no-session-bus"));
@@ -244,11 +254,12 @@ void tst_AppDelegate::cameraErrorsReachTheRightPlace_data()
     QTest::addColumn<QString>("domain");
     QTest::addColumn<int>("alerts");
     QTest::addColumn<int>("errorDialogs");
+    QTest::addColumn<bool>("inStatusBar");
 
-    QTest::newRow("program error of a camera: alert") << CameraModelErrorNotificationString << KorvelleErrorDomainName << 1 << 0;
-    QTest::newRow("system error of a camera: alert") << CameraModelErrorNotificationString << OSStatusErrorDomainName << 1 << 0;
-    QTest::newRow("camera library error: left to the panels") << CameraModelErrorNotificationString << CanonSDKErrorDomainName << 0 << 0;
-    QTest::newRow("collection error: main window") << CameraCollectionErrorNotificationString << CanonSDKErrorDomainName << 0 << 1;
+    QTest::newRow("program error of a camera: alert") << CameraModelErrorNotificationString << KorvelleErrorDomainName << 1 << 0 << false;
+    QTest::newRow("system error of a camera: alert") << CameraModelErrorNotificationString << OSStatusErrorDomainName << 1 << 0 << false;
+    QTest::newRow("camera library error: status bar") << CameraModelErrorNotificationString << CanonSDKErrorDomainName << 0 << 0 << true;
+    QTest::newRow("collection error: main window") << CameraCollectionErrorNotificationString << CanonSDKErrorDomainName << 0 << 1 << false;
 }
 
 void tst_AppDelegate::cameraErrorsReachTheRightPlace()
@@ -257,8 +268,11 @@ void tst_AppDelegate::cameraErrorsReachTheRightPlace()
     QFETCH(QString, domain);
     QFETCH(int, alerts);
     QFETCH(int, errorDialogs);
+    QFETCH(bool, inStatusBar);
 
     auto delegate = makeDelegate();
+    MainWindowController *window = delegate->mainWindowController();
+    window->handleDownloadProgress(QStringLiteral("IMG_0001.JPG"), 40); // a transfer under way
     const Error error(domain, 7, QStringLiteral("Something went wrong"));
     const QString key = notification == CameraModelErrorNotificationString ? CameraModelErrorNotificationDictionaryKeyString
                                                                            : CameraCollectionErrorNotificationDictionaryKeyString;
@@ -268,6 +282,11 @@ void tst_AppDelegate::cameraErrorsReachTheRightPlace()
     const QList<Error> shown = m_dialogs.alerts + m_dialogs.errorDialogs;
     if (!shown.isEmpty())
         QCOMPARE(shown.first(), error);
+    QCOMPARE(window->statusLabel()->text().contains(QStringLiteral("Something went wrong")), inStatusBar);
+    // A camera's error may have ended the transfer: the bar goes away, back at 0.
+    const bool cameraError = notification == CameraModelErrorNotificationString;
+    QCOMPARE(window->downloadProgressIndicator()->isVisibleTo(window), !cameraError);
+    QCOMPARE(window->downloadProgressIndicator()->value(), cameraError ? 0 : 40);
 }
 
 void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder_data()
@@ -277,10 +296,13 @@ void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder_data()
     QTest::addColumn<int>("questions");
     QTest::addColumn<int>("openedUrls");
     QTest::addColumn<bool>("byClosingTheWindow");
-    QTest::newRow("asked, declines") << true << false << 1 << 0 << false;
-    QTest::newRow("asked, gives feedback") << true << true << 1 << 1 << false;
-    QTest::newRow("not asked") << false << false << 0 << 0 << false;
-    QTest::newRow("window closed, asked") << true << false << 1 << 0 << true;
+    QTest::addColumn<QString>("address"); // empty: the localized placeholder address
+    const QString real = QStringLiteral("https://feedback.korvelle.net/");
+    QTest::newRow("asked, declines") << true << false << 1 << 0 << false << real;
+    QTest::newRow("asked, gives feedback") << true << true << 1 << 1 << false << real;
+    QTest::newRow("not asked") << false << false << 0 << 0 << false << real;
+    QTest::newRow("window closed, asked") << true << false << 1 << 0 << true << real;
+    QTest::newRow("placeholder address: not asked") << true << true << 0 << 0 << false << QString();
 }
 
 void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder()
@@ -290,11 +312,12 @@ void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder()
     QFETCH(int, questions);
     QFETCH(int, openedUrls);
     QFETCH(bool, byClosingTheWindow);
+    QFETCH(QString, address);
     PreferenceStore::standard().setValue(AskAboutFeedbackPreferenceKey, askAboutFeedback);
     m_dialogs.feedbackAnswer = wantsToGiveFeedback;
 
     const int cameraId = attachSmallCamera();
-    auto delegate = makeDelegate();
+    auto delegate = makeDelegate({}, address);
 
     // A picture an earlier run left in the temporary folder is taken into the library at start.
     const QString temporaryFolder = CameraModel::tempDownloadPath();
@@ -323,6 +346,10 @@ void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder()
     delegate->terminate();
     QCOMPARE(m_dialogs.feedbackQuestions, questions);
     QCOMPARE(m_dialogs.openedUrls.size(), openedUrls);
+    if (openedUrls > 0)
+        QCOMPARE(m_dialogs.openedUrls.first(), QUrl(address));
+    // Asked at most once per version: the next quit does not ask again.
+    QCOMPARE(PreferenceStore::standard().boolValue(AskAboutFeedbackPreferenceKey), askAboutFeedback && questions == 0);
 
     QVERIFY(!delegate->cameraCollection()->isSDKProperlyInitialized());
     QVERIFY(CameraSimulator::instance().callLog(cameraId).contains(QStringLiteral("EdsCloseSession()")));
@@ -338,6 +365,32 @@ void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder()
     QCOMPARE(found.size(), 1);
 }
 
+void tst_AppDelegate::aboutBoxHasTheIconAndAPlainTitle()
+{
+    auto delegate = makeDelegate();
+    QVERIFY(!QApplication::windowIcon().pixmap(64, 64).isNull());
+    QCOMPARE(WidgetDialogPresenter::aboutTitle(), QStringLiteral("About Korvelle"));
+}
+
+void tst_AppDelegate::helpMenuOpensTheLogFile()
+{
+    auto delegate = makeDelegate();
+    QAction *show = delegate->mainWindowController()->menu()->showLogFileAction;
+    QCOMPARE(show->text(), QStringLiteral("Show Log File"));
+    const QString path = CustomLogger::defaultLogFilePath();
+    QFile::remove(path);
+    show->trigger();
+    QVERIFY(m_dialogs.openedUrls.isEmpty()); // nothing to show yet, and the status bar says so
+    QVERIFY(!delegate->mainWindowController()->statusLabel()->text().isEmpty());
+
+    QFile log(path);
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.close();
+    show->trigger();
+    QCOMPARE(m_dialogs.openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QFile::remove(path);
+}
+
 void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
 {
     QList<QPair<QString, QVariantMap>> events;
@@ -347,13 +400,17 @@ void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
     UsageAnalytics::setSink([&events](const QString &event, const QVariantMap &attributes) {
         events.append({event, attributes});
     });
-    // Without a camera the command does nothing.
+    // Without a camera the command does nothing; it is disabled, and the status bar says why.
+    MainWindowController *window = delegate->mainWindowController();
+    QVERIFY(!window->menu()->captureAction->isEnabled());
+    QVERIFY(window->statusLabel()->text().contains(QStringLiteral("connect a Canon EOS camera")));
     delegate->handleCaptureMenuItemPressed();
     QVERIFY(events.isEmpty());
 
     delegate->applicationDidFinishLaunching();
     QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
-    MainWindowController *window = delegate->mainWindowController();
+    QVERIFY(window->menu()->captureAction->isEnabled());
+    QVERIFY(window->statusLabel()->text().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(window->cameraConnectedTitlePart(), QStringLiteral("Connected to Canon EOS 5D Mark IV"), 10000);
     QSignalSpy selected(window, &MainWindowController::showLibraryFileObject);
     QSignalSpy progress(window->downloadProgressIndicator(), &QProgressBar::valueChanged);
