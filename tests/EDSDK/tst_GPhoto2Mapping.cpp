@@ -67,6 +67,9 @@ private slots:
         const QStringList choices{"1.2", "1.2", "2.8", "Unknown value 00ff", "f/64"};
         QCOMPARE(GPhoto2PropertyMap::codesForChoices(av, choices, &unmapped), (QList<EdsInt32>{0x0C, 0x0D, 0x20, 0xFF}));
         QCOMPARE(unmapped, QStringList{"f/64"});
+        // The other codes of the list tell third stops (f/3.2 0x23) from half stops (f/6.7 0x34).
+        QCOMPARE(GPhoto2PropertyMap::codesForChoices(av, {"3.2", "3.5", "4"}, &unmapped), (QList<EdsInt32>{0x23, 0x25, 0x28}));
+        QCOMPARE(GPhoto2PropertyMap::codesForChoices(av, {"3.5", "4", "6.7"}, &unmapped), (QList<EdsInt32>{0x24, 0x28, 0x34}));
     }
 
     void codesOutsideTheChoicesHaveNoText()

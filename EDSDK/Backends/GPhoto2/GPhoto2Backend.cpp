@@ -9,6 +9,9 @@
 
 #include <gphoto2/gphoto2.h>
 
+#include <algorithm>
+#include <csignal>
+
 namespace {
 
 constexpr double LookIntervalSeconds = 1.0;
@@ -30,6 +33,9 @@ void cutReference(const std::shared_ptr<GPhoto2Camera> &camera)
 GPhoto2Backend::GPhoto2Backend(QString port)
     : m_port(std::move(port))
 {
+    // A network camera that goes away leaves libgphoto2 writing to a closed socket: that must
+    // be an error to report, not a signal that ends the program.
+    std::signal(SIGPIPE, SIG_IGN);
     CameraBackendRegistry::instance().add(this);
     if (SdkRuntime::instance().isInitialized())
         libraryStarted();

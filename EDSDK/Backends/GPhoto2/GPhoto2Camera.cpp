@@ -8,6 +8,8 @@
 #include <gphoto2/gphoto2.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +43,20 @@ EdsError setUp(Camera *camera, const QString &port, const QString &model, GPCont
     return EDS_ERR_OK;
 }
 
+// libgphoto2 2.5.30 closes descriptor 0 as well when it leaves a PTP/IP camera (a socket it never
+// opened). Standard input is put back at once, before the descriptor can go to anything else.
+void exitAndFree(Camera *camera, GPContext *context)
+{
+    const int standardInput = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
+    gp_camera_exit(camera, context);
+    gp_camera_free(camera);
+    if (standardInput >= 0) {
+        if (::fcntl(0, F_GETFD) == -1)
+            ::dup2(standardInput, 0);
+        ::close(standardInput);
+    }
+}
+
 } // namespace
 
 GPhoto2Camera::GPhoto2Camera(QString port, QString model, std::function<void()> goneHandler)
@@ -55,10 +71,8 @@ GPhoto2Camera::GPhoto2Camera(QString port, QString model, std::function<void()> 
 GPhoto2Camera::~GPhoto2Camera()
 {
     m_worker.reset(); // runs what is queued, then joins
-    if (m_camera) {
-        gp_camera_exit(m_camera, m_context);
-        gp_camera_free(m_camera);
-    }
+    if (m_camera)
+        exitAndFree(m_camera, m_context);
     gp_context_unref(m_context);
 }
 
@@ -72,6 +86,13 @@ EdsError GPhoto2Camera::onWorker(const std::function<EdsError()> &job) const
             error = job();
     });
     return error;
+}
+
+EdsError GPhoto2Camera::sessionError() const
+{
+    if (m_gone)
+        return EDS_ERR_COMM_DISCONNECTED;
+    return m_sessionOpen ? EDS_ERR_OK : EDS_ERR_SESSION_NOT_OPEN;
 }
 
 EdsError GPhoto2Camera::checked(int result) const
@@ -113,7 +134,7 @@ EdsError GPhoto2Camera::connect()
                 gp_widget_free(widget);
             }
         } else {
-            gp_camera_free(m_camera);
+            exitAndFree(m_camera, m_context);
             m_camera = nullptr;
         }
     });
@@ -165,15 +186,15 @@ void GPhoto2Camera::sessionEndedByUnbind()
 
 EdsError GPhoto2Camera::setCapacity(const EdsCapacity &capacity)
 {
-    if (!m_sessionOpen)
-        return m_gone ? EDS_ERR_COMM_DISCONNECTED : EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionError())
+        return error;
     return capacity.bytesPerSector > 0 && capacity.numberOfFreeClusters >= 0 ? EDS_ERR_OK : EDS_ERR_INVALID_PARAMETER;
 }
 
 EdsError GPhoto2Camera::sendCommand(EdsCameraCommand command, EdsInt32 parameter)
 {
-    if (!m_sessionOpen)
-        return m_gone ? EDS_ERR_COMM_DISCONNECTED : EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionError())
+        return error;
     return onWorker([=, this]() -> EdsError {
         switch (command) {
         case kEdsCameraCommand_TakePicture:
@@ -220,8 +241,8 @@ EdsError GPhoto2Camera::sendCommand(EdsCameraCommand command, EdsInt32 parameter
 
 EdsError GPhoto2Camera::sendStatusCommand(EdsCameraStatusCommand command)
 {
-    if (!m_sessionOpen)
-        return m_gone ? EDS_ERR_COMM_DISCONNECTED : EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionError())
+        return error;
     if (command != kEdsCameraStatusCommand_UILock && command != kEdsCameraStatusCommand_UIUnLock)
         return EDS_ERR_INVALID_PARAMETER;
     return onWorker([=, this] { return writeToggle("uilock", command == kEdsCameraStatusCommand_UILock ? 1 : 0); });
@@ -229,8 +250,8 @@ EdsError GPhoto2Camera::sendStatusCommand(EdsCameraStatusCommand command)
 
 EdsError GPhoto2Camera::downloadEvfImage(EvfImageObject &image)
 {
-    if (!m_sessionOpen)
-        return m_gone ? EDS_ERR_COMM_DISCONNECTED : EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionError())
+        return error;
     return onWorker([&]() -> EdsError {
         const Reading output = readProperty(kEdsPropID_Evf_OutputDevice);
         if (output.error || !(output.value & kEdsEvfOutputDevice_PC))

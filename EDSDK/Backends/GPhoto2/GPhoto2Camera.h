@@ -57,6 +57,8 @@ private:
     };
 
     void sessionEndedByUnbind() override;
+    // EDS_ERR_OK while a session is open.
+    EdsError sessionError() const;
     // Runs `job` on the worker; its result, or EDS_ERR_COMM_DISCONNECTED once the camera is gone.
     EdsError onWorker(const std::function<EdsError()> &job) const;
     // Worker only: what a libgphoto2 result means; marks the camera gone when it was unreachable.

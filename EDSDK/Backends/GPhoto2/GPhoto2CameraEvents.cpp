@@ -4,12 +4,13 @@
 
 #include "Core/CameraObject.h"
 #include "Core/DirectoryItemObject.h"
-#include "GPhoto2Result.h"
 #include "TimeSource.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gphoto2/gphoto2.h>
+
+#include <cstdlib>
 
 namespace {
 

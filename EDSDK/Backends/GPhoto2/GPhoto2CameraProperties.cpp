@@ -184,8 +184,8 @@ void GPhoto2Camera::refreshProperties(bool postEvents)
 
 EdsError GPhoto2Camera::propertySize(EdsPropertyID id, EdsDataType *type, EdsUInt32 *size) const
 {
-    if (!m_sessionOpen)
-        return m_gone ? EDS_ERR_COMM_DISCONNECTED : EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionError())
+        return error;
     if (id == kEdsPropID_ProductName) {
         EdsDeviceInfo info;
         if (const EdsError error = deviceInfo(&info))
@@ -208,8 +208,8 @@ EdsError GPhoto2Camera::propertySize(EdsPropertyID id, EdsDataType *type, EdsUIn
 
 EdsError GPhoto2Camera::propertyData(EdsPropertyID id, EdsUInt32 size, void *data) const
 {
-    if (!m_sessionOpen)
-        return m_gone ? EDS_ERR_COMM_DISCONNECTED : EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionError())
+        return error;
     if (id == kEdsPropID_ProductName) {
         EdsDeviceInfo info;
         if (const EdsError error = deviceInfo(&info))
@@ -243,8 +243,8 @@ EdsError GPhoto2Camera::propertyData(EdsPropertyID id, EdsUInt32 size, void *dat
 
 EdsError GPhoto2Camera::setPropertyData(EdsPropertyID id, EdsUInt32 size, const void *data)
 {
-    if (!m_sessionOpen)
-        return m_gone ? EDS_ERR_COMM_DISCONNECTED : EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionError())
+        return error;
     if (id == kEdsPropID_ProductName)
         return EDS_ERR_NOT_SUPPORTED;
     if (size < (id == kEdsPropID_Evf_ZoomPosition ? sizeof(EdsPoint) : sizeof(EdsInt32)))
@@ -281,8 +281,8 @@ EdsError GPhoto2Camera::setPropertyData(EdsPropertyID id, EdsUInt32 size, const 
 
 EdsError GPhoto2Camera::propertyDesc(EdsPropertyID id, EdsPropertyDesc *desc) const
 {
-    if (!m_sessionOpen)
-        return m_gone ? EDS_ERR_COMM_DISCONNECTED : EDS_ERR_SESSION_NOT_OPEN;
+    if (const EdsError error = sessionError())
+        return error;
     std::memset(desc, 0, sizeof *desc);
     if (isLocal(id)) {
         desc->access = id == kEdsPropID_ProductName ? kEdsAccess_Read : kEdsAccess_ReadWrite;

@@ -2,6 +2,8 @@
 
 #include <libintl.h>
 
+#include <algorithm>
+
 namespace {
 
 using Kind = GPhoto2PropertyMap::Kind;
@@ -109,22 +111,35 @@ std::optional<QString> GPhoto2PropertyMap::textForCode(const Mapping &mapping, E
 
 QList<EdsInt32> GPhoto2PropertyMap::codesForChoices(const Mapping &mapping, const QStringList &choices, QStringList *unmapped)
 {
+    // Apertures, shutter speeds and compensations share a few texts between a half-stop code
+    // (low three bits 4) and a third-stop code (3 or 5): the codes the text alone names tell
+    // which steps the camera uses.
+    const auto candidates = [&mapping](const QString &choice) {
+        QList<EdsInt32> codes;
+        for (const auto &entry : mapping.table)
+            if (sameText(entry.label, choice))
+                codes << (mapping.kind == Kind::ImageFormat ? imageQualityFromFormat(quint16(entry.code)) : EdsInt32(entry.code));
+        return codes;
+    };
+    bool halfStops = false;
+    bool thirdStops = false;
+    for (const QString &choice : choices) {
+        if (const QList<EdsInt32> codes = candidates(choice); codes.size() == 1) {
+            halfStops |= (codes.first() & 7) == 4;
+            thirdStops |= (codes.first() & 7) == 3 || (codes.first() & 7) == 5;
+        }
+    }
     QList<EdsInt32> codes;
     for (const QString &choice : choices) {
-        // A text that two codes share stands for the one not taken yet.
-        std::optional<EdsInt32> code;
-        for (const auto &entry : mapping.table) {
-            if (!sameText(entry.label, choice))
-                continue;
-            const EdsInt32 candidate = mapping.kind == Kind::ImageFormat ? imageQualityFromFormat(quint16(entry.code))
-                                                                         : EdsInt32(entry.code);
-            if (!codes.contains(candidate)) {
-                code = candidate;
-                break;
-            }
+        QList<EdsInt32> named = candidates(choice);
+        named.removeIf([&codes](EdsInt32 code) { return codes.contains(code); });
+        if (named.size() > 1 && halfStops != thirdStops) {
+            const auto fits = std::find_if(named.cbegin(), named.cend(),
+                                           [halfStops](EdsInt32 code) { return ((code & 7) == 4) == halfStops; });
+            if (fits != named.cend())
+                named = {*fits};
         }
-        if (!code)
-            code = codeForText(mapping, choice);
+        std::optional<EdsInt32> code = named.isEmpty() ? codeForText(mapping, choice) : named.first();
         if (code && !codes.contains(*code))
             codes << *code;
         else if (!code)

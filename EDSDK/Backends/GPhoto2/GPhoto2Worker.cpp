@@ -85,11 +85,11 @@ void GPhoto2Worker::loop()
                 return;
             }
         }
-        if (job)
+        if (job) {
             job();
-        else
+            idleAgain = true; // the job may have opened the way for events
+        } else {
             idleAgain = m_idle && m_idle();
-        if (job)
-            idleAgain = true; // a job may have opened the way for events
+        }
     }
 }
