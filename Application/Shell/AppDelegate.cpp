@@ -6,11 +6,13 @@
 #include "ApplicationMenu.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
+#include "CenterPanelViewController.h"
 #include "CommandProcessor.h"
 #include "CaptureActions.h"
 #include "ImageDownloadRequestHandler.h"
 #include "LibraryContentModel.h"
 #include "LibraryFileObject.h"
+#include "LiveViewMenuActions.h"
 #include "Localization.h"
 #include "MainThread.h"
 #include "MainWindowController.h"
@@ -73,6 +75,9 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_cameraCollection = new CameraCollection(this);
     m_libraryContentModel = new LibraryContentModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
+    auto *centerPanel = new CenterPanelViewController(nullptr, m_cameraCollection, m_preferences);
+    m_mainWindowController->setPreviewView(centerPanel);
+    LiveViewMenuActions::install(m_mainWindowController->menu(), m_cameraCollection, centerPanel, m_preferences, this);
     connectMenu();
 
     const QDBusConnection systemBus = options.systemBus.value_or(QDBusConnection::systemBus());

@@ -163,5 +163,37 @@
         <source>Bulb capture unavailable</source>
         <translation>Bulb exposures are not available in this version of Korvelle.</translation>
     </message>
+    <message>
+        <source>Picture tab</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Live view tab</source>
+        <translation>Live View</translation>
+    </message>
+    <message>
+        <source>Focus large step closer menu item</source>
+        <translation>Focus: Large Step Closer</translation>
+    </message>
+    <message>
+        <source>Focus medium step closer menu item</source>
+        <translation>Focus: Medium Step Closer</translation>
+    </message>
+    <message>
+        <source>Focus small step closer menu item</source>
+        <translation>Focus: Small Step Closer</translation>
+    </message>
+    <message>
+        <source>Focus small step further menu item</source>
+        <translation>Focus: Small Step Further</translation>
+    </message>
+    <message>
+        <source>Focus medium step further menu item</source>
+        <translation>Focus: Medium Step Further</translation>
+    </message>
+    <message>
+        <source>Focus large step further menu item</source>
+        <translation>Focus: Large Step Further</translation>
+    </message>
 </context>
 </TS>

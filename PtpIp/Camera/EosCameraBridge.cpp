@@ -14,15 +14,24 @@ EdsError EosCameraBridge::open()
     if (const EdsError error = EdsInitializeSDK())
         return error;
     m_initialized = true;
+    m_objects = std::make_unique<EosObjectStore>();
     EdsCameraListRef list = nullptr;
     EdsUInt32 count = 0;
     EdsError error = EdsGetCameraList(&list);
     if (!error)
         error = EdsGetChildCount(list, &count);
-    if (!error && count == 0)
+    // The first body not itself reached over PTP/IP: never serve a camera back to itself.
+    for (EdsUInt32 i = 0; !error && !m_camera && i < count; ++i) {
+        EdsCameraRef camera = nullptr;
+        EdsDeviceInfo info{};
+        error = EdsGetChildAtIndex(list, EdsInt32(i), &camera);
+        if (!error && EdsGetDeviceInfo(camera, &info) == EDS_ERR_OK && std::strncmp(info.szPortName, "ptpip:", 6) != 0)
+            m_camera = std::exchange(camera, nullptr);
+        if (camera)
+            EdsRelease(camera);
+    }
+    if (!error && !m_camera)
         error = EDS_ERR_DEVICE_NOT_FOUND;
-    if (!error)
-        error = EdsGetChildAtIndex(list, 0, &m_camera);
     if (list)
         EdsRelease(list);
     if (!error)
@@ -44,6 +53,10 @@ void EosCameraBridge::close()
         EdsSetPropertyEventHandler(m_camera, kEdsPropertyEvent_All, nullptr, nullptr);
         EdsSetObjectEventHandler(m_camera, kEdsObjectEvent_All, nullptr, nullptr);
         EdsSetCameraStateEventHandler(m_camera, kEdsStateEvent_All, nullptr, nullptr);
+    }
+    // The store gives its items back while the library still knows them.
+    m_objects.reset();
+    if (m_camera) {
         EdsCloseSession(m_camera);
         EdsRelease(m_camera);
         m_camera = nullptr;
@@ -145,19 +158,18 @@ EdsError EosCameraBridge::onProperty(EdsPropertyEvent event, EdsPropertyID id, E
 EdsError EosCameraBridge::onObject(EdsObjectEvent event, EdsBaseRef item, EdsVoid *context)
 {
     auto *self = static_cast<EosCameraBridge *>(context);
-    if (event == kEdsObjectEvent_DirItemRequestTransfer && item)
-        self->m_objects.add(item);
+    if (event == kEdsObjectEvent_DirItemRequestTransfer && item && self->m_objects)
+        self->m_objects->add(item);
     else if (item)
         EdsRelease(item);
     return EDS_ERR_OK;
 }
 
-EdsError EosCameraBridge::onState(EdsStateEvent event, EdsUInt32, EdsVoid *context)
+EdsError EosCameraBridge::onState(EdsStateEvent event, EdsUInt32 parameter, EdsVoid *context)
 {
     auto *self = static_cast<EosCameraBridge *>(context);
-    if (event == kEdsStateEvent_Shutdown) {
-        std::lock_guard lock(self->m_mutex);
-        self->m_changes.shutDown = true;
-    }
+    std::lock_guard lock(self->m_mutex);
+    if (event == kEdsStateEvent_BulbExposureTime)
+        self->m_changes.bulbSeconds = parameter;
     return EDS_ERR_OK;
 }

@@ -3,12 +3,15 @@
 #include "EDSDK.h"
 #include "EosObjectStore.h"
 
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-// The simulated body as the responder sees it: the first camera of the camera library, opened
+// The simulated body as the responder sees it: the first camera of the camera library that is
+// not itself a PTP/IP camera (the responder never serves a body back to itself), opened
 // in a session, its property and object events collected for the initiator's next look.
 // open() and close() run on the main thread, where the library's callbacks arrive; every other
 // member may be called from any thread.
@@ -40,20 +43,21 @@ public:
     {
         std::set<EdsPropertyID> values;
         std::set<EdsPropertyID> lists;
-        bool shutDown = false;
+        std::optional<EdsUInt32> bulbSeconds; // the latest time told of a running bulb exposure
     };
     Changes takeChanges();
 
-    EosObjectStore &objects() { return m_objects; }
+    // The pictures for the computer; valid between open() and close().
+    EosObjectStore &objects() { return *m_objects; }
 
 private:
     static EdsError onProperty(EdsPropertyEvent event, EdsPropertyID id, EdsUInt32, EdsVoid *context);
     static EdsError onObject(EdsObjectEvent event, EdsBaseRef item, EdsVoid *context);
-    static EdsError onState(EdsStateEvent event, EdsUInt32, EdsVoid *context);
+    static EdsError onState(EdsStateEvent event, EdsUInt32 parameter, EdsVoid *context);
 
     EdsCameraRef m_camera = nullptr;
     bool m_initialized = false;
     std::mutex m_mutex;
     Changes m_changes;
-    EosObjectStore m_objects;
+    std::unique_ptr<EosObjectStore> m_objects;
 };

@@ -121,6 +121,8 @@ PtpReply EosCameraOperations::events()
             builder.allowedValues(entry.ptpCode, values);
     }
     reportImageFormat(builder, changes.values.count(kEdsPropID_ImageQuality), changes.lists.count(kEdsPropID_ImageQuality));
+    if (changes.bulbSeconds)
+        builder.bulbExposureTime(*changes.bulbSeconds);
     const auto objects = everything ? m_camera.objects().takeAll() : m_camera.objects().takeAnnounced();
     for (const auto &object : objects)
         builder.requestTransfer(*object);
@@ -142,24 +144,23 @@ void EosCameraOperations::reportImageFormat(EosEventBuilder &builder, bool value
 
 PtpReply EosCameraOperations::setProperty(const std::vector<uint8_t> &data)
 {
-    // Length, property code, then the value (8, 16 or 32 bits, padded to 32).
+    // Length, property code, then the value: 32 bits (smaller values padded) or, for the image
+    // format, its record.
     PtpDataReader reader(data.data(), data.size());
     reader.u32();
     const uint32_t code = reader.u32();
-    if (code == EosImageFormat::PtpCode && data.size() > 8) {
+    const uint32_t value = reader.u32();
+    if (reader.isShort())
+        return PtpReply::withCode(Ptp::InvalidParameter);
+    if (code == EosImageFormat::PtpCode) {
         const auto quality = EosImageFormat::quality(data.data() + 8, data.size() - 8);
         return quality ? write(kEdsPropID_ImageQuality, *quality) : PtpReply::withCode(Ptp::InvalidDevicePropValue);
     }
-    uint32_t value = reader.u32();
-    if (reader.isShort() && data.size() > 8)
-        value = data[8] | (data.size() > 9 ? data[9] << 8 : 0);
     const auto property = EosPropertyMap::propertyIdFor(uint16_t(code));
-    if (data.size() < 9 || !property)
+    if (!property)
         return PtpReply::withCode(Ptp::DevicePropNotSupported);
     const auto edsValue = EosPropertyMap::fromPtpValue(*property, value);
-    if (!edsValue)
-        return PtpReply::withCode(Ptp::InvalidDevicePropValue);
-    return write(*property, *edsValue);
+    return edsValue ? write(*property, *edsValue) : PtpReply::withCode(Ptp::InvalidDevicePropValue);
 }
 
 PtpReply EosCameraOperations::press(uint32_t stage)

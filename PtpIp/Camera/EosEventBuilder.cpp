@@ -33,6 +33,12 @@ void EosEventBuilder::allowedRecords(uint16_t property, const std::vector<std::v
     ++m_records;
 }
 
+void EosEventBuilder::bulbExposureTime(uint32_t seconds)
+{
+    m_data.u32(12).u32(Ptp::EosBulbExposureTime).u32(seconds);
+    ++m_records;
+}
+
 void EosEventBuilder::requestTransfer(const EosObject &object)
 {
     // Handle at 8, format at 12, size at 20, the NUL-terminated name at 28, padded to 4 bytes.

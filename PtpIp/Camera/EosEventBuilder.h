@@ -16,6 +16,8 @@ public:
     // A property whose value is a record of its own (the image format), and its allowed records.
     void propertyRecord(uint16_t property, const std::vector<uint8_t> &record);
     void allowedRecords(uint16_t property, const std::vector<std::vector<uint8_t>> &records);
+    // Seconds of the running bulb exposure.
+    void bulbExposureTime(uint32_t seconds);
     // The body asks the computer to take a picture it holds for it.
     void requestTransfer(const EosObject &object);
     bool isEmpty() const { return m_records == 0; }

@@ -43,8 +43,9 @@ PtpReply EosOperationHandler::deviceInfo() const
     std::vector<uint16_t> operations = {Ptp::GetDeviceInfo, Ptp::OpenSession, Ptp::CloseSession};
     for (const auto *list : {&EosStorageOperations::operations(), &EosCameraOperations::operations()})
         operations.insert(operations.end(), list->begin(), list->end());
-    const std::vector<uint16_t> events = {Ptp::EosObjectAddedEx & 0xFFFF, Ptp::EosRequestObjectTransfer & 0xFFFF,
-                                          Ptp::EosPropValueChanged & 0xFFFF, Ptp::EosAvailListChanged & 0xFFFF};
+    // The kinds of record the event poll reports.
+    const std::vector<uint16_t> events = {Ptp::EosRequestObjectTransfer & 0xFFFF, Ptp::EosPropValueChanged & 0xFFFF,
+                                          Ptp::EosAvailListChanged & 0xFFFF, Ptp::EosBulbExposureTime & 0xFFFF};
     const std::vector<uint16_t> formats = {Ptp::FormatExifJpeg, Ptp::FormatCanonCr2};
     PtpDataWriter data;
     data.u16(100).u32(Ptp::VendorCanon).u16(100).string("").u16(0);

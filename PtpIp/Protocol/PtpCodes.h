@@ -95,12 +95,9 @@ enum ObjectFormat : uint16_t {
 };
 
 enum EosEvent : uint32_t {
-    EosObjectAddedEx = 0xC181,
-    EosObjectRemoved = 0xC182,
     EosRequestObjectTransfer = 0xC186,
     EosPropValueChanged = 0xC189,
     EosAvailListChanged = 0xC18A,
-    EosCameraStatusChanged = 0xC18B,
     EosBulbExposureTime = 0xC194,
 };
 

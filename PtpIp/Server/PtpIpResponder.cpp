@@ -35,6 +35,10 @@ PtpIpResponder::~PtpIpResponder()
 
 bool PtpIpResponder::listen(uint16_t port, std::string *error)
 {
+    if (m_listenFd >= 0) {
+        *error = "already listening on 127.0.0.1:" + std::to_string(m_port);
+        return false;
+    }
     m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -100,6 +104,8 @@ void PtpIpResponder::acceptConnections()
         m_connections.push_back(std::move(connection));
         started.thread = std::thread([this, &started] {
             serve(started);
+            // The initiator sees the connection end at once, not when the next one is accepted.
+            started.channel->shutdown();
             started.finished = true;
         });
     }

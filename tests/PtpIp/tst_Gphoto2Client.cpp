@@ -26,11 +26,13 @@ private slots:
     void captureImageAndDownload_data();
     void captureImageAndDownload();
     void capturePreview();
+    void servePtpIpCommandAnswersGphoto2();
 
 private:
     // Runs gphoto2 with the responder's port and the camera named, in `directory`; the event
     // loop turns meanwhile, so that the camera library's callbacks arrive.
-    int gphoto2(const QStringList &arguments, QString *output, const QString &directory = QString());
+    int gphoto2(const QStringList &arguments, QString *output, const QString &directory = QString(),
+                uint16_t port = 0);
 
     int m_cameraId = 0;
     EosCameraBridge m_camera;
@@ -62,10 +64,11 @@ void Gphoto2ClientTest::cleanupTestCase()
     m_camera.close();
 }
 
-int Gphoto2ClientTest::gphoto2(const QStringList &arguments, QString *output, const QString &directory)
+int Gphoto2ClientTest::gphoto2(const QStringList &arguments, QString *output, const QString &directory,
+                               uint16_t responderPort)
 {
     // libgphoto2 takes the event channel's port from the address too; without it, 15740.
-    const QString port = QString::number(m_responder->port());
+    const QString port = QString::number(responderPort ? responderPort : m_responder->port());
     QProcess process;
     process.setWorkingDirectory(directory.isEmpty() ? m_directory.path() : directory);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -181,6 +184,28 @@ void Gphoto2ClientTest::capturePreview()
     const QImage frame(directory.filePath(QStringLiteral("capture_preview.jpg")));
     QVERIFY2(!frame.isNull(), qPrintable(output));
     QCOMPARE(frame.size(), QSize(1056, 704));
+}
+
+void Gphoto2ClientTest::servePtpIpCommandAnswersGphoto2()
+{
+#ifndef KORVELLE_CLI
+    QSKIP("korvelle-cli is not built");
+#else
+    QProcess server;
+    server.start(QStringLiteral(KORVELLE_CLI), {QStringLiteral("serve-ptpip"), QStringLiteral("--port"), QStringLiteral("0")});
+    // First line: "Canon EOS 5D Mark IV on ptpip:127.0.0.1:PORT".
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+    const QString line = QString::fromUtf8(server.readLine()).trimmed();
+    const uint16_t port = line.section(QLatin1Char(':'), -1).toUShort();
+    QVERIFY2(line.startsWith(QLatin1String("Canon EOS 5D Mark IV on ptpip:127.0.0.1:")) && port != 0, qPrintable(line));
+    QString output;
+    QCOMPARE(gphoto2({QStringLiteral("--summary")}, &output, QString(), port), 0);
+    QVERIFY2(output.contains(QLatin1String("Model: Canon EOS 5D Mark IV")), qPrintable(output));
+    server.terminate(); // Ctrl-C or a terminate request stops it cleanly
+    QVERIFY(server.waitForFinished(20000));
+    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.exitCode(), 0);
+#endif
 }
 
 QTEST_GUILESS_MAIN(Gphoto2ClientTest)
