@@ -1,8 +1,7 @@
 #include "AppDelegate.h"
+#include "CameraBackendChoice.h"
 #include "CustomLogger.h"
 #include "Localization.h"
-#include "MainWindowController.h"
-#include "Simulator/CameraSimulator.h"
 #include "SimulatedCameraMenu.h"
 
 #include <QApplication>
@@ -29,6 +28,14 @@ int main(int argc, char *argv[])
         QStringLiteral("Simulated cameras to attach: 1 (default), 0, 2 or legacy (an older-protocol body)."),
         QStringLiteral("choice"));
     parser.addOption(simulatedCameras);
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("The camera at a libgphoto2 port, such as ptpip:127.0.0.1 or usb:001,005."),
+        QStringLiteral("port"));
+    parser.addOption(port);
+    const QCommandLineOption simulator(QStringLiteral("simulator"),
+                                       QStringLiteral("The simulated camera, even when a real one is attached."));
+    parser.addOption(simulator);
     parser.process(app);
     if (parser.isSet(simulatedCameras))
         qputenv("KORVELLE_SIMULATED_CAMERAS", parser.value(simulatedCameras).toUtf8());
@@ -36,8 +43,8 @@ int main(int argc, char *argv[])
     // From here on standard error goes into the log file on the desktop.
     CustomLogger logger;
 
-    // Without a camera library of its own the program drives the simulated bodies.
-    CameraSimulator::instance().attachDefaultCameras();
+    // Real cameras through libgphoto2 when there are any (or one is named), else the simulated bodies.
+    CameraBackendChoice::start(parser.value(port), parser.isSet(simulator));
 
     AppDelegate appDelegate;
     new SimulatedCameraMenu(appDelegate.mainWindowController());

@@ -1,14 +1,13 @@
 #include "ApiSupport.h"
 
+#include "Core/CameraBackendRegistry.h"
+#include "Core/CameraDevice.h"
 #include "Core/CameraObject.h"
 #include "Core/ObjectRegistry.h"
-#include "Simulator/CallScript.h"
-#include "Simulator/CameraSimulator.h"
-#include "Simulator/SimulatedCamera.h"
 
 namespace ApiSupport {
 
-std::shared_ptr<SimulatedCamera> camera(EdsBaseRef ref, EdsError *error)
+std::shared_ptr<CameraDevice> camera(EdsBaseRef ref, EdsError *error)
 {
     const auto object = ObjectRegistry::instance().find<CameraObject>(ref, SdkObject::Kind::Camera);
     if (!object) {
@@ -20,15 +19,14 @@ std::shared_ptr<SimulatedCamera> camera(EdsBaseRef ref, EdsError *error)
     return camera;
 }
 
-EdsError enter(SimulatedCamera &camera, const QString &function, const QStringList &arguments)
+EdsError enter(CameraDevice &camera, const QString &function, const QStringList &arguments)
 {
-    camera.noteActivity();
-    return camera.script().enter(function, arguments);
+    return camera.enterCall(function, arguments);
 }
 
 EdsError enterLibrary(const QString &function, const QStringList &arguments)
 {
-    return CameraSimulator::instance().libraryScript().enter(function, arguments);
+    return CameraBackendRegistry::instance().enterLibraryCall(function, arguments);
 }
 
 } // namespace ApiSupport

@@ -6,17 +6,17 @@
 #include <QStringList>
 #include <memory>
 
-class SimulatedCamera;
+class CameraDevice;
 
 // Shared steps of the library's calls.
 namespace ApiSupport {
 
 // The camera behind a camera reference; on failure *error says why (an unknown or released
 // reference: EDS_ERR_INVALID_HANDLE; a camera that is gone: EDS_ERR_COMM_DISCONNECTED).
-std::shared_ptr<SimulatedCamera> camera(EdsBaseRef ref, EdsError *error);
+std::shared_ptr<CameraDevice> camera(EdsBaseRef ref, EdsError *error);
 
 // Logs a call of a camera and answers what the tests scripted for it (EDS_ERR_OK: run it).
-EdsError enter(SimulatedCamera &camera, const QString &function, const QStringList &arguments = {});
+EdsError enter(CameraDevice &camera, const QString &function, const QStringList &arguments = {});
 // The same for calls that concern no camera.
 EdsError enterLibrary(const QString &function, const QStringList &arguments = {});
 

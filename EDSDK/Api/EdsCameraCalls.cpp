@@ -2,7 +2,7 @@
 #include "ApiSupport.h"
 #include "Core/CameraObject.h"
 #include "Core/ObjectRegistry.h"
-#include "Simulator/SimulatedCamera.h"
+#include "Core/CameraDevice.h"
 
 using namespace ApiSupport;
 

@@ -5,7 +5,7 @@
 #include "Core/ObjectRegistry.h"
 #include "Core/StreamObject.h"
 #include "Simulator/Imaging/FocusInfoReader.h"
-#include "Simulator/SimulatedCamera.h"
+#include "Core/CameraDevice.h"
 
 using namespace ApiSupport;
 

@@ -1,12 +1,12 @@
 // Lifetime, reference counting, discovery and event dispatch.
 #include "ApiSupport.h"
+#include "Core/CameraBackendRegistry.h"
+#include "Core/CameraDevice.h"
 #include "Core/CameraListObject.h"
 #include "Core/CameraObject.h"
 #include "Core/EventDispatcher.h"
 #include "Core/ObjectRegistry.h"
 #include "Core/SdkRuntime.h"
-#include "Simulator/CameraSimulator.h"
-#include "Simulator/SimulatedCamera.h"
 
 using namespace ApiSupport;
 
@@ -64,7 +64,7 @@ EdsError EdsGetCameraList(EdsCameraListRef *outCameraListRef)
     // A camera keeps its reference while the library stays initialised, so that the same
     // camera is the same reference in every list.
     QList<EdsBaseRef> references;
-    for (const auto &camera : CameraSimulator::instance().attachedCameras())
+    for (const auto &camera : CameraBackendRegistry::instance().attachedDevices())
         if (const EdsBaseRef ref = camera->retainReference())
             references << ref;
     *outCameraListRef = ObjectRegistry::instance().add(std::make_shared<CameraListObject>(references));

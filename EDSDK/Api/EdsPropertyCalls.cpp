@@ -3,7 +3,7 @@
 #include "Core/EvfImageObject.h"
 #include "Core/ImageObject.h"
 #include "Core/ObjectRegistry.h"
-#include "Simulator/SimulatedCamera.h"
+#include "Core/CameraDevice.h"
 
 #include <cstring>
 
@@ -14,7 +14,7 @@ namespace {
 // Which kind of object a reference names, for the calls that take any of the three.
 struct Target
 {
-    std::shared_ptr<SimulatedCamera> camera;
+    std::shared_ptr<CameraDevice> camera;
     std::shared_ptr<ImageObject> image;
     std::shared_ptr<EvfImageObject> evfImage;
     EdsError error = EDS_ERR_OK;

@@ -3,7 +3,7 @@
 #include "Core/DirectoryItemObject.h"
 #include "Core/ObjectRegistry.h"
 #include "Core/StreamObject.h"
-#include "Simulator/SimulatedCamera.h"
+#include "Core/CameraDevice.h"
 #include "TimeSource.h"
 
 #include <QFile>
@@ -118,7 +118,7 @@ EdsError EdsDownload(EdsDirectoryItemRef inDirItemRef, EdsUInt64 inReadSize, Eds
 
     // The file arrives in pieces; the progress callback hears of each (no lock is held).
     const StreamObject::Progress progress = stream->progress();
-    const double bytesPerSecond = camera->config().transferMegabytesPerSecond * 1e6;
+    const double bytesPerSecond = camera->transferBytesPerSecond();
     const qint64 chunk = qMax<qint64>(1, (data.size() + ProgressSteps - 1) / ProgressSteps);
     for (qint64 offset = 0; offset < data.size();) {
         const qint64 size = qMin(chunk, data.size() - offset);
@@ -150,7 +150,7 @@ EdsError EdsDownloadComplete(EdsDirectoryItemRef inDirItemRef)
         return EDS_ERR_INVALID_HANDLE;
     if (const EdsError scripted = enterItemCall(*item, QStringLiteral("EdsDownloadComplete")))
         return scripted;
-    item->finish();
+    item->finish(true);
     return EDS_ERR_OK;
 }
 
@@ -161,7 +161,7 @@ EdsError EdsDownloadCancel(EdsDirectoryItemRef inDirItemRef)
         return EDS_ERR_INVALID_HANDLE;
     if (const EdsError scripted = enterItemCall(*item, QStringLiteral("EdsDownloadCancel")))
         return scripted;
-    item->finish();
+    item->finish(false);
     return EDS_ERR_OK;
 }
 

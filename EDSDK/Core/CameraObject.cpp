@@ -3,15 +3,15 @@
 #include "EventDispatcher.h"
 #include "ObjectRegistry.h"
 #include "SdkRuntime.h"
-#include "Simulator/SimulatedCamera.h"
+#include "CameraDevice.h"
 
-CameraObject::CameraObject(std::shared_ptr<SimulatedCamera> camera)
+CameraObject::CameraObject(std::shared_ptr<CameraDevice> camera)
     : SdkObject(Kind::Camera)
     , m_camera(std::move(camera))
 {
 }
 
-std::shared_ptr<SimulatedCamera> CameraObject::camera() const
+std::shared_ptr<CameraDevice> CameraObject::camera() const
 {
     std::lock_guard lock(m_mutex);
     return m_camera;
@@ -19,7 +19,7 @@ std::shared_ptr<SimulatedCamera> CameraObject::camera() const
 
 void CameraObject::disconnect()
 {
-    std::shared_ptr<SimulatedCamera> last;
+    std::shared_ptr<CameraDevice> last;
     std::lock_guard lock(m_mutex);
     last = std::move(m_camera);
 }

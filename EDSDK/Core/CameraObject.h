@@ -5,17 +5,17 @@
 #include <memory>
 #include <mutex>
 
-class SimulatedCamera;
+class CameraDevice;
 
 // The library's reference to one camera: the body behind it (gone once the camera is switched
 // off or the library terminated) and the application's event handlers.
 class CameraObject : public SdkObject
 {
 public:
-    explicit CameraObject(std::shared_ptr<SimulatedCamera> camera);
+    explicit CameraObject(std::shared_ptr<CameraDevice> camera);
 
     // Null once the camera is disconnected.
-    std::shared_ptr<SimulatedCamera> camera() const;
+    std::shared_ptr<CameraDevice> camera() const;
     void disconnect();
 
     void setObjectHandler(EdsObjectEvent event, EdsObjectEventHandler handler, EdsVoid *context);
@@ -41,7 +41,7 @@ private:
     };
 
     mutable std::mutex m_mutex;
-    std::shared_ptr<SimulatedCamera> m_camera;
+    std::shared_ptr<CameraDevice> m_camera;
     Registration<EdsObjectEventHandler> m_objectHandler;
     Registration<EdsPropertyEventHandler> m_propertyHandler;
     Registration<EdsStateEventHandler> m_stateHandler;

@@ -2,26 +2,44 @@
 
 #include <cstring>
 
-DirectoryItemObject::DirectoryItemObject(std::weak_ptr<SimulatedCamera> camera, QString fileName, EdsUInt32 format,
+DirectoryItemObject::DirectoryItemObject(std::weak_ptr<CameraDevice> camera, QString fileName, EdsUInt32 format,
                                          EdsUInt32 groupId, EdsUInt32 dateTime, std::function<QByteArray()> render)
+    : DirectoryItemObject(std::move(camera), std::move(fileName), format, groupId, dateTime,
+                          Fetch([render = std::move(render)](QByteArray *bytes) {
+                              *bytes = render ? render() : QByteArray();
+                              return EdsError(EDS_ERR_OK);
+                          }))
+{
+}
+
+DirectoryItemObject::DirectoryItemObject(std::weak_ptr<CameraDevice> camera, QString fileName, EdsUInt32 format,
+                                         EdsUInt32 groupId, EdsUInt32 dateTime, Fetch fetch)
     : SdkObject(Kind::DirectoryItem)
     , m_camera(std::move(camera))
     , m_fileName(std::move(fileName))
     , m_format(format)
     , m_groupId(groupId)
     , m_dateTime(dateTime)
-    , m_render(std::move(render))
+    , m_fetch(std::move(fetch))
 {
 }
 
-const QByteArray &DirectoryItemObject::bytesLocked()
+void DirectoryItemObject::setFinishHandler(std::function<void(bool completed)> handler)
 {
-    if (!m_rendered) {
-        m_bytes = m_render ? m_render() : QByteArray();
-        m_render = nullptr;
-        m_rendered = true;
+    std::lock_guard lock(m_mutex);
+    m_finishHandler = std::move(handler);
+}
+
+EdsError DirectoryItemObject::fetchLocked()
+{
+    if (!m_fetched) {
+        m_fetchError = m_fetch ? m_fetch(&m_bytes) : EDS_ERR_OK;
+        m_fetch = nullptr;
+        m_fetched = true;
+        if (m_fetchError)
+            m_bytes.clear();
     }
-    return m_bytes;
+    return m_fetchError;
 }
 
 EdsError DirectoryItemObject::info(EdsDirectoryItemInfo *info)
@@ -29,8 +47,10 @@ EdsError DirectoryItemObject::info(EdsDirectoryItemInfo *info)
     std::lock_guard lock(m_mutex);
     if (m_finished)
         return EDS_ERR_FILE_NOT_FOUND;
+    if (const EdsError error = fetchLocked())
+        return error;
     std::memset(info, 0, sizeof *info);
-    info->size = EdsUInt32(qMin<qint64>(bytesLocked().size(), 0xFFFFFFFFLL));
+    info->size = EdsUInt32(qMin<qint64>(m_bytes.size(), 0xFFFFFFFFLL));
     info->isFolder = 0;
     info->groupID = m_groupId;
     info->format = m_format;
@@ -45,21 +65,30 @@ EdsError DirectoryItemObject::read(EdsUInt64 size, QByteArray *data)
     std::lock_guard lock(m_mutex);
     if (m_finished)
         return EDS_ERR_FILE_NOT_FOUND;
-    const QByteArray &bytes = bytesLocked();
-    const qint64 available = bytes.size() - m_readOffset;
+    if (const EdsError error = fetchLocked())
+        return error;
+    const qint64 available = m_bytes.size() - m_readOffset;
     if (qint64(size) > available)
         return EDS_ERR_INVALID_LENGTH;
-    *data = bytes.mid(m_readOffset, qint64(size));
+    *data = m_bytes.mid(m_readOffset, qint64(size));
     m_readOffset += qint64(size);
     return EDS_ERR_OK;
 }
 
-void DirectoryItemObject::finish()
+void DirectoryItemObject::finish(bool completed)
 {
-    std::lock_guard lock(m_mutex);
-    m_finished = true;
-    m_bytes.clear();
-    m_render = nullptr;
+    std::function<void(bool)> handler;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_bytes.clear();
+        m_fetch = nullptr;
+        handler = std::move(m_finishHandler);
+    }
+    if (handler)
+        handler(completed);
 }
 
 bool DirectoryItemObject::isFinished() const

@@ -1,10 +1,10 @@
 #include "SdkRuntime.h"
 
+#include "CameraBackendRegistry.h"
+#include "CameraDevice.h"
 #include "CameraObject.h"
 #include "EventDispatcher.h"
 #include "ObjectRegistry.h"
-#include "Simulator/CameraSimulator.h"
-#include "Simulator/SimulatedCamera.h"
 
 SdkRuntime &SdkRuntime::instance()
 {
@@ -15,8 +15,13 @@ SdkRuntime &SdkRuntime::instance()
 
 EdsError SdkRuntime::initialize()
 {
-    std::lock_guard lock(m_mutex);
-    ++m_initializations;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_initializations++ > 0)
+            return EDS_ERR_OK;
+    }
+    for (CameraBackend *backend : CameraBackendRegistry::instance().backends())
+        backend->libraryStarted();
     return EDS_ERR_OK;
 }
 
@@ -31,7 +36,9 @@ EdsError SdkRuntime::terminate()
         m_cameraAdded = nullptr;
         m_cameraAddedContext = nullptr;
     }
-    for (const auto &camera : CameraSimulator::instance().attachedCameras()) {
+    for (CameraBackend *backend : CameraBackendRegistry::instance().backends())
+        backend->libraryStopped();
+    for (const auto &camera : CameraBackendRegistry::instance().attachedDevices()) {
         const EdsBaseRef ref = camera->unbind();
         if (auto object = ObjectRegistry::instance().find<CameraObject>(ref, SdkObject::Kind::Camera))
             object->disconnect();

@@ -1,8 +1,8 @@
 // korvelle-cli cameras: the cameras the camera library finds, with name and protocol.
+#include "CliBackend.h"
 #include "CliCommand.h"
 #include "EDSDK.h"
 #include "Error.h"
-#include "Simulator/CameraSimulator.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,7 +19,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return 2;
     }
 
-    CameraSimulator::instance().attachDefaultCameras();
+    CliBackend::start();
     EdsError result = EdsInitializeSDK();
     if (result != EDS_ERR_OK) {
         err << "korvelle-cli cameras: " << Error::errorWithCanonSDKError(result).localizedDescription() << "\n";

@@ -4,11 +4,11 @@
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "CameraSettingsCatalog.h"
+#include "CliBackend.h"
 #include "Commands/BarrierCommand.h"
 #include "Error.h"
 #include "EventLoopWait.h"
 #include "NotificationCenter.h"
-#include "Simulator/CameraSimulator.h"
 #include "ValueTables/CameraValueTransformers.h"
 
 
@@ -57,7 +57,7 @@ WriteResult confirmWrite(const std::shared_ptr<CameraModel> &camera, const Camer
 CliCamera::CliCamera()
 {
     registerCameraValueTransformers();
-    CameraSimulator::instance().attachDefaultCameras();
+    CliBackend::start();
     m_collection = std::make_unique<CameraCollection>();
     m_collection->start();
 }

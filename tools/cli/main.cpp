@@ -1,3 +1,4 @@
+#include "CliBackend.h"
 #include "CliCommand.h"
 #include "Localization.h"
 
@@ -8,7 +9,9 @@
 namespace {
 void printUsage(QTextStream &out)
 {
-    out << "Usage: korvelle-cli COMMAND [ARGUMENTS]\n\nCommands:\n";
+    out << "Usage: korvelle-cli [--port PORT | --simulator] COMMAND [ARGUMENTS]\n\n"
+           "  --port PORT   the camera at a libgphoto2 port (ptpip:127.0.0.1, usb:001,005)\n"
+           "  --simulator   the simulated camera, even when a real one is attached\n\nCommands:\n";
     for (const auto &command : CliCommand::commands())
         out << "  " << command.name << " " << command.usage << "\n      " << command.summary << "\n";
 }
@@ -27,6 +30,10 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (QString error; !CliBackend::takeOptions(&arguments, &error)) {
+        err << "korvelle-cli: " << error << "\n";
+        return 2;
+    }
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
         printUsage(arguments.isEmpty() ? err : out);
         return arguments.isEmpty() ? 2 : 0;

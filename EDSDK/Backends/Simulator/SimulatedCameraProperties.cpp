@@ -142,8 +142,8 @@ void SimulatedCamera::sendChangesLocked(const Snapshot &before, EdsPropertyID to
 
 void SimulatedCamera::postPropertyEventLocked(EdsPropertyEvent event, EdsPropertyID id)
 {
-    if (m_sessionOpen && m_reference)
-        CameraObject::postPropertyEvent(m_reference, event, id, 0);
+    if (const EdsBaseRef reference = boundReference(); m_sessionOpen && reference)
+        CameraObject::postPropertyEvent(reference, event, id, 0);
 }
 
 void SimulatedCamera::setModeDial(EdsInt32 aeMode)

@@ -77,7 +77,7 @@ EdsError SimulatedCamera::startBulbLocked()
     m_exposing = true;
     m_bulbOpen = true;
     m_bulbTimer.start();
-    std::weak_ptr<SimulatedCamera> self = weak_from_this();
+    std::weak_ptr<SimulatedCamera> self = weakSelf();
     m_bulbTickTask = m_clock.schedule(1.0, [self] {
         if (auto camera = self.lock())
             camera->bulbTick(1);
@@ -93,7 +93,7 @@ void SimulatedCamera::bulbTick(int seconds)
     postStateEventLocked(kEdsStateEvent_BulbExposureTime, EdsUInt32(seconds));
     // The next report falls on the next whole second of the exposure, whatever this one cost.
     const double elapsed = m_bulbTimer.nsecsElapsed() / 1e9 / TimeSource::scale();
-    std::weak_ptr<SimulatedCamera> self = weak_from_this();
+    std::weak_ptr<SimulatedCamera> self = weakSelf();
     m_bulbTickTask = m_clock.schedule(qMax(0.0, seconds + 1 - elapsed), [self, seconds] {
         if (auto camera = self.lock())
             camera->bulbTick(seconds + 1);
@@ -120,7 +120,7 @@ EdsError SimulatedCamera::fireShutterLocked(double exposureSeconds, double bulbS
     const int fileNumber = m_settings.takeFileNumber();
     saveStateLocked();
     const bool toComputer = m_settings.value(kEdsPropID_SaveTo) & kEdsSaveTo_Host;
-    std::weak_ptr<SimulatedCamera> self = weak_from_this();
+    std::weak_ptr<SimulatedCamera> self = weakSelf();
     m_clock.schedule(exposureSeconds + m_config.processingSeconds, [self, settings, fileNumber, toComputer] {
         if (auto camera = self.lock())
             camera->completeShot(settings, fileNumber, toComputer);
@@ -132,7 +132,8 @@ void SimulatedCamera::completeShot(const ShotSettings &settings, int fileNumber,
 {
     std::lock_guard lock(m_mutex);
     m_exposing = false;
-    if (!toComputer || !m_sessionOpen || !m_reference)
+    const EdsBaseRef reference = boundReference();
+    if (!toComputer || !m_sessionOpen || !reference)
         return; // stored on the card only
     const auto dateTime = EdsUInt32(settings.dateTaken.toSecsSinceEpoch());
     for (PictureFiles::Kind kind : PictureFiles::filesForQuality(settings.imageQuality)) {
@@ -146,7 +147,7 @@ void SimulatedCamera::completeShot(const ShotSettings &settings, int fileNumber,
         }
         auto item = std::make_shared<DirectoryItemObject>(weak_from_this(), name, PictureFiles::objectFormat(kind),
                                                           EdsUInt32(fileNumber), dateTime, std::move(render));
-        CameraObject::postObjectEvent(m_reference, kEdsObjectEvent_DirItemRequestTransfer, item);
+        CameraObject::postObjectEvent(reference, kEdsObjectEvent_DirItemRequestTransfer, item);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/CameraBackend.h"
 #include "EDSDK.h"
 #include "SimulatedCameraConfig.h"
 
@@ -66,7 +67,7 @@ class CallScript;
 // the item answers EDS_ERR_FILE_NOT_FOUND. EdsCreateImageRef reads the picture on the first
 // kEdsPropID_FocusInfo request; a picture without AF information answers
 // EDS_ERR_MISSING_SUBCOMPONENT there.
-class CameraSimulator
+class CameraSimulator : public CameraBackend
 {
 public:
     static CameraSimulator &instance();
@@ -115,9 +116,11 @@ public:
     QStringList callLog(int cameraId) const;
     void clearCallLog(int cameraId);
 
-    // For the library's calls.
+    // The simulator serves the library's calls from its first use on.
     std::shared_ptr<SimulatedCamera> camera(int cameraId) const;
     QList<std::shared_ptr<SimulatedCamera>> attachedCameras() const;
+    QList<std::shared_ptr<CameraDevice>> attachedDevices() const override;
+    EdsError enterLibraryCall(const QString &function, const QStringList &arguments) override;
     // Calls that concern no camera (EdsInitializeSDK, EdsGetCameraList, EdsGetChildCount,
     // EdsGetChildAtIndex) are logged and scripted under camera id 0.
     static constexpr int LibraryId = 0;
@@ -125,7 +128,7 @@ public:
 
 private:
     CameraSimulator();
-    ~CameraSimulator();
+    ~CameraSimulator() override;
     struct Private;
     Private *d;
 };

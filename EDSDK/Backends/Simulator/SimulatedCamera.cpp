@@ -1,7 +1,6 @@
 #include "SimulatedCamera.h"
 
 #include "Core/CameraObject.h"
-#include "Core/ObjectRegistry.h"
 #include "CameraSimulator.h"
 #include "PictureFiles.h"
 #include "SimulatedCameraState.h"
@@ -45,29 +44,17 @@ QString SimulatedCamera::stateFilePath(const SimulatedCameraConfig &config)
     return SimulatedCameraState::filePath(config.description);
 }
 
-EdsBaseRef SimulatedCamera::boundReference() const
+EdsError SimulatedCamera::enterCall(const QString &function, const QStringList &arguments)
 {
-    std::lock_guard lock(m_mutex);
-    return m_reference;
+    noteActivity();
+    return m_script.enter(function, arguments);
 }
 
-EdsBaseRef SimulatedCamera::retainReference()
-{
-    std::lock_guard lock(m_mutex);
-    if (m_switchedOff)
-        return nullptr;
-    if (!m_reference)
-        m_reference = ObjectRegistry::instance().add(std::make_shared<CameraObject>(shared_from_this()));
-    ObjectRegistry::instance().retain(m_reference);
-    return m_reference;
-}
-
-EdsBaseRef SimulatedCamera::unbind()
+void SimulatedCamera::sessionEndedByUnbind()
 {
     std::lock_guard lock(m_mutex);
     m_sessionOpen = false;
     m_uiLocked = false;
-    return std::exchange(m_reference, nullptr);
 }
 
 EdsBaseRef SimulatedCamera::switchOff()
@@ -78,6 +65,7 @@ EdsBaseRef SimulatedCamera::switchOff()
         m_bulbOpen = false;
         m_switchedOff = true;
     }
+    markGone();
     m_clock.stop();
     return unbind();
 }
@@ -149,8 +137,8 @@ EdsError SimulatedCamera::setCapacity(const EdsCapacity &capacity)
 
 void SimulatedCamera::postStateEventLocked(EdsStateEvent event, EdsUInt32 parameter)
 {
-    if (m_sessionOpen && m_reference)
-        CameraObject::postStateEvent(m_reference, event, parameter);
+    if (const EdsBaseRef reference = boundReference(); m_sessionOpen && reference)
+        CameraObject::postStateEvent(reference, event, parameter);
 }
 
 void SimulatedCamera::saveStateLocked()
@@ -241,7 +229,7 @@ void SimulatedCamera::noteActivity()
         return;
     if (m_powerOffTask >= 0)
         m_clock.cancel(m_powerOffTask);
-    std::weak_ptr<SimulatedCamera> self = weak_from_this();
+    std::weak_ptr<SimulatedCamera> self = weakSelf();
     m_powerOffTask = m_clock.schedule(m_config.autoPowerOffSeconds, [self] {
         if (auto camera = self.lock())
             camera->triggerWillSoonShutDown();

@@ -1,6 +1,7 @@
 #include "CameraSimulator.h"
 
 #include "CallScript.h"
+#include "Core/CameraBackendRegistry.h"
 #include "Core/CameraObject.h"
 #include "Core/EventDispatcher.h"
 #include "Core/ObjectRegistry.h"
@@ -48,10 +49,12 @@ CameraSimulator &CameraSimulator::instance()
 CameraSimulator::CameraSimulator()
     : d(new Private)
 {
+    CameraBackendRegistry::instance().add(this);
 }
 
 CameraSimulator::~CameraSimulator()
 {
+    CameraBackendRegistry::instance().remove(this);
     // At exit: the cameras' clocks stop before the rest of the program goes away.
     for (const auto &camera : d->cameras)
         camera->switchOff();
@@ -153,6 +156,17 @@ QList<std::shared_ptr<SimulatedCamera>> CameraSimulator::attachedCameras() const
 {
     std::lock_guard lock(d->mutex);
     return d->cameras;
+}
+
+QList<std::shared_ptr<CameraDevice>> CameraSimulator::attachedDevices() const
+{
+    std::lock_guard lock(d->mutex);
+    return {d->cameras.cbegin(), d->cameras.cend()};
+}
+
+EdsError CameraSimulator::enterLibraryCall(const QString &function, const QStringList &arguments)
+{
+    return d->libraryScript.enter(function, arguments);
 }
 
 CallScript &CameraSimulator::libraryScript()

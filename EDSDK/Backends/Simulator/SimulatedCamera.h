@@ -3,6 +3,7 @@
 #include "CallScript.h"
 #include "CameraClock.h"
 #include "CameraSettings.h"
+#include "Core/CameraDevice.h"
 #include "EDSDK.h"
 #include "SimulatedCameraConfig.h"
 #include "Imaging/ShotSettings.h"
@@ -16,9 +17,10 @@ class EvfImageObject;
 class LiveViewFrameRenderer;
 
 // One simulated EOS body: its identity, session, settings, shutter, bulb, live view, power and
-// the events it sends. Every member is thread-safe; events go to the camera reference that the
-// library handed out for this body (see bind()), and only while a session is open.
-class SimulatedCamera : public std::enable_shared_from_this<SimulatedCamera>
+// the events it sends. Every member is thread-safe and none blocks on another thread; events go
+// to the camera reference that the library handed out for this body, and only while a session
+// is open.
+class SimulatedCamera : public CameraDevice
 {
 public:
     SimulatedCamera(int id, const SimulatedCameraConfig &config);
@@ -28,33 +30,27 @@ public:
     const SimulatedCameraConfig &config() const { return m_config; }
     CallScript &script() { return m_script; }
 
-    // The library's reference for this body while the library is initialised.
-    EdsBaseRef boundReference() const;
-    // A counted reference for a camera list: the one bound to this camera, made on first need.
-    // Null once the camera is switched off.
-    EdsBaseRef retainReference();
-    // Closes the session and forgets the reference; returns the reference it had.
-    EdsBaseRef unbind();
     // Switched off or unplugged: sends the shutdown event, stops the clock, then unbinds.
     EdsBaseRef switchOff();
 
     // Every call restarts the auto power-off time.
     void noteActivity();
 
-    // Calls from the library (already logged and scripted).
-    EdsError deviceInfo(EdsDeviceInfo *info) const;
-    EdsError openSession();
-    EdsError closeSession();
+    // Calls from the library: logged and scripted by enterCall(), which also counts as activity.
+    EdsError enterCall(const QString &function, const QStringList &arguments) override;
+    EdsError deviceInfo(EdsDeviceInfo *info) const override;
+    EdsError openSession() override;
+    EdsError closeSession() override;
     bool isSessionOpen() const;
-    EdsError setCapacity(const EdsCapacity &capacity);
-    EdsError propertySize(EdsPropertyID id, EdsDataType *type, EdsUInt32 *size) const;
-    EdsError propertyData(EdsPropertyID id, EdsUInt32 size, void *data) const;
-    EdsError setPropertyData(EdsPropertyID id, EdsUInt32 size, const void *data);
-    EdsError propertyDesc(EdsPropertyID id, EdsPropertyDesc *desc) const;
-    EdsError sendCommand(EdsCameraCommand command, EdsInt32 parameter);
-    EdsError sendStatusCommand(EdsCameraStatusCommand command);
-    // One live-view frame into the image's stream, with its zoom data.
-    EdsError downloadEvfImage(EvfImageObject &image);
+    EdsError setCapacity(const EdsCapacity &capacity) override;
+    EdsError propertySize(EdsPropertyID id, EdsDataType *type, EdsUInt32 *size) const override;
+    EdsError propertyData(EdsPropertyID id, EdsUInt32 size, void *data) const override;
+    EdsError setPropertyData(EdsPropertyID id, EdsUInt32 size, const void *data) override;
+    EdsError propertyDesc(EdsPropertyID id, EdsPropertyDesc *desc) const override;
+    EdsError sendCommand(EdsCameraCommand command, EdsInt32 parameter) override;
+    EdsError sendStatusCommand(EdsCameraStatusCommand command) override;
+    EdsError downloadEvfImage(EvfImageObject &image) override;
+    double transferBytesPerSecond() const override { return m_config.transferMegabytesPerSecond * 1e6; }
 
     // Scripting.
     void setModeDial(EdsInt32 aeMode);
@@ -67,6 +63,8 @@ public:
     bool isUiLocked() const;
 
 private:
+    void sessionEndedByUnbind() override;
+    std::weak_ptr<SimulatedCamera> weakSelf() { return std::static_pointer_cast<SimulatedCamera>(shared_from_this()); }
     // EDS_ERR_OK while a session is open.
     EdsError sessionErrorLocked() const;
     struct Snapshot;
@@ -98,7 +96,6 @@ private:
 
     mutable std::mutex m_mutex;
     CameraSettings m_settings;
-    EdsBaseRef m_reference = nullptr;
     bool m_switchedOff = false;
     bool m_sessionOpen = false;
     bool m_uiLocked = false;

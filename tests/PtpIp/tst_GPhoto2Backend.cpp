@@ -1,0 +1,335 @@
+// The libgphoto2 backend end to end: the simulated body served over PTP/IP on a free loopback
+// port by the responder in this process, reached through libgphoto2 by the camera library's
+// calls, exactly as the camera code makes them.
+#include "Camera/EosCameraBridge.h"
+#include "Core/SdkRuntime.h"
+#include "GPhoto2/GPhoto2Backend.h"
+#include "Server/PtpIpResponder.h"
+#include "Simulator/CameraSimulator.h"
+#include "TimeSource.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Events
+{
+    QList<EdsPropertyID> changedProperties;
+    QList<EdsBaseRef> items;
+    QList<EdsUInt32> bulbSeconds;
+    int shutdowns = 0;
+    int camerasAdded = 0;
+
+    static EdsError onProperty(EdsPropertyEvent event, EdsPropertyID id, EdsUInt32, EdsVoid *context)
+    {
+        if (event == kEdsPropertyEvent_PropertyChanged)
+            static_cast<Events *>(context)->changedProperties << id;
+        return EDS_ERR_OK;
+    }
+    static EdsError onObject(EdsObjectEvent event, EdsBaseRef item, EdsVoid *context)
+    {
+        if (event == kEdsObjectEvent_DirItemRequestTransfer)
+            static_cast<Events *>(context)->items << item;
+        else if (item)
+            EdsRelease(item);
+        return EDS_ERR_OK;
+    }
+    static EdsError onState(EdsStateEvent event, EdsUInt32 parameter, EdsVoid *context)
+    {
+        auto *events = static_cast<Events *>(context);
+        if (event == kEdsStateEvent_Shutdown)
+            ++events->shutdowns;
+        else if (event == kEdsStateEvent_BulbExposureTime)
+            events->bulbSeconds << parameter;
+        return EDS_ERR_OK;
+    }
+    static EdsError onCameraAdded(EdsVoid *context)
+    {
+        ++static_cast<Events *>(context)->camerasAdded;
+        return EDS_ERR_OK;
+    }
+};
+
+QByteArray downloadedBytes(EdsBaseRef item, const QString &path, EdsError *error)
+{
+    EdsDirectoryItemInfo info{};
+    *error = EdsGetDirectoryItemInfo(item, &info);
+    if (*error)
+        return {};
+    EdsStreamRef stream = nullptr;
+    *error = EdsCreateFileStreamEx(path.toUtf8().constData(), kEdsFileCreateDisposition_CreateAlways,
+                                   kEdsAccess_ReadWrite, &stream);
+    if (*error)
+        return {};
+    *error = EdsDownload(item, info.size, stream);
+    EdsRelease(stream);
+    if (*error)
+        return {};
+    *error = EdsDownloadComplete(item);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+} // namespace
+
+class tst_GPhoto2Backend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cameraFoundAndOpened();
+    void settingsWithAllowedListsAndAWrite();
+    void busyAnswerPassedOnForRetry();
+    void shotDownloaded_data();
+    void shotDownloaded();
+    void liveViewFramesFollowTheFocus();
+    void bulbExposure();
+    void unpluggedAndReattached();
+
+private:
+    bool startResponder(quint16 port = 0);
+    // The camera that libgphoto2 reached, in an open session with every event handler.
+    EdsCameraRef waitForCamera();
+    EdsError write(EdsPropertyID id, EdsInt32 value) { return EdsSetPropertyData(m_camera, id, 0, sizeof value, &value); }
+    EdsInt32 read(EdsPropertyID id)
+    {
+        EdsInt32 value = -1;
+        return EdsGetPropertyData(m_camera, id, 0, sizeof value, &value) ? -1 : value;
+    }
+    QByteArray nextFrame(EdsStreamRef stream, EdsEvfImageRef image);
+
+    int m_cameraId = 0;
+    std::unique_ptr<EosCameraBridge> m_bridge;
+    std::unique_ptr<PtpIpResponder> m_responder;
+    std::unique_ptr<GPhoto2Backend> m_backend;
+    EdsCameraRef m_camera = nullptr;
+    Events m_events;
+    QTemporaryDir m_directory;
+};
+
+bool tst_GPhoto2Backend::startResponder(quint16 port)
+{
+    m_responder = std::make_unique<PtpIpResponder>(*m_bridge);
+    std::string error;
+    if (!m_responder->listen(port, &error)) {
+        qWarning("%s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void tst_GPhoto2Backend::init()
+{
+    TimeSource::setScale(0.05);
+    SimulatedCameraConfig config;
+    config.persistState = false;
+    config.pictureWidth = 960;
+    config.pictureHeight = 640;
+    config.transferMegabytesPerSecond = 0;
+    config.processingSeconds = 0.2;
+    CameraSimulator::instance().reset();
+    m_cameraId = CameraSimulator::instance().attachCamera(config);
+    m_bridge = std::make_unique<EosCameraBridge>();
+    QCOMPARE(m_bridge->open(), EdsError(EDS_ERR_OK)); // initialises the library: the simulated body is the first camera
+    QVERIFY(startResponder());
+    QCOMPARE(EdsSetCameraAddedHandler(&Events::onCameraAdded, &m_events), EdsError(EDS_ERR_OK));
+    const QString port = QString::number(m_responder->port());
+    m_backend = std::make_unique<GPhoto2Backend>(QStringLiteral("ptpip:127.0.0.1:%1:%1").arg(port));
+    m_camera = waitForCamera();
+    QVERIFY(m_camera);
+}
+
+void tst_GPhoto2Backend::cleanup()
+{
+    for (EdsBaseRef item : std::as_const(m_events.items))
+        EdsRelease(item);
+    m_events = {};
+    if (m_camera) {
+        EdsCloseSession(m_camera);
+        EdsRelease(m_camera);
+        m_camera = nullptr;
+    }
+    m_backend.reset();
+    m_responder.reset();
+    m_bridge.reset();
+    CameraSimulator::instance().reset();
+}
+
+EdsCameraRef tst_GPhoto2Backend::waitForCamera()
+{
+    EdsCameraRef found = nullptr;
+    const auto look = [&found] {
+        EdsCameraListRef list = nullptr;
+        EdsUInt32 count = 0;
+        if (EdsGetCameraList(&list) || EdsGetChildCount(list, &count))
+            return false;
+        for (EdsUInt32 i = 0; i < count && !found; ++i) {
+            EdsCameraRef camera = nullptr;
+            EdsDeviceInfo info{};
+            if (EdsGetChildAtIndex(list, EdsInt32(i), &camera))
+                continue;
+            if (!EdsGetDeviceInfo(camera, &info) && QByteArray(info.szPortName).startsWith("ptpip:"))
+                found = camera;
+            else
+                EdsRelease(camera);
+        }
+        EdsRelease(list);
+        return found != nullptr;
+    };
+    if (!QTest::qWaitFor(look, 20000))
+        return nullptr;
+    if (EdsOpenSession(found) || EdsSetPropertyEventHandler(found, kEdsPropertyEvent_All, &Events::onProperty, &m_events)
+        || EdsSetObjectEventHandler(found, kEdsObjectEvent_All, &Events::onObject, &m_events)
+        || EdsSetCameraStateEventHandler(found, kEdsStateEvent_All, &Events::onState, &m_events)) {
+        EdsRelease(found);
+        return nullptr;
+    }
+    return found;
+}
+
+void tst_GPhoto2Backend::cameraFoundAndOpened()
+{
+    EdsDeviceInfo info{};
+    QCOMPARE(EdsGetDeviceInfo(m_camera, &info), EdsError(EDS_ERR_OK));
+    QCOMPARE(QByteArray(info.szDeviceDescription), QByteArray("Canon EOS 5D Mark IV"));
+    QCOMPARE(info.deviceSubType, EdsUInt32(1));
+    QCOMPARE(read(kEdsPropID_AEMode), 3); // M, as the simulated body comes from the factory
+}
+
+void tst_GPhoto2Backend::settingsWithAllowedListsAndAWrite()
+{
+    QCOMPARE(read(kEdsPropID_ISOSpeed), 0x48);
+    QCOMPARE(read(kEdsPropID_Av), 0x30);
+    QCOMPARE(read(kEdsPropID_Tv), 0x6B);
+    EdsPropertyDesc desc{};
+    QCOMPARE(EdsGetPropertyDesc(m_camera, kEdsPropID_Av, &desc), EdsError(EDS_ERR_OK));
+    const QList<EdsInt32> allowed(desc.propDesc, desc.propDesc + desc.numElements);
+    QCOMPARE(allowed, CameraSimulator::instance().allowedValues(m_cameraId, kEdsPropID_Av));
+
+    QCOMPARE(write(kEdsPropID_Av, 0x38), EdsError(EDS_ERR_OK)); // f/8
+    QCOMPARE(CameraSimulator::instance().propertyValue(m_cameraId, kEdsPropID_Av), 0x38);
+    QCOMPARE(read(kEdsPropID_Av), 0x38);
+    QTRY_VERIFY(m_events.changedProperties.contains(kEdsPropID_Av));
+    // Outside the lens's range: refused, the body keeps its aperture.
+    QCOMPARE(write(kEdsPropID_Av, 0x58), EdsError(EDS_ERR_DEVICE_INVALID_PARAMETER));
+    QCOMPARE(CameraSimulator::instance().propertyValue(m_cameraId, kEdsPropID_Av), 0x38);
+
+    // A change made on the body arrives as a property event.
+    m_events.changedProperties.clear();
+    CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_ISOSpeed, 0x58);
+    QTRY_VERIFY(m_events.changedProperties.contains(kEdsPropID_ISOSpeed));
+    QCOMPARE(read(kEdsPropID_ISOSpeed), 0x58);
+}
+
+void tst_GPhoto2Backend::busyAnswerPassedOnForRetry()
+{
+    CameraSimulator::instance().failNextCalls(m_cameraId, QStringLiteral("EdsSetPropertyData"), EDS_ERR_DEVICE_BUSY);
+    QCOMPARE(write(kEdsPropID_ISOSpeed, 0x50), EdsError(EDS_ERR_DEVICE_BUSY));
+    QCOMPARE(write(kEdsPropID_ISOSpeed, 0x50), EdsError(EDS_ERR_OK)); // the retry
+    QCOMPARE(CameraSimulator::instance().propertyValue(m_cameraId, kEdsPropID_ISOSpeed), 0x50);
+}
+
+void tst_GPhoto2Backend::shotDownloaded_data()
+{
+    QTest::addColumn<EdsInt32>("quality");
+    QTest::addColumn<QStringList>("suffixes");
+    QTest::newRow("JPEG") << EdsInt32(0x0013FF0F) << QStringList{"JPG"};
+    QTest::newRow("RAW+JPEG") << EdsInt32(0x00640013) << QStringList{"CR2", "JPG"};
+}
+
+void tst_GPhoto2Backend::shotDownloaded()
+{
+    QFETCH(EdsInt32, quality);
+    QFETCH(QStringList, suffixes);
+    QCOMPARE(write(kEdsPropID_ImageQuality, quality), EdsError(EDS_ERR_OK));
+    QCOMPARE(write(kEdsPropID_SaveTo, kEdsSaveTo_Host), EdsError(EDS_ERR_OK));
+    QCOMPARE(EdsSendCommand(m_camera, kEdsCameraCommand_TakePicture, 0), EdsError(EDS_ERR_OK));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.items.size(), suffixes.size(), 20000);
+    QStringList names;
+    for (EdsBaseRef item : std::as_const(m_events.items)) {
+        EdsDirectoryItemInfo info{};
+        QCOMPARE(EdsGetDirectoryItemInfo(item, &info), EdsError(EDS_ERR_OK));
+        names << QString::fromLatin1(info.szFileName);
+        EdsError error = EDS_ERR_OK;
+        const QByteArray bytes = downloadedBytes(item, m_directory.filePath(names.last()), &error);
+        QCOMPARE(error, EdsError(EDS_ERR_OK));
+        QCOMPARE(bytes.size(), qsizetype(info.size));
+        if (QFileInfo(names.last()).suffix().compare(QLatin1String("JPG"), Qt::CaseInsensitive) == 0)
+            QVERIFY(!QImage::fromData(bytes).isNull());
+        else
+            QVERIFY(bytes.startsWith("II*")); // a TIFF-based CR2
+    }
+    QStringList seenSuffixes;
+    for (const QString &name : std::as_const(names))
+        seenSuffixes << QFileInfo(name).suffix().toUpper();
+    QCOMPARE(seenSuffixes, suffixes);
+}
+
+QByteArray tst_GPhoto2Backend::nextFrame(EdsStreamRef stream, EdsEvfImageRef image)
+{
+    EdsError error = EDS_ERR_OBJECT_NOTREADY;
+    if (!QTest::qWaitFor([&] { return (error = EdsDownloadEvfImage(m_camera, image)) != EDS_ERR_OBJECT_NOTREADY; }, 10000)
+        || error)
+        return {};
+    void *data = nullptr;
+    EdsUInt64 length = 0;
+    EdsGetPointer(stream, &data);
+    EdsGetLength(stream, &length);
+    return QByteArray(static_cast<const char *>(data), qsizetype(length));
+}
+
+void tst_GPhoto2Backend::liveViewFramesFollowTheFocus()
+{
+    QCOMPARE(write(kEdsPropID_Evf_OutputDevice, kEdsEvfOutputDevice_TFT | kEdsEvfOutputDevice_PC), EdsError(EDS_ERR_OK));
+    EdsStreamRef stream = nullptr;
+    EdsEvfImageRef image = nullptr;
+    QCOMPARE(EdsCreateMemoryStream(0, &stream), EdsError(EDS_ERR_OK));
+    QCOMPARE(EdsCreateEvfImageRef(stream, &image), EdsError(EDS_ERR_OK));
+    const QImage sharp = QImage::fromData(nextFrame(stream, image));
+    QVERIFY(!sharp.isNull());
+    QCOMPARE(EdsSendCommand(m_camera, kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Far3), EdsError(EDS_ERR_OK));
+    QCOMPARE(EdsSendCommand(m_camera, kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Far3), EdsError(EDS_ERR_OK));
+    const QImage blurred = QImage::fromData(nextFrame(stream, image));
+    QVERIFY(!blurred.isNull());
+    QCOMPARE(blurred.size(), sharp.size());
+    QVERIFY(blurred != sharp);
+    EdsRelease(image);
+    EdsRelease(stream);
+}
+
+void tst_GPhoto2Backend::bulbExposure()
+{
+    CameraSimulator::instance().setModeDial(m_cameraId, 4); // Bulb
+    QCOMPARE(write(kEdsPropID_SaveTo, kEdsSaveTo_Host), EdsError(EDS_ERR_OK));
+    QCOMPARE(EdsSendCommand(m_camera, kEdsCameraCommand_BulbStart, 0), EdsError(EDS_ERR_OK));
+    QTRY_VERIFY_WITH_TIMEOUT(m_events.bulbSeconds.size() >= 2, 10000);
+    QCOMPARE(m_events.bulbSeconds.mid(0, 2), (QList<EdsUInt32>{1, 2}));
+    QCOMPARE(EdsSendCommand(m_camera, kEdsCameraCommand_BulbEnd, 0), EdsError(EDS_ERR_OK));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.items.size(), 1, 20000); // the exposure became a picture
+}
+
+void tst_GPhoto2Backend::unpluggedAndReattached()
+{
+    const quint16 port = m_responder->port();
+    m_responder->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.shutdowns, 1, 20000);
+    EdsInt32 iso = 0;
+    QCOMPARE(EdsGetPropertyData(m_camera, kEdsPropID_ISOSpeed, 0, sizeof iso, &iso), EdsError(EDS_ERR_COMM_DISCONNECTED));
+    EdsRelease(m_camera);
+    m_camera = nullptr;
+
+    const int added = m_events.camerasAdded;
+    QVERIFY(startResponder(port));
+    QTRY_VERIFY_WITH_TIMEOUT(m_events.camerasAdded > added, 20000);
+    m_camera = waitForCamera();
+    QVERIFY(m_camera);
+    QCOMPARE(read(kEdsPropID_ISOSpeed), CameraSimulator::instance().propertyValue(m_cameraId, kEdsPropID_ISOSpeed));
+}
+
+QTEST_MAIN(tst_GPhoto2Backend)
+#include "tst_GPhoto2Backend.moc"
