@@ -11,7 +11,10 @@
 #include "TimeSource.h"
 
 #include <QFileInfo>
-#include <QPointer>
+#include <latch>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 const QString ImageModelErrorNotificationString = QStringLiteral("ImageModelErrorNotification");
 const QString ImageModelErrorNotificationDictionaryKeyString = QStringLiteral("errorObject");
@@ -19,8 +22,15 @@ const QString ImageModelNotificationFilePathKey = QStringLiteral("imageFilePath"
 const QString ImageModelErrorDomainName = QStringLiteral("ImageModelErrorDomain");
 
 namespace {
-// Decoding first, then the focus and histogram tasks.
+// Quick previews first, then the focus and histogram tasks (full-size passes have a pool of their own).
 enum TaskPriority { AnalysisPriority = 1, PreviewPriority = 2 };
+
+// The full-size thread runs at a lower scheduling weight: on an idle computer it has a core of
+// its own, and when the cores are busy the quick preview, which the user waits for, goes first.
+void yieldToQuickPasses()
+{
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+}
 constexpr int PreviewStage = 1;   // then the full-size stage, when there is one
 
 // How long a file that vanished may take to be back under its name (a tool that rewrites it
@@ -54,6 +64,7 @@ ImageModel::ImageModel(QObject *parent)
 {
     MetaDataReader::initialize();
     m_pool.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+    m_fullSizePool.setMaxThreadCount(1);
     connect(m_watcher, &SingleFileWatcher::fileChanged, this, &ImageModel::fileChanged);
 }
 
@@ -62,17 +73,16 @@ ImageModel::~ImageModel()
     if (m_request)
         m_request->cancelled = true;
     m_pool.clear();
+    m_fullSizePool.clear();
     m_pool.waitForDone();
+    m_fullSizePool.waitForDone();
 }
 
 void ImageModel::processImage(const QString &path, bool isFullRawPreview)
 {
     m_isFullRawPreview = isFullRawPreview;
     setFilePath(path);
-    m_pool.clear();
-    if (m_request)
-        m_request->cancelled = true;
-    m_request.reset();
+    cancelRequest();
     setIsLowQualityPreview(false);
     setError(Error());
     m_watcher->stop();
@@ -95,7 +105,21 @@ void ImageModel::processImage(const QString &path, bool isFullRawPreview)
     }
 }
 
+void ImageModel::cancelRequest()
+{
+    m_pool.clear();
+    m_fullSizePool.clear();
+    if (m_request)
+        m_request->cancelled = true;
+    m_request.reset();
+}
+
 void ImageModel::queueTask(int priority, std::function<void()> work)
+{
+    queueTask(&m_pool, priority, std::move(work));
+}
+
+void ImageModel::queueTask(QThreadPool *pool, int priority, std::function<void()> work)
 {
     // The ticket leaves when the task has run or was taken off the queue unrun.
     m_taskCount->fetch_add(1);
@@ -109,7 +133,7 @@ void ImageModel::queueTask(int priority, std::function<void()> work)
             }
         });
     });
-    m_pool.start([ticket = std::move(ticket), work = std::move(work)] { work(); }, priority);
+    pool->start([ticket = std::move(ticket), work = std::move(work)] { work(); }, priority);
     if (!m_isProcessing) {
         m_isProcessing = true;
         emit isProcessingChanged();
@@ -118,20 +142,31 @@ void ImageModel::queueTask(int priority, std::function<void()> work)
 
 void ImageModel::queueDecode(const std::shared_ptr<Request> &request, QList<DecodePass> passes)
 {
-    // One task runs the passes one after the other: each result goes to the main thread at once
-    // and the full-size pass starts the moment the quick one is decoded, while the quick
-    // result's focus and histogram tasks run beside it.
-    queueTask(PreviewPriority, [this, request, passes = std::move(passes)] {
-        for (int stage = PreviewStage; stage <= int(passes.size()); ++stage) {
+    // The passes start at once, the full-size one on a thread of its own, so the full-size
+    // picture does not wait for the quick one to be decoded while a core is free; it is handed
+    // over only after the quick one (or after the quick pass ended without a picture), so the
+    // quick picture always shows first.
+    auto quickPassEnded = std::make_shared<std::latch>(1);
+    for (int stage = PreviewStage; stage <= int(passes.size()); ++stage) {
+        // The quick pass's task counts the latch down when it ends, run or taken off the queue.
+        std::shared_ptr<void> endOfQuickPass;
+        if (stage == PreviewStage)
+            endOfQuickPass.reset(static_cast<void *>(nullptr), [quickPassEnded](void *) { quickPassEnded->count_down(); });
+        const DecodePass pass = passes[stage - 1];
+        QThreadPool *pool = stage == PreviewStage ? &m_pool : &m_fullSizePool;
+        queueTask(pool, PreviewPriority, [this, request, stage, pass, quickPassEnded, endOfQuickPass = std::move(endOfQuickPass)] {
             if (request->cancelled)
                 return;
-            const DecodePass &pass = passes[stage - 1];
+            if (stage != PreviewStage)
+                yieldToQuickPasses();
             DecodeResult result{PictureDecoder::decode(request->path, pass.options, pass.forceFullSize, &request->cancelled)};
+            if (stage != PreviewStage)
+                quickPassEnded->wait();
             if (request->cancelled)
                 return;
             MainThread::async(this, [this, request, stage, result = std::move(result)] { handlePreviewResult(request, stage, result); });
-        }
-    });
+        });
+    }
 }
 
 bool ImageModel::isCurrent(const std::shared_ptr<Request> &request) const
@@ -218,19 +253,21 @@ void ImageModel::loadMetaData()
     setFileSize(info.size());
 }
 
-void ImageModel::fileChanged()
+void ImageModel::fileChanged(const QString &path)
 {
-    if (m_filePath.isEmpty())
-        return;
-    if (QFileInfo(m_filePath).isFile()) {
+    if (QFileInfo(path).isFile()) {
         // Replaced or rewritten: everything shown came from the old content.
-        processImage(m_filePath, m_isFullRawPreview);
+        processImage(path, m_isFullRawPreview);
         return;
     }
-    const QString path = m_filePath;
     TimeSource::singleShot(ReplacementGraceSeconds, this, [this, path] {
-        if (m_filePath == path && !QFileInfo(path).isFile())
-            processImage(path, m_isFullRawPreview);   // gone for good: clears the model
+        if (m_watcher->path() != path || QFileInfo(path).isFile())
+            return;   // another picture by now, or back under its name (which is reported too)
+        // Gone: nothing of it stays on screen. The name stays watched, so that a file that comes
+        // back under it is shown.
+        cancelRequest();
+        clearPicture();
+        setFilePath(QString());
     });
 }
 

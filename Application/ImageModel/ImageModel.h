@@ -95,7 +95,9 @@ private:
     struct DecodePass;
     struct DecodeResult;
 
+    void cancelRequest();
     void queueTask(int priority, std::function<void()> work);
+    void queueTask(QThreadPool *pool, int priority, std::function<void()> work);
     void queueDecode(const std::shared_ptr<Request> &request, QList<DecodePass> passes);
     void handlePreviewResult(const std::shared_ptr<Request> &request, int stage, const DecodeResult &result);
     void handleUnreadablePicture(const std::shared_ptr<Request> &request);
@@ -106,7 +108,7 @@ private:
     void clearPicture();
     void sampleHotSpotColor();
     void reportError(const Error &error);
-    void fileChanged();
+    void fileChanged(const QString &path);
 
     void setFilePath(const QString &path);
     void setImage(const QImage &image);
@@ -138,4 +140,5 @@ private:
     std::shared_ptr<std::atomic<int>> m_taskCount = std::make_shared<std::atomic<int>>(0);
     SingleFileWatcher *m_watcher = nullptr;
     QThreadPool m_pool;
+    QThreadPool m_fullSizePool;
 };

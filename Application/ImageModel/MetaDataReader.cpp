@@ -1,6 +1,7 @@
 #include "MetaDataReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <mutex>
 
@@ -37,22 +38,52 @@ QString iccDescription(const QByteArray &profile)
     return {};
 }
 
+// A RAW file keeps its metadata directories ahead of the image data, which exiv2 would
+// otherwise read through (a third of a second for a 48 MB CR2): the directories are read from
+// the file's first part, and the whole file only when that part holds none.
+constexpr qint64 RawHeadSize = 2 * 1024 * 1024;
+
+Exiv2::Image::AutoPtr openImage(const QString &path, const QByteArray &head)
+{
+    if (!head.isEmpty())
+        return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(head.constData()), long(head.size()));
+    return Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+}
+
+QByteArray rawHead(const QString &path)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= RawHeadSize)
+        return {};
+    return file.read(RawHeadSize);
+}
+
 } // namespace
 
 void MetaDataReader::initialize()
 {
     static std::once_flag ready;
-    std::call_once(ready, [] { Exiv2::XmpParser::initialize(); });
+    std::call_once(ready, [] {
+        Exiv2::XmpParser::initialize();
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::error);   // no warnings about data areas left unread
+    });
 }
 
 MetaDataReader::MetaDataReader(const QString &path)
 {
     initialize();
     try {
-        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        const QByteArray head = rawHead(path);
+        auto image = openImage(path, head);
         if (!image.get())
             return;
         image->readMetadata();
+        if (!head.isEmpty() && image->exifData().empty()) {
+            image = openImage(path, QByteArray());
+            image->readMetadata();
+        }
         m_exif = image->exifData();
         m_xmp = image->xmpData();
         if (image->iccProfileDefined()) {

@@ -68,6 +68,8 @@ void SingleFileWatcher::readEvents()
         }
     }
     // One report for everything that arrived together.
-    if (changed)
-        emit fileChanged(m_path);
+    if (changed) {
+        const QString path = m_path;   // a receiver may watch another file before it is done
+        emit fileChanged(path);
+    }
 }

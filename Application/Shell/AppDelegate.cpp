@@ -9,6 +9,7 @@
 #include "CommandProcessor.h"
 #include "CaptureActions.h"
 #include "ImageDownloadRequestHandler.h"
+#include "ImageModel.h"
 #include "LibraryContentModel.h"
 #include "LibraryFileObject.h"
 #include "Localization.h"
@@ -18,6 +19,7 @@
 #include "PreferenceDefaults.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
+#include "RatingWriteQueue.h"
 #include "SleepGuard.h"
 #include "SleepWakeMonitor.h"
 #include "TemporaryDownloadRecovery.h"
@@ -72,6 +74,7 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     // The models, then the window that shows them.
     m_cameraCollection = new CameraCollection(this);
     m_libraryContentModel = new LibraryContentModel(this);
+    m_imageModel = new ImageModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
     connectMenu();
 
@@ -173,6 +176,14 @@ void AppDelegate::subscribeToNotifications()
         if (auto *file = notification.userInfo.value(LibraryContentModelFileKeyString).value<LibraryFileObject *>())
             window->handleLibraryFileAdded(file->systemPath());
     }, window);
+    // Pictures that cannot be read, and ratings that cannot be written.
+    const auto presentErrorsOf = [&center, window](const QString &name, const QString &key) {
+        center.addObserver(name, nullptr, [window, key](const Notification &notification) {
+            window->presentError(notification.userInfo.value(key).value<Error>());
+        }, window);
+    };
+    presentErrorsOf(ImageModelErrorNotificationString, ImageModelErrorNotificationDictionaryKeyString);
+    presentErrorsOf(MetaDataErrorNotificationString, MetaDataErrorNotificationDictionaryKeyString);
     // Folders the library cannot create (the download's target folder among them).
     connect(m_libraryContentModel, &LibraryContentModel::errorOccurred, window, &MainWindowController::presentError);
 

@@ -345,6 +345,9 @@ private slots:
             QVERIFY(!model.metaData());
             QVERIFY(model.histogram().isNull());
             QVERIFY(model.focusInfoData().isEmpty());
+            // A file that comes back under the name is shown.
+            QVERIFY(QFile::rename(other, shown));
+            QTRY_VERIFY_WITH_TIMEOUT(model.imageSize() == QSizeF(640, 480) && model.filePath() == shown, 30000);
             return;
         }
         // The whole picture is processed again: new preview, metadata, histogram and focus points.
