@@ -24,6 +24,7 @@ const QString ImageModelErrorDomainName = QStringLiteral("ImageModelErrorDomain"
 namespace {
 // Quick previews first, then the focus and histogram tasks (full-size passes have a pool of their own).
 enum TaskPriority { AnalysisPriority = 1, PreviewPriority = 2 };
+constexpr int PreviewStage = 1;   // then the full-size stage, when there is one
 
 // The full-size thread runs at a lower scheduling weight: on an idle computer it has a core of
 // its own, and when the cores are busy the quick preview, which the user waits for, goes first.
@@ -31,7 +32,6 @@ void yieldToQuickPasses()
 {
     setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
 }
-constexpr int PreviewStage = 1;   // then the full-size stage, when there is one
 
 // How long a file that vanished may take to be back under its name (a tool that rewrites it
 // renames the old file away first) before the picture is cleared.
@@ -53,11 +53,6 @@ struct ImageModel::DecodePass
     bool forceFullSize = false;
 };
 
-struct ImageModel::DecodeResult
-{
-    PictureDecoder::Result picture;
-};
-
 ImageModel::ImageModel(QObject *parent)
     : QObject(parent)
     , m_watcher(new SingleFileWatcher(this))
@@ -70,10 +65,7 @@ ImageModel::ImageModel(QObject *parent)
 
 ImageModel::~ImageModel()
 {
-    if (m_request)
-        m_request->cancelled = true;
-    m_pool.clear();
-    m_fullSizePool.clear();
+    cancelRequest();
     m_pool.waitForDone();
     m_fullSizePool.waitForDone();
 }
@@ -159,7 +151,7 @@ void ImageModel::queueDecode(const std::shared_ptr<Request> &request, QList<Deco
                 return;
             if (stage != PreviewStage)
                 yieldToQuickPasses();
-            DecodeResult result{PictureDecoder::decode(request->path, pass.options, pass.forceFullSize, &request->cancelled)};
+            PictureDecoder::Result result = PictureDecoder::decode(request->path, pass.options, pass.forceFullSize, &request->cancelled);
             if (stage != PreviewStage)
                 quickPassEnded->wait();
             if (request->cancelled)
@@ -175,23 +167,23 @@ bool ImageModel::isCurrent(const std::shared_ptr<Request> &request) const
     return request == m_request && request->path == m_filePath;
 }
 
-void ImageModel::handlePreviewResult(const std::shared_ptr<Request> &request, int stage, const DecodeResult &result)
+void ImageModel::handlePreviewResult(const std::shared_ptr<Request> &request, int stage, const PictureDecoder::Result &result)
 {
     if (!isCurrent(request))
         return;
-    if (!result.picture.readable) {
+    if (!result.readable) {
         handleUnreadablePicture(request);
         return;
     }
-    if (result.picture.image.isNull())
+    if (result.image.isNull())
         return;
     request->shownStage = stage;
     loadMetaData();
-    setImage(result.picture.image);
-    setImageSize(QSizeF(result.picture.fullSize));
+    setImage(result.image);
+    setImageSize(QSizeF(result.fullSize));
     setFocusInfoData(QByteArray());
     sampleHotSpotColor();
-    queueHistogramTask(request, stage, result.picture.image);
+    queueHistogramTask(request, stage, result.image);
     queueFocusInfoTask(request);
 }
 

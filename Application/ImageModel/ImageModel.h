@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "Histogram.h"
+#include "PictureDecoder.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -93,13 +94,12 @@ signals:
 private:
     struct Request;
     struct DecodePass;
-    struct DecodeResult;
 
     void cancelRequest();
     void queueTask(int priority, std::function<void()> work);
     void queueTask(QThreadPool *pool, int priority, std::function<void()> work);
     void queueDecode(const std::shared_ptr<Request> &request, QList<DecodePass> passes);
-    void handlePreviewResult(const std::shared_ptr<Request> &request, int stage, const DecodeResult &result);
+    void handlePreviewResult(const std::shared_ptr<Request> &request, int stage, const PictureDecoder::Result &result);
     void handleUnreadablePicture(const std::shared_ptr<Request> &request);
     void queueFocusInfoTask(const std::shared_ptr<Request> &request);
     void queueHistogramTask(const std::shared_ptr<Request> &request, int stage, const QImage &image);

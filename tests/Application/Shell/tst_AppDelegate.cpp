@@ -2,6 +2,7 @@
 #include "AppPaths.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
+#include "ImageModel.h"
 #include "LibraryContentModel.h"
 #include "Localization.h"
 #include "MainThread.h"
@@ -10,6 +11,7 @@
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "PrivateBus.h"
+#include "RatingWriteQueue.h"
 #include "RecordingDialogs.h"
 #include "Simulator/CameraSimulator.h"
 #include "TimeSource.h"
@@ -236,6 +238,8 @@ void tst_AppDelegate::cameraErrorsReachTheRightPlace_data()
     QTest::newRow("system error of a camera: alert") << CameraModelErrorNotificationString << OSStatusErrorDomainName << 1 << 0;
     QTest::newRow("camera library error: left to the panels") << CameraModelErrorNotificationString << CanonSDKErrorDomainName << 0 << 0;
     QTest::newRow("collection error: main window") << CameraCollectionErrorNotificationString << CanonSDKErrorDomainName << 0 << 1;
+    QTest::newRow("unreadable picture: main window") << ImageModelErrorNotificationString << ImageModelErrorDomainName << 0 << 1;
+    QTest::newRow("rating not written: main window") << MetaDataErrorNotificationString << MetaDataErrorDomainName << 0 << 1;
 }
 
 void tst_AppDelegate::cameraErrorsReachTheRightPlace()
