@@ -15,6 +15,9 @@
 
 using namespace PictureFixtures;
 
+// exiftool is a Perl program: on a computer busy with other work each run can take seconds.
+constexpr int ExiftoolTimeout = 120000;
+
 // Star ratings written into picture files by the real exiftool, and read back.
 class RatingWriteTest : public QObject
 {
@@ -67,7 +70,7 @@ private slots:
         QSignalSpy saving(metaData.get(), &MutableMetaData::isSavingChanged);
         metaData->setIptcStarRating(4);
         QCOMPARE(metaData->iptcStarRating(), QVariant(4));   // shown at once, while it is written
-        QTRY_VERIFY_WITH_TIMEOUT(saving.size() == 2 && !metaData->isSaving(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(saving.size() == 2 && !metaData->isSaving(), ExiftoolTimeout);
         QCOMPARE(ratingInFile(path), QVariant(4));
         QCOMPARE(metaData->iptcStarRating(), QVariant(4));
         std::unique_ptr<MetaData> reread(MetaData::metaDataForImage(path));
@@ -103,7 +106,7 @@ private slots:
         const QString path = newPicture(QStringLiteral("JPG"));
         std::unique_ptr<MutableMetaData> first(MutableMetaData::mutableMetaDataForImage(path));
         first->setIptcStarRating(2);
-        QTRY_VERIFY_WITH_TIMEOUT(!first->isSaving() && ratingInFile(path) == QVariant(2), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!first->isSaving() && ratingInFile(path) == QVariant(2), ExiftoolTimeout);
 
         std::unique_ptr<MutableMetaData> metaData(MutableMetaData::mutableMetaDataForImage(path));
         const auto queue = RatingWriteQueue::forFile(path);
@@ -115,11 +118,11 @@ private slots:
         for (int rating : firstTurn)
             metaData->setIptcStarRating(rating);
         if (!duringWrite.isEmpty()) {
-            QTRY_VERIFY_WITH_TIMEOUT(metaData->isSaving(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(metaData->isSaving(), ExiftoolTimeout);
             for (int rating : duringWrite)
                 metaData->setIptcStarRating(rating);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!queue->isSaving() && !queue->pendingRating(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!queue->isSaving() && !queue->pendingRating(), ExiftoolTimeout);
         QTest::qWait(0);   // a commit scheduled for the next turn would start now
         QCOMPARE(writes, expectedWrites);
         QCOMPARE(ratingInFile(path), QVariant(expectedWrites.isEmpty() ? 2 : expectedWrites.last()));
@@ -149,7 +152,7 @@ private slots:
         const auto token = NotificationCenter::defaultCenter().addObserver(
             MetaDataErrorNotificationString, nullptr, [&](const Notification &n) { posted.append(n); });
         metaData->setIptcStarRating(5);
-        QTRY_VERIFY_WITH_TIMEOUT(!posted.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!posted.isEmpty(), ExiftoolTimeout);
         NotificationCenter::defaultCenter().removeObserver(token);
         QCOMPARE(posted.size(), 1);
         const Error error = posted[0].userInfo.value(MetaDataErrorNotificationDictionaryKeyString).value<Error>();
@@ -169,15 +172,15 @@ private slots:
         const QString path = newPicture(QStringLiteral("JPG"));
         ImageModel model;
         model.processImage(path, false);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isProcessing() && model.metaData(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isProcessing() && model.metaData(), ExiftoolTimeout);
         MutableMetaData *first = model.metaData();
         first->setIptcStarRating(3);
-        QTRY_VERIFY_WITH_TIMEOUT(first->isSaving(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(first->isSaving(), ExiftoolTimeout);
         first->setIptcStarRating(4);
         QTRY_VERIFY_WITH_TIMEOUT(model.metaData() && model.metaData() != first && !model.metaData()->isSaving()
                                      && ratingInFile(path) == QVariant(4),
-                                 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(model.metaData()->iptcStarRating(), QVariant(4), 30000);
+                                 ExiftoolTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(model.metaData()->iptcStarRating(), QVariant(4), ExiftoolTimeout);
         QVERIFY(model.error().isNull());
     }
 };
