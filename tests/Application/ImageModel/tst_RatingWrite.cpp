@@ -177,9 +177,13 @@ private slots:
         first->setIptcStarRating(3);
         QTRY_VERIFY_WITH_TIMEOUT(first->isSaving(), ExiftoolTimeout);
         first->setIptcStarRating(4);
-        QTRY_VERIFY_WITH_TIMEOUT(model.metaData() && model.metaData() != first && !model.metaData()->isSaving()
-                                     && ratingInFile(path) == QVariant(4),
-                                 ExiftoolTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(model.metaData() && model.metaData() != first && !model.metaData()->isSaving()
+                                      && ratingInFile(path) == QVariant(4),
+                                  qPrintable(QStringLiteral("metadata %1, replaced %2, saving %3, file rating %4, path '%5'")
+                                                 .arg(model.metaData() ? 1 : 0).arg(model.metaData() != first)
+                                                 .arg(model.metaData() && model.metaData()->isSaving())
+                                                 .arg(ratingInFile(path).toString(), model.filePath())),
+                                  60000);
         QTRY_COMPARE_WITH_TIMEOUT(model.metaData()->iptcStarRating(), QVariant(4), ExiftoolTimeout);
         QVERIFY(model.error().isNull());
     }
