@@ -22,14 +22,13 @@ const QString CameraModel::ExposureBracketingModePreferenceKey = QStringLiteral(
 namespace {
 constexpr double EventHandlerSetupDelay = 1.0;
 
-// Announcements of the shooting sequences, bulb exposures and movie recording; their posting
-// classes own the name constants.
+// Announcements of the shooting sequences and movie recording; their posting classes own the
+// name constants. (The bulb commands tell their own model directly.)
 const QStringList &shootingNotificationNames()
 {
     static const QStringList names{
         QStringLiteral("IntervalShootingProgress"), QStringLiteral("IntervalShootingDidStart"),
-        QStringLiteral("IntervalShootingDidFinish"), QStringLiteral("BulbShootingDidStart"),
-        QStringLiteral("BulbShootingDidFinish"), QStringLiteral("FocusBracketingShootingDidStart"),
+        QStringLiteral("IntervalShootingDidFinish"), QStringLiteral("FocusBracketingShootingDidStart"),
         QStringLiteral("FocusBracketingShootingDidFinish"), QStringLiteral("FocusBracketingShootingProgress"),
         QStringLiteral("ExposureBracketingShootingDidStart"), QStringLiteral("ExposureBracketingShootingDidFinish"),
         QStringLiteral("ExposureBracketingShootingProgress"), QStringLiteral("MovieRecordingDidStart"),
@@ -55,6 +54,7 @@ CameraModel::CameraModel(EdsCameraRef camera)
 {
     retriveCommonInfo();
     subscribeToNotifications();
+    setupLiveViewState();
 }
 
 CameraModel::~CameraModel()

@@ -3,6 +3,7 @@
 #include "CameraModelState.h"
 #include "EDSDK.h"
 #include "Error.h"
+#include "EvfFrameRecord.h"
 #include "Notification.h"
 
 #include <QList>
@@ -58,7 +59,7 @@ public:
     bool usesLegacyProtocol() const { return m_usesLegacyProtocol.load(); }
     // The property ids the model handles, in the order of the first full read.
     static const QList<EdsPropertyID> &supportedPropertiesArray();
-    // The folder in which pictures are transferred before they move to the library (created).
+    // The folder that holds each process's staging area for pictures in transfer (created).
     static QString tempDownloadPath();
 
     // Session
@@ -96,7 +97,7 @@ public:
     void resfreshBulbModeState();
     void refreshExposureIncrementByAvPossibleValues();
     void refreshExposureIncrementByTvPossibleValues();
-    // Filled by the exposure-bracketing, live-view and bulb features.
+    // Filled by the exposure-bracketing and live-view features.
     void refreshExposureBracketingModePossibleValues();
     void refreshExposureBracketingIncrementPossibleValues();
     void refreshLiveViewData();
@@ -105,9 +106,23 @@ public:
     // Shooting
     void pressShutterButtonIsHalfPressed(bool isHalfPressed);
 
+    // Bulb exposures. The start keeps `maximumSeconds` and queues the opening (no autofocus),
+    // unless an exposure runs or is being opened; the finish queues the closing while an exposure
+    // runs, once however often it is asked for, and after a failed closing only after a pause, so
+    // that a camera that keeps refusing is not asked again at once. The handlers are called by
+    // the commands on the main thread.
+    void bulbCaptureImageStart(double maximumSeconds);
+    void bulbCaptureImageFinish();
+    void handleBulbShootingStartNotification();
+    void handleBulbShootingFinishNotification();
+    void handleBulbShootingStartFailure();
+    void handleBulbShootingEndFailure();
+    static constexpr double BulbEndRetryPauseSeconds = 1.0;
+
     // Picture download
     void handleImageDownloadingRequested(EdsDirectoryItemRef item);
     QString getDirectoryItemPath(EdsDirectoryItemRef item);
+    // Records the transfer in the journal and queues it; a missing target folder is made later.
     void downloadImage(EdsDirectoryItemRef item, const QString &targetPath);
     void cancelDownloadImage(EdsDirectoryItemRef item);
     void imageDownloadingIsAboutToStart(const QString &path);
@@ -118,6 +133,36 @@ public:
     int numOfImageFilesForEachShot() const;
     static int ImageDownloadDestinationFromEdsValue(EdsInt32 value);
     static EdsInt32 EdsValueFromImageDownloadDestination(int destination);
+
+    // Live view: the frame loop, focus steps, zoom and depth-of-field preview (main thread).
+    // The live-view settings as last reported, readable from any thread (commands, the recorder).
+    struct LiveViewSnapshot
+    {
+        EdsInt32 evfMode = 0;
+        EdsUInt32 evfOutputDevice = 0;
+        EdsInt32 evfDepthOfFieldPreview = 0;
+    };
+    LiveViewSnapshot liveViewSnapshot() const;
+    void startLiveViewMode();
+    void stopLiveViewMode();
+    // A frame for the screen, from the frame loop or from the movie recorder's own fetches.
+    void evfDataChanged(const EvfFrameRecord &record);
+    // Ends of one fetch of the frame loop (sent by its command).
+    enum EvfFetchEnd { EvfFetchStopped, EvfFetchBadFrame };
+    void evfFetchDidDeliver(EvfFrameRecord record);
+    void evfFetchDidEnd(EvfFetchEnd end);
+    // A fetch of the frame loop is queued or running; no second one is posted meanwhile.
+    bool isEvfFetchPending() const { return m_isEvfFetchPending; }
+    // Focus-change codes 10..15: large, medium, small step closer, then small, medium, large further.
+    void changeFocusInLiveViewMode(EdsInt32 focusChangeCode);
+    static EdsInt32 edsEvfDriveLensFromFocusChangeDirection(EdsInt32 focusChangeCode);
+    // Writes to the camera; evfZoom and evfZoomPosition follow when a frame reports them.
+    void changeEvfZoom(int zoom);
+    void changeEvfZoomPosition(const QPointF &position);
+    // Stored at once, then written.
+    void changeEvfDepthOfFieldPreview(int value);
+    // Bad frames in a row after which the loop stops with an error.
+    static constexpr int MaximumConsecutiveBadEvfFrames = 5;
 
 signals:
     void imageDownloadDestinationChanged();
@@ -145,9 +190,19 @@ private:
     quint64 m_sessionGeneration = 0;
     bool m_eventHandlersInstalled = false;
     bool m_areSettingsRead = false;
+    void setupLiveViewState();
+    std::atomic<EdsInt32> m_evfModeForWorkers{0};
+    std::atomic<EdsUInt32> m_evfOutputDeviceForWorkers{0};
+    std::atomic<EdsInt32> m_evfDepthOfFieldPreviewForWorkers{0};
+    bool m_isEvfFetchPending = false;
+    int m_consecutiveBadEvfFrames = 0;
     void setAreSettingsRead(bool read);
     void postSettingsReadBarrier(quint64 session, int round);
     void settingsReadDidFinish(quint64 session, int round);
+    void postBulbShootingEnd();
+    quint64 m_bulbStartSession = 0;  // the session in which an opening is queued (0: none)
+    bool m_bulbEndRequested = false; // a closing is queued, or waits for its pause
+    bool m_bulbEndFailed = false;    // the last closing failed: the next one waits
 };
 
 Q_DECLARE_OPAQUE_POINTER(EdsBaseRef)

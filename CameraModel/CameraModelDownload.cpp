@@ -5,10 +5,10 @@
 #include "Commands/DownloadCommand.h"
 #include "KorvelleAssert.h"
 #include "NotificationCenter.h"
+#include "StagingArea.h"
 #include "ValueTransformerRegistry.h"
 
 #include <QDir>
-#include <cerrno>
 #include <QFile>
 #include <QFileInfo>
 
@@ -92,13 +92,19 @@ QString CameraModel::getDirectoryItemPath(EdsDirectoryItemRef item)
 void CameraModel::downloadImage(EdsDirectoryItemRef item, const QString &targetPath)
 {
     KORVELLE_PARAMETER_ASSERT(item);
-    if (!QFileInfo(targetPath).absoluteDir().exists()) {
-        // Nowhere to put the picture: give the camera its file back and tell the user.
-        cancelDownloadImage(item);
-        handleError(Error::errorWithOSStatus(ENOENT));
-        return;
+    // Recorded before anything else happens to it, so that a transfer cut short is finished or
+    // reported at the next start. A target folder that is missing does not stop the transfer:
+    // the picture is then kept in the staging area until the library can take it.
+    QString journalId;
+    if (StagingArea *area = StagingArea::current()) {
+        EdsDirectoryItemInfo info{};
+        if (EdsGetDirectoryItemInfo(item, &info) == EDS_ERR_OK) {
+            info.szFileName[sizeof info.szFileName - 1] = '\0';
+            journalId = area->journal().recordRequest(cameraName().toString(), QFile::decodeName(info.szFileName),
+                                                      qint64(info.size), targetPath, imageDownloadDestination() == DestinationBoth);
+        }
     }
-    postCommand(std::make_shared<DownloadCommand>(shared_from_this(), item, targetPath));
+    postCommand(std::make_shared<DownloadCommand>(shared_from_this(), item, targetPath, journalId));
 }
 
 void CameraModel::cancelDownloadImage(EdsDirectoryItemRef item)

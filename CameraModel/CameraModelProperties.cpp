@@ -261,13 +261,3 @@ void CameraModel::refreshExposureBracketingIncrementPossibleValues()
 {
     // Exposure bracketing fills this in.
 }
-
-void CameraModel::refreshLiveViewData()
-{
-    // Live view fills this in.
-}
-
-void CameraModel::handleBulbExposureTimeChanged(EdsUInt32)
-{
-    // Bulb exposures fill this in.
-}

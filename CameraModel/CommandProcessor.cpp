@@ -41,6 +41,19 @@ void CommandProcessor::postCommand(std::shared_ptr<Command> command)
     m_queue.push_back(std::move(command));
 }
 
+bool CommandProcessor::isBusy() const
+{
+    // The worker takes the queue's lock under its own: never the other way round.
+    return queuedCommandCount() > 0 || m_executionThread->isExecuting();
+}
+
+int CommandProcessor::removeQueuedCommands(const std::function<bool(const Command &)> &predicate)
+{
+    std::lock_guard lock(m_threadLock);
+    const auto removed = std::erase_if(m_queue, [&](const std::shared_ptr<Command> &command) { return predicate(*command); });
+    return int(removed);
+}
+
 std::shared_ptr<Command> CommandProcessor::getCommandFromQueue()
 {
     std::lock_guard lock(m_threadLock);

@@ -3,6 +3,7 @@
 #include "ProcessorThreadDelegate.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -32,6 +33,11 @@ public:
     // The worker has left its loop (after `stop`).
     bool isFinished() const;
     int queuedCommandCount() const;
+    // Commands queued or running.
+    bool isBusy() const;
+    // Takes the queued commands for which `predicate` holds out of the queue (a running one
+    // is left alone); returns how many.
+    int removeQueuedCommands(const std::function<bool(const Command &)> &predicate);
 
     std::shared_ptr<Command> processorThreadGetNextCommand(ProcessorThread *thread) override;
     void processorThreadRepostCommand(ProcessorThread *thread, std::shared_ptr<Command> command) override;

@@ -69,6 +69,12 @@ bool ProcessorThread::isFinished() const
     return m_state->finished.load();
 }
 
+bool ProcessorThread::isExecuting() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->executing;
+}
+
 void ProcessorThread::run(ProcessorThread *self, std::shared_ptr<State> state, QString name)
 {
     QThread::currentThread()->setObjectName(name);

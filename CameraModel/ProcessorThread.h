@@ -32,6 +32,8 @@ public:
     bool isCancelled() const;
     // True once the loop has ended.
     bool isFinished() const;
+    // A command is running right now.
+    bool isExecuting() const;
 
 private:
     struct State

@@ -1,7 +1,9 @@
 #include "AppDelegate.h"
 #include "CustomLogger.h"
 #include "Localization.h"
+#include "MainWindowController.h"
 #include "Simulator/CameraSimulator.h"
+#include "SimulatedCameraMenu.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -36,6 +38,7 @@ int main(int argc, char *argv[])
     CameraSimulator::instance().attachDefaultCameras();
 
     AppDelegate appDelegate;
+    new SimulatedCameraMenu(appDelegate.mainWindowController());
     QTimer::singleShot(0, &appDelegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
 }

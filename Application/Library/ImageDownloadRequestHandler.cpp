@@ -2,19 +2,27 @@
 
 #include "LibraryContentModel.h"
 
+#include <FilePlacement.h>
+#include <Localization.h>
+
 #include <CameraCollection.h>
 #include <CameraModel.h>
+#include <Commands/PressShutterButtonCommand.h>
 #include <KorvelleAssert.h>
 #include <NotificationCenter.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 namespace {
 int requestCounter = 0;
+// Shots fired whose files have not all been offered yet (main thread).
+int shotsAwaited = 0;
 } // namespace
 
 ImageDownloadRequestHandler::ImageDownloadRequestHandler(CameraCollection *cameraCollection,
@@ -23,6 +31,7 @@ ImageDownloadRequestHandler::ImageDownloadRequestHandler(CameraCollection *camer
     , m_cameraCollection(cameraCollection)
     , m_libraryContentModel(libraryContentModel)
 {
+    shotsAwaited = 0;   // one handler per run of the application
 }
 
 void ImageDownloadRequestHandler::subscribe()
@@ -30,6 +39,18 @@ void ImageDownloadRequestHandler::subscribe()
     NotificationCenter::defaultCenter().addObserver(
         CameraModelImageDownloadingRequestNotificationString, nullptr,
         [this](const Notification &notification) { imageDownloadingRequested(notification); }, this);
+    NotificationCenter::defaultCenter().addObserver(ImageCaptureDidStartNotificationName, nullptr, [this](const Notification &) {
+        // Only shots that come to the computer are awaited.
+        const std::shared_ptr<CameraModel> camera = m_cameraCollection->activeCamera();
+        if (camera && camera->imageDownloadDestination() != 1)
+            ++shotsAwaited;
+    }, this);
+}
+
+int ImageDownloadRequestHandler::filesAwaitedFromCamera(int filesPerShot)
+{
+    // The shot under way has already offered some of its files.
+    return qMax(0, shotsAwaited * filesPerShot - (requestCounter > 0 ? filesPerShot - requestCounter : 0));
 }
 
 int ImageDownloadRequestHandler::numOfFileToDownload()
@@ -40,6 +61,27 @@ int ImageDownloadRequestHandler::numOfFileToDownload()
 void ImageDownloadRequestHandler::setNumOfFileToDownload(int count)
 {
     requestCounter = count;
+}
+
+QString ImageDownloadRequestHandler::fitToNameLimits(const QString &libraryPath, const QString &path)
+{
+    // Each name below the library is cut to what the file system allows.
+    const QString root = QDir::cleanPath(libraryPath);
+    if (!path.startsWith(root + QLatin1Char('/')))
+        return FilePlacement::fitNameToLimit(path);
+    const int limit = FilePlacement::nameLimit(root + QLatin1Char('/'));
+    QStringList parts = path.mid(root.size() + 1).split(QLatin1Char('/'));
+    for (QString &part : parts)
+        part = FilePlacement::fitComponentToLimit(part, limit);
+    return root + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+}
+
+TemporaryDownloadRecovery::Result ImageDownloadRequestHandler::placeKeptPictures()
+{
+    const auto result = TemporaryDownloadRecovery::placeKeptPictures(m_libraryContentModel->libraryPath());
+    for (const QString &path : result.placedPaths)
+        emit keptPicturePlaced(path);
+    return result;
 }
 
 void ImageDownloadRequestHandler::imageDownloadingRequested(const Notification &notification)
@@ -60,22 +102,31 @@ void ImageDownloadRequestHandler::imageDownloadingRequested(const Notification &
     if (requestCounter == 0)
         requestCounter = camera->numOfImageFilesForEachShot();
 
+    // Pictures the library could not take before go in first, if it can take them now.
+    placeKeptPictures();
+
     QString targetPath = m_libraryContentModel->generateNextImagePathWithoutExtension();
     if (!extension.isEmpty())
         targetPath += QLatin1Char('.') + extension;
+    targetPath = fitToNameLimits(m_libraryContentModel->libraryPath(), targetPath);
 
-    std::error_code code;
-    std::filesystem::create_directories(QFile::encodeName(QFileInfo(targetPath).path()).toStdString(), code);
-    if (code) {
-        camera->cancelDownloadImage(item);
-        emit errorOccurred(Error::errorWithOSStatus(code.value()));
-        return;
+    if (targetPath.contains(QChar::ReplacementCharacter)) {
+        // A name that is not valid text would be written as another folder: the picture is
+        // kept in the staging area instead, and the user is asked for another folder.
+        emit errorOccurred(Error(OSStatusErrorDomainName, EILSEQ,
+                                 LocalizedString("Library Path Not Text Error").arg(m_libraryContentModel->libraryPath())));
+    } else {
+        // A folder that cannot be made does not stop the transfer: the picture then stays in
+        // the staging area and the transfer's report says where and why.
+        std::error_code code;
+        std::filesystem::create_directories(QFile::encodeName(QFileInfo(targetPath).path()).toStdString(), code);
     }
 
     camera->downloadImage(item, targetPath);
     emit downloadQueued(targetPath);
     if (--requestCounter <= 0) {
         requestCounter = 0;
+        shotsAwaited = qMax(0, shotsAwaited - 1);
         if (m_libraryContentModel->isSequentialCounter())
             m_libraryContentModel->setSequentialCounterValue(m_libraryContentModel->sequentialCounterValue() + 1);
     }

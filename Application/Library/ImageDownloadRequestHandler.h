@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TemporaryDownloadRecovery.h"
+
 #include <Error.h>
 #include <Notification.h>
 
@@ -23,15 +25,26 @@ public:
     void subscribe();
     void imageDownloadingRequested(const Notification &notification);
 
+    // Places the pictures the library could not take before, if it can take them now (at each
+    // request, and when the library changes).
+    TemporaryDownloadRecovery::Result placeKeptPictures();
+    // `path` with each name below `libraryPath` cut to the file system's limit.
+    static QString fitToNameLimits(const QString &libraryPath, const QString &path);
+
+    // Files of the shots fired (and meant for the computer) that the camera has not offered yet.
+    static int filesAwaitedFromCamera(int filesPerShot);
+
     // Files still expected from the current shot; one counter for the whole process.
     static int numOfFileToDownload();
     static void setNumOfFileToDownload(int count);
 
 signals:
+    // A picture kept in the staging area is now in the library at `path`.
+    void keptPicturePlaced(const QString &path);
     // The transfer was queued to `targetPath`.
     void downloadQueued(const QString &targetPath);
-    // The target's folder could not be created (the transfer was cancelled on the camera), or no
-    // camera was there to transfer from. The application shows it in the main window.
+    // The library's folder name is not valid text (the picture is kept in the staging area), or
+    // no camera was there to transfer from. The application shows it in the main window.
     void errorOccurred(const Error &error);
 
 private:

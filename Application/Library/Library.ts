@@ -12,16 +12,32 @@
         <translation>Recovered pictures</translation>
     </message>
     <message>
-        <source>Picture Store Failed Error</source>
-        <translation>The picture could not be stored as %1 (%2). It is kept in %3 and will be moved into the library when Korvelle quits.</translation>
+        <source>Recovery Placed Message</source>
+        <translation>%1, not yet stored when Korvelle last stopped, is now stored as %2.</translation>
     </message>
     <message>
-        <source>Picture Size Mismatch Error</source>
-        <translation>The picture %1 arrived incomplete (%2 of %3 bytes). What arrived is kept in %4 and will be moved into the library when Korvelle quits.</translation>
+        <source>Recovery Incomplete Message</source>
+        <translation>%1 arrived incomplete before Korvelle last stopped; what arrived is kept as %2.</translation>
     </message>
     <message>
-        <source>Temporary Download Folder Error</source>
-        <translation>The folder for picture transfers cannot be created, so the picture was left on the camera. Check that your home folder is writable and has free space.</translation>
+        <source>Recovery Missing On Card Message</source>
+        <translation>%1 did not arrive; it is still on the camera's card.</translation>
+    </message>
+    <message>
+        <source>Recovery Missing Message</source>
+        <translation>%1 did not arrive before Korvelle last stopped.</translation>
+    </message>
+    <message>
+        <source>Recovery Kept Message</source>
+        <translation>%1 could not be stored in the library (%2); it is kept in %3 and will be placed as soon as the library can take it.</translation>
+    </message>
+    <message>
+        <source>Recovery Summary Title</source>
+        <translation>Pictures from the last session</translation>
+    </message>
+    <message>
+        <source>Library Path Not Text Error</source>
+        <translation>The library folder %1 has a name that is not valid text for this system, so pictures cannot be stored there under that name. Choose another folder.</translation>
     </message>
 </context>
 </TS>

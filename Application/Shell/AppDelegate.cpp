@@ -6,12 +6,15 @@
 #include "ApplicationMenu.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
+#include "CenterPanelViewController.h"
 #include "CommandProcessor.h"
 #include "CaptureActions.h"
 #include "ImageDownloadRequestHandler.h"
 #include "ImageModel.h"
 #include "LibraryContentModel.h"
+#include "LeftPanelViewController.h"
 #include "LibraryFileObject.h"
+#include "LiveViewMenuActions.h"
 #include "Localization.h"
 #include "MainThread.h"
 #include "MainWindowController.h"
@@ -24,6 +27,8 @@
 #include "SleepWakeMonitor.h"
 #include "TemporaryDownloadRecovery.h"
 #include "TimeSource.h"
+#include "QuitTransferWait.h"
+#include "UnixSignalNotifier.h"
 #include "UsageAnalytics.h"
 #include "WidgetDialogPresenter.h"
 #include "ValueTables/CameraValueTransformers.h"
@@ -32,14 +37,20 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QStatusBar>
 #include <QThread>
 #include <QUrl>
+
+#include <csignal>
 
 namespace {
 AppDelegate *theAppDelegate = nullptr;
 
 // How long quitting waits for the camera's queued work (a transfer in progress among it).
 constexpr double QuitCameraWorkTimeoutSeconds = 30.0;
+// How long quitting waits for the pictures of shots already fired; what is not placed by then
+// stays in the transfer journal for the next start.
+constexpr double QuitPicturesTimeoutSeconds = 60.0;
 
 // Where usage events are sent; nothing leaves the computer while it is empty.
 const QString UsageAnalyticsUploadAddressPreferenceKey = QStringLiteral("UsageAnalyticsUploadAddress");
@@ -76,6 +87,11 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_libraryContentModel = new LibraryContentModel(this);
     m_imageModel = new ImageModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
+    m_mainWindowController->setPaneView(MainWindowController::LeftPanel,
+                                        new LeftPanelViewController(m_cameraCollection, m_preferences));
+    auto *centerPanel = new CenterPanelViewController(nullptr, m_cameraCollection, m_preferences);
+    m_mainWindowController->setPreviewView(centerPanel);
+    LiveViewMenuActions::install(m_mainWindowController->menu(), m_cameraCollection, centerPanel, m_preferences, this);
     connectMenu();
 
     const QDBusConnection systemBus = options.systemBus.value_or(QDBusConnection::systemBus());
@@ -90,6 +106,10 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_libraryContentModel->bindToPreferences(m_preferences);
 
     subscribeToNotifications();
+
+    // Pictures the library could not take go in when it changes.
+    connect(m_libraryContentModel, &LibraryContentModel::libraryPathChanged, m_imageDownloadRequestHandler,
+            &ImageDownloadRequestHandler::placeKeptPictures);
 
     // Key paths through the active camera: they follow the camera as it changes.
     new ActiveCameraPropertyObserver(m_cameraCollection, "isSessionOpened", this,
@@ -113,6 +133,12 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     QApplication::setQuitOnLastWindowClosed(false);
     connect(m_mainWindowController.get(), &MainWindowController::windowClosed, this, &AppDelegate::terminate);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    // Logout (SIGTERM), Ctrl+C and a closed terminal quit as the Quit command does.
+    connect(new UnixSignalNotifier({SIGTERM, SIGINT, SIGHUP}, this), &UnixSignalNotifier::received, this, [this](int number) {
+        qInfo() << "Quitting on signal" << number;
+        m_quitBySignal = true;
+        terminate();
+    });
     // Stored usage events go out (when an upload address is configured) whenever the user
     // comes back to the application or leaves it.
     connect(qApp, &QGuiApplication::applicationStateChanged, m_analytics, [this](Qt::ApplicationState state) {
@@ -146,6 +172,7 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     m_launched = true;
     m_libraryContentModel->setIsReloadingEnabled(true);
+    replayTransferJournals();
     m_cameraCollection->start();
     if (m_showMainWindow)
         m_mainWindowController->show();
@@ -192,6 +219,9 @@ void AppDelegate::subscribeToNotifications()
     m_imageDownloadRequestHandler->subscribe();
     connect(m_imageDownloadRequestHandler, &ImageDownloadRequestHandler::errorOccurred, window,
             &MainWindowController::presentError);
+    connect(m_imageDownloadRequestHandler, &ImageDownloadRequestHandler::keptPicturePlaced, window, [window](const QString &path) {
+        window->statusBar()->showMessage(LocalizedString("Kept Picture Placed Status").arg(path));
+    });
 }
 
 void AppDelegate::connectMenu()
@@ -285,7 +315,9 @@ void AppDelegate::computerDidWake()
 
 void AppDelegate::handleCaptureMenuItemPressed()
 {
-    CaptureActions::handleCaptureMenuItemPressed(activeCamera(), m_preferences, m_dialogs);
+    if (m_terminating)
+        return;   // no new shots while quitting
+    CaptureActions::handleCaptureMenuItemPressed(activeCamera(), m_preferences);
 }
 
 void AppDelegate::showAboutDialog()
@@ -304,7 +336,10 @@ void AppDelegate::terminate()
     if (m_terminating)
         return;
     m_terminating = true;
-    applicationShouldTerminate();
+    // Nobody is there to answer a question at logout.
+    if (!m_quitBySignal)
+        applicationShouldTerminate();
+    waitForPicturesInTransfer();
     applicationWillTerminate();
     QCoreApplication::quit();
 }
@@ -353,10 +388,32 @@ void AppDelegate::finishQueuedCameraWork()
 
 void AppDelegate::removeTemporaryDownloadFolder()
 {
-    // Pictures still there go into the library rather than away with the folder.
-    const auto result = TemporaryDownloadRecovery::recoverTemporaryDownloads(m_libraryContentModel->libraryPath());
-    for (const QString &path : result.recoveredPaths)
-        qWarning() << "A picture left in the temporary download folder was kept as" << path;
-    for (const Error &error : result.errors)
-        qWarning() << "A picture stays in the temporary download folder:" << error.localizedDescription();
+    // Pictures not yet placed stay with the transfer journal for the next start.
+    TemporaryDownloadRecovery::releaseCurrentArea();
+}
+
+void AppDelegate::replayTransferJournals()
+{
+    // Transfers that earlier runs left unfinished; the user is told once, in the status bar.
+    const auto result = TemporaryDownloadRecovery::replayJournals(m_libraryContentModel->libraryPath());
+    if (!result.isEmpty())
+        m_mainWindowController->statusBar()->showMessage(result.summary());
+}
+
+void AppDelegate::waitForPicturesInTransfer()
+{
+    CameraModel *camera = activeCamera();
+    QStatusBar *statusBar = m_mainWindowController->statusBar();
+    QString dropped;
+    if (const int presses = QuitTransferWait::dropQueuedShutterPresses(camera)) {
+        dropped = LocalizedString("Quit Dropped Shots Status").arg(presses);
+        statusBar->showMessage(dropped);
+        qInfo().noquote() << dropped;
+    }
+    const bool all = QuitTransferWait::waitForPictures(camera, QuitPicturesTimeoutSeconds, [&](int count) {
+        if (count > 0)
+            statusBar->showMessage((LocalizedString("Waiting For Pictures Status").arg(count) + QLatin1Char(' ') + dropped).trimmed());
+    });
+    if (!all)
+        qWarning() << "Pictures still in transfer at quit stay in the transfer journal for the next start";
 }

@@ -99,6 +99,8 @@ private:
     void applicationWillTerminate();
     void finishQueuedCameraWork();
     void removeTemporaryDownloadFolder();
+    void replayTransferJournals();
+    void waitForPicturesInTransfer();
 
     PreferenceStore &m_preferences;
     std::unique_ptr<DialogPresenter> m_ownedDialogs;
@@ -115,6 +117,7 @@ private:
     bool m_launched = false;
     bool m_terminating = false;
     bool m_cleanedUp = false;
+    bool m_quitBySignal = false;
 };
 
 // The application object, reachable from anywhere.

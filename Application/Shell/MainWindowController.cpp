@@ -197,6 +197,16 @@ QWidget *MainWindowController::paneView(Pane pane) const
     return splitterOf(pane)->widget(indexOf(pane));
 }
 
+void MainWindowController::setPreviewView(QWidget *view)
+{
+    const QList<int> sizes = m_centerSplitView->sizes();
+    if (QWidget *old = m_centerSplitView->replaceWidget(0, view))
+        old->deleteLater();
+    applyLimits(view, Qt::Vertical, PreviewLimits);
+    m_centerSplitView->setCollapsible(0, false);
+    m_centerSplitView->setSizes(sizes);
+}
+
 bool MainWindowController::isPaneCollapsed(Pane pane) const
 {
     return splitterOf(pane)->sizes().value(indexOf(pane)) == 0;

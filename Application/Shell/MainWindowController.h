@@ -34,6 +34,8 @@ public:
     // Panels. The views replace the placeholders at their place.
     void setPaneView(Pane pane, QWidget *view);
     QWidget *paneView(Pane pane) const;
+    // The centre's upper part (picture review and live view) replaces its placeholder.
+    void setPreviewView(QWidget *view);
     bool isPaneCollapsed(Pane pane) const;
     void setPaneCollapsed(Pane pane, bool collapsed);
     // A press on one segment of the panel toggles: collapses or expands that pane, then

@@ -160,8 +160,76 @@
         <translation>https://korvelle.example.org/</translation>
     </message>
     <message>
-        <source>Bulb capture unavailable</source>
-        <translation>Bulb exposures are not available in this version of Korvelle.</translation>
+        <source>Library tab</source>
+        <translation>Library</translation>
+    </message>
+    <message>
+        <source>Camera tab</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Tasks tab</source>
+        <translation>Tasks</translation>
+    </message>
+    <message>
+        <source>Library tab placeholder</source>
+        <translation>The library will list the folders of your pictures here, newest shots first, with their thumbnails below the preview.</translation>
+    </message>
+    <message>
+        <source>Tasks tab placeholder</source>
+        <translation>Interval shooting, focus bracketing and exposure bracketing will be set up and started here.</translation>
+    </message>
+    <message>
+        <source>Simulated Camera menu</source>
+        <translation>Simulated Camera</translation>
+    </message>
+    <message>
+        <source>Mode Dial menu</source>
+        <translation>Turn Mode Dial</translation>
+    </message>
+    <message>
+        <source>Picture tab</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Live view tab</source>
+        <translation>Live View</translation>
+    </message>
+    <message>
+        <source>Focus large step closer menu item</source>
+        <translation>Focus: Large Step Closer</translation>
+    </message>
+    <message>
+        <source>Focus medium step closer menu item</source>
+        <translation>Focus: Medium Step Closer</translation>
+    </message>
+    <message>
+        <source>Focus small step closer menu item</source>
+        <translation>Focus: Small Step Closer</translation>
+    </message>
+    <message>
+        <source>Focus small step further menu item</source>
+        <translation>Focus: Small Step Further</translation>
+    </message>
+    <message>
+        <source>Focus medium step further menu item</source>
+        <translation>Focus: Medium Step Further</translation>
+    </message>
+    <message>
+        <source>Focus large step further menu item</source>
+        <translation>Focus: Large Step Further</translation>
+    </message>
+    <message>
+        <source>Waiting For Pictures Status</source>
+        <translation>Waiting for pictures before quitting: %1 still to store…</translation>
+    </message>
+    <message>
+        <source>Kept Picture Placed Status</source>
+        <translation>A picture kept while the library could not take it is now stored as %1.</translation>
+    </message>
+    <message>
+        <source>Quit Dropped Shots Status</source>
+        <translation>Shutter presses not fired because Korvelle is quitting: %1.</translation>
     </message>
 </context>
 </TS>

@@ -1,111 +1,68 @@
 #include "DownloadCommand.h"
 
 #include "CameraModel.h"
+#include "FilePlacement.h"
 #include "Localization.h"
 #include "MainThread.h"
-#include "PreferenceStore.h"
+#include "StagingArea.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
+#include <filesystem>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
-
-// Same key text as the preference of the library's naming.
-const QString CounterNumberOfDigitsKey = QStringLiteral("CounterNumberOfDigits");
 
 // Codes of the program's own errors of a transfer.
 constexpr qint64 TemporaryFolderErrorCode = 101;
 constexpr qint64 SizeMismatchErrorCode = 102;
 
-QString counterText(int value)
+// Room left for other writers beside a staged picture.
+constexpr qint64 StagingMarginBytes = 1 << 20;
+
+bool hasRoomFor(const QString &folder, qint64 size)
 {
-    qint64 digits = PreferenceStore::standard().integerValue(CounterNumberOfDigitsKey);
-    if (digits <= 0 || digits > 20)
-        digits = 5;
-    return QStringLiteral("%1").arg(value, int(digits), 10, QLatin1Char('0'));
+    const QByteArray path = QFile::encodeName(folder);
+    struct statvfs info{};
+    if (::access(path.constData(), W_OK) != 0 || ::statvfs(path.constData(), &info) != 0)
+        return false;
+    return qint64(info.f_bavail) * qint64(info.f_frsize) >= size + StagingMarginBytes;
 }
 
-// Copies `source` into a new file `target` (never an existing one); removes a partial copy.
-int copyToNewFile(const QByteArray &source, const QByteArray &target)
+QString systemMessage(int error)
 {
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return error;
-    }
-    int error = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        for (ssize_t written = 0; written < n && !error;) {
-            const ssize_t w = ::write(out, buffer + written, size_t(n - written));
-            if (w < 0 && errno != EINTR)
-                error = errno;
-            else if (w > 0)
-                written += w;
-        }
-        if (error)
-            break;
-    }
-    if (!error && ::fsync(out) != 0)
-        error = errno;
-    if (::close(out) != 0 && !error)
-        error = errno;
-    ::close(in);
-    if (error)
-        ::unlink(target.constData());
-    return error;
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// One attempt to place `source` at `target` without replacing anything there.
-int placeWithoutReplacing(const QByteArray &source, const QByteArray &target)
+// The camera library's codes for a failure of the computer's own file, as the system's;
+// 0 for any other code.
+int localFileError(EdsError code)
 {
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    switch (code) {
+    case EDS_ERR_FILE_DISK_FULL_ERROR:
+        return ENOSPC;
+    case EDS_ERR_FILE_OPEN_ERROR:
+    case EDS_ERR_FILE_IO_ERROR:
+    case EDS_ERR_FILE_WRITE_ERROR:
+        return EIO;
+    default:
         return 0;
-    int error = errno;
-    if (error == EINVAL || error == ENOSYS) {
-        // The file system cannot rename without replacing: a hard link can.
-        if (::link(source.constData(), target.constData()) == 0) {
-            ::unlink(source.constData());
-            return 0;
-        }
-        error = errno;
     }
-    if (error == EXDEV || error == EPERM || error == EOPNOTSUPP) {
-        error = copyToNewFile(source, target);
-        if (!error)
-            ::unlink(source.constData());
-    }
-    return error;
 }
 
 } // namespace
 
 DownloadCommand::DownloadCommand(std::shared_ptr<CameraModel> cameraModel, EdsDirectoryItemRef directoryItem,
-                                 QString targetPath)
+                                 QString targetPath, QString journalId)
     : CameraCommand(std::move(cameraModel))
     , m_directoryItem(directoryItem)
     , m_targetPath(std::move(targetPath))
+    , m_journalId(std::move(journalId))
 {
     if (m_directoryItem)
         EdsRetain(m_directoryItem);
@@ -117,117 +74,138 @@ DownloadCommand::~DownloadCommand()
         EdsRelease(m_directoryItem);
 }
 
-QString DownloadCommand::intermediateFilePath() const
+QString DownloadCommand::chooseStagingPath(StagingArea *area, qint64 size) const
 {
-    const QString folder = CameraModel::tempDownloadPath();
-    if (folder.isEmpty())
-        return {};
-    // A file left by an earlier failed move is a picture too: never write over it.
-    return nextFreePath(QDir(folder).filePath(QFileInfo(m_targetPath).fileName()));
-}
-
-QString DownloadCommand::nextFreePath(const QString &path)
-{
-    const QFileInfo info(path);
-    QSet<QString> taken;
-    const QStringList entries = info.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries)
-        taken.insert(entry.toCaseFolded());
-    if (!taken.contains(info.fileName().toCaseFolded()))
-        return path;
-
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot > 0 ? name.left(dot) : name;
-    const QString extension = dot > 0 ? name.mid(dot) : QString();
-    for (int counter = 1;; ++counter) {
-        const QString candidate = QStringLiteral("%1(%2)%3").arg(base, counterText(counter), extension);
-        if (!taken.contains(candidate.toCaseFolded()))
-            return info.dir().filePath(candidate);
-    }
-}
-
-QString DownloadCommand::moveWithoutReplacing(const QString &source, const QString &target, int *errorCode)
-{
-    const QByteArray from = QFile::encodeName(source);
-    // A few rounds in case another writer takes the free name between the check and the move.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = nextFreePath(target);
-        const int error = placeWithoutReplacing(from, QFile::encodeName(candidate));
-        if (error == 0)
-            return candidate;
-        if (error != EEXIST) {
-            if (errorCode)
-                *errorCode = error;
-            return {};
-        }
-    }
-    if (errorCode)
-        *errorCode = EEXIST;
+    // Beside the target first: the final rename then stays on one file system.
+    const QString folder = QFileInfo(m_targetPath).path();
+    if (QFileInfo(folder).isDir() && hasRoomFor(folder, size))
+        return FilePlacement::fitNameToLimit(QDir(folder).filePath(
+            QStringLiteral(".%1.%2.staging").arg(QFileInfo(m_targetPath).fileName(), area->instance())));
+    if (hasRoomFor(area->folder(), size))
+        return area->stagingPathFor(QFileInfo(m_targetPath).fileName());
     return {};
 }
 
 bool DownloadCommand::execute()
 {
-    const QString intermediatePath = intermediateFilePath();
-    EdsStreamRef stream = nullptr;
+    StagingArea *area = StagingArea::current();
+    const CameraModel *model = cameraModel();
+    const bool cardCopy = model && model->imageDownloadDestination() == 3;
 
     EdsDirectoryItemInfo info{};
     EdsError result = EdsGetDirectoryItemInfo(m_directoryItem, &info);
     if (result != EDS_ERR_OK) {
         EdsDownloadCancel(m_directoryItem);
-    } else if (intermediatePath.isEmpty()) {
-        // Without a temporary folder the transfer cannot go anywhere.
-        EdsDownloadCancel(m_directoryItem);
-        reportStoreError(KorvelleErrorDomainName, TemporaryFolderErrorCode, LocalizedString("Temporary Download Folder Error"));
-        return true;
-    } else {
-        const QString target = m_targetPath;
-        notifyModel([target](CameraModel *model) { model->imageDownloadingIsAboutToStart(target); });
-
-        result = EdsCreateFileStreamEx(QFile::encodeName(intermediatePath).constData(),
-                                       kEdsFileCreateDisposition_CreateAlways, kEdsAccess_ReadWrite, &stream);
-        if (result == EDS_ERR_OK)
-            result = EdsSetProgressCallback(stream, &DownloadCommand::progressCallback,
-                                            kEdsProgressOption_Periodically, this);
-        if (result == EDS_ERR_OK)
-            result = EdsDownload(m_directoryItem, info.size, stream);
-        if (result == EDS_ERR_OK)
-            result = EdsDownloadComplete(m_directoryItem);
-        else
-            EdsDownloadCancel(m_directoryItem);
-    }
-
-    if (stream)
-        EdsRelease(stream);
-    if (result != EDS_ERR_OK) {
+        if (area)
+            area->journal().recordClosed(m_journalId);
         reportError(result);
         return true;
     }
-
-    // A file of another size than announced is not the picture: keep what arrived, report it.
-    const QFileInfo intermediate(intermediatePath);
-    if (!intermediate.exists() || intermediate.size() != qint64(info.size)) {
-        reportStoreError(KorvelleErrorDomainName, SizeMismatchErrorCode, LocalizedString("Picture Size Mismatch Error")
-                             .arg(QFileInfo(m_targetPath).fileName())
-                             .arg(intermediate.exists() ? intermediate.size() : 0)
-                             .arg(info.size)
-                             .arg(intermediatePath));
+    if (!area) {
+        // Without a staging area the transfer cannot go anywhere.
+        EdsDownloadCancel(m_directoryItem);
+        reportStoreError(KorvelleErrorDomainName, TemporaryFolderErrorCode, LocalizedString("Temporary Download Folder Error"));
         return true;
     }
+    TransferJournal &journal = area->journal();
+    if (m_journalId.isEmpty())
+        m_journalId = journal.recordRequest(model ? model->cameraName().toString() : QString(),
+                                            QString::fromLatin1(info.szFileName), qint64(info.size), m_targetPath, cardCopy);
 
-    int error = 0;
-    const QString storedPath = intermediate.isReadable()
-        ? moveWithoutReplacing(intermediatePath, m_targetPath, &error) : QString();
-    if (storedPath.isEmpty()) {
-        if (!error)
-            error = EACCES;   // the transferred file cannot be read
-        reportStoreError(OSStatusErrorDomainName, error, LocalizedString("Picture Store Failed Error")
-                             .arg(m_targetPath, QString::fromLocal8Bit(std::strerror(error)), intermediatePath));
+    const QString staged = chooseStagingPath(area, qint64(info.size));
+    if (staged.isEmpty()) {
+        // No room anywhere. A camera that keeps its own copy is told so; otherwise the
+        // transfer is tried in the staging area all the same.
+        if (cardCopy) {
+            EdsDownloadCancel(m_directoryItem);
+            journal.recordClosed(m_journalId);
+            reportStoreError(OSStatusErrorDomainName, ENOSPC, LocalizedString("Picture No Room Error")
+                                 .arg(QFileInfo(m_targetPath).fileName(), QFileInfo(m_targetPath).path(), area->folder()));
+            return true;
+        }
+    }
+    const QString stagedPath = staged.isEmpty() ? area->stagingPathFor(QFileInfo(m_targetPath).fileName()) : staged;
+    journal.recordStaging(m_journalId, stagedPath);
+    m_finalPath = FilePlacement::nextFreePath(m_targetPath);
+
+    const QString announced = m_finalPath;
+    notifyModel([announced](CameraModel *model) { model->imageDownloadingIsAboutToStart(announced); });
+    EdsStreamRef stream = nullptr;
+    result = EdsCreateFileStreamEx(QFile::encodeName(stagedPath).constData(), kEdsFileCreateDisposition_CreateAlways,
+                                   kEdsAccess_ReadWrite, &stream);
+    if (result == EDS_ERR_OK)
+        result = EdsSetProgressCallback(stream, &DownloadCommand::progressCallback, kEdsProgressOption_Periodically, this);
+    if (result == EDS_ERR_OK)
+        result = EdsDownload(m_directoryItem, info.size, stream);
+    if (result == EDS_ERR_OK)
+        result = EdsDownloadComplete(m_directoryItem);
+    else
+        EdsDownloadCancel(m_directoryItem);
+    if (stream)
+        EdsRelease(stream);
+
+    if (result != EDS_ERR_OK) {
+        // Nothing arrived: nothing to keep. What did arrive stays for the next start, which
+        // keeps it aside as incomplete.
+        if (QFileInfo(stagedPath).size() <= 0) {
+            QFile::remove(stagedPath);
+            journal.recordClosed(m_journalId);
+        } else {
+            journal.recordIncomplete(m_journalId);
+        }
+        if (const int error = localFileError(result)) {
+            // The computer's disk failed, not the camera: say so in words.
+            const QString file = QFileInfo(m_targetPath).fileName();
+            const QString where = cardCopy ? LocalizedString("Picture Still On Card") : LocalizedString("Picture Lost Part Way");
+            reportStoreError(OSStatusErrorDomainName, error, LocalizedString("Picture Write Failed Error")
+                                 .arg(file, QFileInfo(stagedPath).path(), systemMessage(error), where));
+            return true;
+        }
+        reportError(result);
         return true;
     }
-    notifyModel([storedPath](CameraModel *model) { model->imageDownloadingCompleted(storedPath); });
+    finish(area, m_journalId, stagedPath, qint64(info.size));
     return true;
+}
+
+void DownloadCommand::finish(StagingArea *area, const QString &journalId, const QString &staged, qint64 size)
+{
+    TransferJournal &journal = area->journal();
+    const QString name = QFileInfo(m_targetPath).fileName();
+    const QFileInfo stagedInfo(staged);
+    // A file of another size than announced is not the picture: keep what arrived, report it.
+    const int syncError = FilePlacement::syncFile(QFile::encodeName(staged));
+    if (syncError || stagedInfo.size() != size) {
+        journal.recordIncomplete(journalId);
+        reportStoreError(KorvelleErrorDomainName, SizeMismatchErrorCode, LocalizedString("Picture Size Mismatch Error")
+                             .arg(name).arg(stagedInfo.exists() ? stagedInfo.size() : 0).arg(size).arg(staged));
+        return;
+    }
+
+    FilePlacement::Result placed;
+    const QString folder = QFileInfo(m_finalPath).path();
+    std::error_code code;
+    if (folder.contains(QChar::ReplacementCharacter))
+        placed = {{}, EILSEQ, QStringLiteral("naming the folder"), folder};   // not valid text: would be another folder
+    else if (std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), code); code)
+        placed = {{}, code.value(), QStringLiteral("creating the folder"), folder};
+    else
+        placed = FilePlacement::place(staged, m_finalPath, [&](const QString &candidate) {
+            journal.recordPlacing(journalId, candidate);
+        });
+    if (!placed.ok()) {
+        // The library cannot take it now: the picture stays staged and is placed later.
+        journal.recordKept(journalId);
+        reportStoreError(OSStatusErrorDomainName, placed.error, LocalizedString("Picture Store Failed Error")
+                             .arg(name, placed.operation, QFileInfo(m_targetPath).path(), systemMessage(placed.error), staged));
+        return;
+    }
+    journal.recordClosed(journalId);
+    if (placed.error)
+        qWarning("Stored %s, but could not %s %s: %s", qPrintable(placed.path), qPrintable(placed.operation),
+                 qPrintable(placed.failedPath), qPrintable(systemMessage(placed.error)));
+    const QString storedPath = placed.path;
+    notifyModel([storedPath](CameraModel *model) { model->imageDownloadingCompleted(storedPath); });
 }
 
 void DownloadCommand::reportStoreError(const QString &domain, qint64 code, const QString &text) const
@@ -238,8 +216,10 @@ void DownloadCommand::reportStoreError(const QString &domain, qint64 code, const
 
 EdsError DownloadCommand::progressCallback(EdsUInt32 percent, EdsVoid *context, EdsBool *outCancel)
 {
+    // At quit, once the wait for pictures in transfer is over, what is still running stops so
+    // that the camera's thread can end; the journal keeps the transfer for the next start.
     if (outCancel)
-        *outCancel = false;
+        *outCancel = MainThread::isShuttingDown();
     static_cast<DownloadCommand *>(context)->reportProgress(percent);
     return EDS_ERR_OK;
 }
@@ -247,7 +227,7 @@ EdsError DownloadCommand::progressCallback(EdsUInt32 percent, EdsVoid *context, 
 void DownloadCommand::reportProgress(EdsUInt32 percent)
 {
     CameraModel *model = cameraModel();
-    const QVariantMap record{{QStringLiteral("percentage"), percent}, {QStringLiteral("imageFilePath"), m_targetPath}};
+    const QVariantMap record{{QStringLiteral("percentage"), percent}, {QStringLiteral("imageFilePath"), m_finalPath}};
     // Waits for the main thread so that the observers see each percentage before the next.
     MainThread::sync([model, record] { model->imageDownloadingCompletedInPercent(record); });
 }

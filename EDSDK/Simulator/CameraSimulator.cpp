@@ -94,7 +94,18 @@ void CameraSimulator::attachDefaultCameras()
     }
     if (choice != QLatin1String("1") && choice != QLatin1String("2"))
         qWarning("KORVELLE_SIMULATED_CAMERAS=%s is not 0, 1, 2 or legacy; attaching one camera", qPrintable(choice));
-    attachCamera();
+    // Smaller pictures and a slower cable for runs that shoot many pictures (the loss campaign).
+    SimulatedCameraConfig first;
+    const QStringList size = qEnvironmentVariable("KORVELLE_SIMULATED_PICTURE_SIZE").split(QLatin1Char('x'));
+    if (size.size() == 2 && size.at(0).toInt() > 0 && size.at(1).toInt() > 0) {
+        first.pictureWidth = size.at(0).toInt();
+        first.pictureHeight = size.at(1).toInt();
+    }
+    bool ok = false;
+    const double speed = qEnvironmentVariable("KORVELLE_SIMULATED_TRANSFER_MBPS").toDouble(&ok);
+    if (ok && speed >= 0)
+        first.transferMegabytesPerSecond = speed;
+    attachCamera(first);
     if (choice == QLatin1String("2")) {
         SimulatedCameraConfig second;
         second.description = QStringLiteral("Canon EOS 6D Mark II");
@@ -199,6 +210,12 @@ void CameraSimulator::failNextFrames(int cameraId, int count)
 {
     if (const auto c = camera(cameraId))
         c->script().failNextFrames(count);
+}
+
+void CameraSimulator::damageNextFrames(int cameraId, int count)
+{
+    if (const auto c = camera(cameraId))
+        c->script().damageNextFrames(count);
 }
 
 void CameraSimulator::triggerWillSoonShutDown(int cameraId)

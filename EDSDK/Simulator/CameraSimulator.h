@@ -56,7 +56,8 @@ class CallScript;
 // kEdsPropID_Evf_Zoom (UInt32) and kEdsPropID_Evf_ZoomPosition (Point, top left of the magnified
 // area in 1056 x 704 live-view coordinates, kept inside the picture).
 //
-// Transfer: an item's bytes are rendered when its information or its data is first asked for.
+// Transfer: an item's bytes are rendered when its information or its data is first asked for
+// (at once, when KORVELLE_SIMULATOR_LEDGER names a ledger: see SimulatorLedger).
 // EdsDownload writes them in 20 pieces at transferMegabytesPerSecond, calling the stream's
 // progress callback (EdsSetProgressCallback works on streams) after each piece (5, 10 ... 100),
 // and makes the file durable before it answers; a write error answers its file code
@@ -77,6 +78,8 @@ public:
     // its old reference answers EDS_ERR_COMM_DISCONNECTED (EdsCloseSession: EDS_ERR_OK).
     void detachCamera(int cameraId);
     // Attaches what KORVELLE_SIMULATED_CAMERAS asks for: "1" (default), "0", "2" or "legacy".
+    // KORVELLE_SIMULATED_PICTURE_SIZE ("640x426") and KORVELLE_SIMULATED_TRANSFER_MBPS change
+    // the first camera's picture size and transfer speed.
     void attachDefaultCameras();
     // Back to no cameras, no scripted faults, empty logs, no pending events and no remembered
     // settings (tests call it between cases).
@@ -99,6 +102,8 @@ public:
     void delayCalls(int cameraId, const QString &function, double seconds);
     // The next `count` live-view frame requests answer EDS_ERR_OBJECT_NOTREADY.
     void failNextFrames(int cameraId, int count);
+    // The next `count` live-view frames are delivered (EDS_ERR_OK) but their bytes are no picture.
+    void damageNextFrames(int cameraId, int count);
     // Sends kEdsStateEvent_WillSoonShutDown (data: seconds left); the camera switches off after
     // SimulatedCameraConfig::willSoonShutDownSeconds unless kEdsCameraCommand_ExtendShutDownTimer
     // arrives first (answered with kEdsStateEvent_ShutDownTimerUpdate).

@@ -4,6 +4,7 @@
 #include "Core/CameraObject.h"
 #include "Core/DirectoryItemObject.h"
 #include "PictureFiles.h"
+#include "SimulatorLedger.h"
 #include "TimeSource.h"
 
 #include <cmath>
@@ -135,9 +136,16 @@ void SimulatedCamera::completeShot(const ShotSettings &settings, int fileNumber,
         return; // stored on the card only
     const auto dateTime = EdsUInt32(settings.dateTaken.toSecsSinceEpoch());
     for (PictureFiles::Kind kind : PictureFiles::filesForQuality(settings.imageQuality)) {
-        auto item = std::make_shared<DirectoryItemObject>(
-            weak_from_this(), PictureFiles::fileName(fileNumber, kind), PictureFiles::objectFormat(kind),
-            EdsUInt32(fileNumber), dateTime, [settings, kind] { return PictureFiles::render(settings, kind); });
+        const QString name = PictureFiles::fileName(fileNumber, kind);
+        std::function<QByteArray()> render = [settings, kind] { return PictureFiles::render(settings, kind); };
+        if (SimulatorLedger::isEnabled()) {
+            // The ledger needs the bytes now: the file counts as offered whatever happens next.
+            const QByteArray bytes = render();
+            SimulatorLedger::append(name, bytes);
+            render = [bytes] { return bytes; };
+        }
+        auto item = std::make_shared<DirectoryItemObject>(weak_from_this(), name, PictureFiles::objectFormat(kind),
+                                                          EdsUInt32(fileNumber), dateTime, std::move(render));
         CameraObject::postObjectEvent(m_reference, kEdsObjectEvent_DirItemRequestTransfer, item);
     }
 }

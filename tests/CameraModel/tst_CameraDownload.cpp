@@ -1,6 +1,7 @@
 #include "CameraTestSupport.h"
 
 #include "Error.h"
+#include "Localization.h"
 #include "NotificationCenter.h"
 #include "TimeSource.h"
 #include "ValueTables/CameraValueTransformers.h"
@@ -9,6 +10,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace CameraTestSupport;
 
@@ -29,6 +33,7 @@ private slots:
     void initTestCase()
     {
         TimeSource::setScale(0.05);
+        Localization::install();
         registerCameraValueTransformers();
         auto &center = NotificationCenter::defaultCenter();
         center.addObserver(CameraModelErrorNotificationString, nullptr, [this](const Notification &n) {
@@ -103,26 +108,43 @@ private slots:
         }
     }
 
+    void failedTransferIsReportedAndCancelled_data()
+    {
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("camera unplugged") << quint32(EDS_ERR_COMM_DISCONNECTED) << CanonSDKErrorDomainName
+                                          << Error::canonSDKErrorDescription(EDS_ERR_COMM_DISCONNECTED);
+        // A failure of the computer's own disk is told in words, not as a camera code.
+        QTest::newRow("disk full") << quint32(EDS_ERR_FILE_DISK_FULL_ERROR) << OSStatusErrorDomainName
+                                   << QString::fromLocal8Bit(strerror(ENOSPC));
+    }
     void failedTransferIsReportedAndCancelled()
     {
-        CameraSimulator::instance().failNextCalls(m_cameraId, "EdsDownload", EDS_ERR_COMM_DISCONNECTED, 10);
+        QFETCH(quint32, code);
+        QFETCH(QString, domain);
+        QFETCH(QString, text);
+        CameraSimulator::instance().failNextCalls(m_cameraId, "EdsDownload", code, 10);
         m_model->pressShutterButtonIsHalfPressed(false);
         QTRY_VERIFY_WITH_TIMEOUT(!m_errors.isEmpty(), 10000);
         QVERIFY(flushCommands(m_model));
-        QCOMPARE(m_errors.first(), Error::errorWithCanonSDKError(EDS_ERR_COMM_DISCONNECTED));
+        QCOMPARE(m_errors.first().domain(), domain);
+        QVERIFY2(m_errors.first().localizedDescription().contains(text), qPrintable(m_errors.first().localizedDescription()));
         QVERIFY(m_events.filter("completed").isEmpty());
         QVERIFY(CameraSimulator::instance().callLog(m_cameraId).contains("EdsDownloadCancel()"));
         QVERIFY(!m_model->isImageCaptureInProgress());
     }
 
-    void missingTargetFolderCancelsTheTransferAndSaysSo()
+    void missingTargetFolderIsMadeAndThePictureArrives()
     {
-        m_targetFolder = QDir(m_library.path()).filePath(QStringLiteral("gone"));
+        // The camera's picture is never given back for a missing folder: the folder is made.
+        m_targetFolder = QDir(m_library.path()).filePath(QStringLiteral("gone/deeper"));
         m_model->pressShutterButtonIsHalfPressed(false);
-        QTRY_VERIFY_WITH_TIMEOUT(CameraSimulator::instance().callLog(m_cameraId).contains("EdsDownloadCancel()"), 10000);
-        QVERIFY(!m_errors.isEmpty());
-        QCOMPARE(m_errors.first(), Error::errorWithOSStatus(ENOENT));
-        QVERIFY(m_events.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.filter("completed").size(), m_model->numOfImageFilesForEachShot(), 10000);
+        QVERIFY(m_errors.isEmpty());
+        QVERIFY(!CameraSimulator::instance().callLog(m_cameraId).contains("EdsDownloadCancel()"));
+        for (const QString &path : std::as_const(m_requestedPaths))
+            QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
     }
 
     void tempDownloadFolderIsCreated()

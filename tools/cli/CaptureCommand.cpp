@@ -13,8 +13,12 @@
 #include "PreferenceStore.h"
 #include "TemporaryDownloadRecovery.h"
 #include "TimeSource.h"
+#include "UnixSignalNotifier.h"
+#include "CommandProcessor.h"
 
 #include <QDir>
+
+#include <csignal>
 
 namespace {
 constexpr double StepTimeout = 60.0;   // one write, one library load or one shot with its transfers
@@ -34,12 +38,18 @@ bool parse(const QStringList &arguments, Options *options, QString *error)
         if (argument == QLatin1String("--count") && hasValue) {
             bool ok = false;
             options->count = arguments.at(++i).toInt(&ok);
-            if (!ok || options->count < 1) {
-                *error = QStringLiteral("--count needs a whole number of at least 1");
+            if (!ok || options->count < 0) {
+                *error = QStringLiteral("--count needs a whole number of at least 0 (0: only finish what earlier runs left)");
                 return false;
             }
         } else if (argument == QLatin1String("--library") && hasValue) {
             options->library = QDir(arguments.at(++i)).absolutePath();
+            // A name that is not valid text would come back as another folder's name.
+            if (options->library.contains(QChar::ReplacementCharacter)) {
+                *error = QStringLiteral("the library folder '%1' has a name that is not valid text for this system; "
+                                        "choose another folder").arg(options->library);
+                return false;
+            }
         } else if (argument == QLatin1String("--set") && hasValue) {
             const QString assignment = arguments.at(++i);
             const qsizetype equals = assignment.indexOf(QLatin1Char('='));
@@ -84,6 +94,16 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return 1;
     }
 
+    // Transfers an earlier run left unfinished: placed, kept aside or reported.
+    const auto replayed = TemporaryDownloadRecovery::replayJournals(library.libraryPath());
+    for (const QString &message : replayed.messages)
+        err << "korvelle-cli capture: " << message << "\n";
+
+    // SIGTERM, SIGINT and SIGHUP: no further shot; the files of the current one are awaited.
+    bool stopRequested = false;
+    UnixSignalNotifier signalNotifier({SIGTERM, SIGINT, SIGHUP});
+    QObject::connect(&signalNotifier, &UnixSignalNotifier::received, [&](int) { stopRequested = true; });
+
     CliCamera cli;
     const auto camera = cli.waitForReadyCamera(QStringLiteral("capture"), err);
     if (!camera)
@@ -124,7 +144,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         fail(e.localizedDescription());
     });
 
-    for (int shot = 1; shot <= options.count; ++shot) {
+    for (int shot = 1; shot <= options.count && !stopRequested; ++shot) {
         const int files = camera->numOfImageFilesForEachShot();
         finished = 0;
         camera->pressShutterButtonIsHalfPressed(false);
@@ -132,9 +152,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             failures << QStringLiteral("shot %1: the camera sent %2 of %3 files in time").arg(shot).arg(finished).arg(files);
     }
 
-    const auto recovery = TemporaryDownloadRecovery::recoverTemporaryDownloads(library.libraryPath());
-    for (const QString &path : recovery.recoveredPaths)
-        err << "korvelle-cli capture: kept an unfinished transfer as " << path << "\n";
+    // The camera's queue (transfers among it) is done before the staging area goes.
+    EventLoopWait::until([&] { return !camera->commandProcessor()->isBusy(); }, StepTimeout);
+    TemporaryDownloadRecovery::releaseCurrentArea();
     for (const QString &failure : std::as_const(failures))
         err << "korvelle-cli capture: " << failure << "\n";
     return failures.isEmpty() ? 0 : 1;

@@ -1,6 +1,6 @@
 #include <CameraCollection.h>
 #include <CameraModel.h>
-#include <Commands/DownloadCommand.h>
+#include <FilePlacement.h>
 #include <ImageDownloadRequestHandler.h>
 #include <LibraryContentModel.h>
 #include <Localization.h>
@@ -9,10 +9,12 @@
 #include <PreferenceKeys.h>
 #include <PreferenceStore.h>
 #include <Simulator/CameraSimulator.h>
+#include <StagingArea.h>
 #include <TemporaryDownloadRecovery.h>
 #include <TimeSource.h>
 #include <ValueTables/CameraValueTransformers.h>
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QSignalSpy>
@@ -44,6 +46,31 @@ class TestPictureDownload : public QObject
     std::unique_ptr<ImageDownloadRequestHandler> m_handler;
     // "progress:<file name>:<percent>", "done:<path>", "cancel", "error:<text>", in order.
     QStringList m_events;
+    QTemporaryDir m_ledgerDir;
+
+    // The SHA-256 of every file the camera offered, from its ledger.
+    QStringList ledgerHashes() const
+    {
+        QFile ledger(m_ledgerDir.filePath("ledger"));
+        QStringList hashes;
+        if (ledger.open(QIODevice::ReadOnly))
+            while (!ledger.atEnd())
+                hashes << QString::fromLatin1(ledger.readLine().trimmed().split('\t').value(2));
+        return hashes;
+    }
+    static QString hashOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly)
+            ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()) : QString();
+    }
+    // Shoots once and waits until the request handler has queued the shot's `files` transfers.
+    void shoot(int files)
+    {
+        QSignalSpy queued(m_handler.get(), &ImageDownloadRequestHandler::downloadQueued);
+        camera()->pressShutterButtonIsHalfPressed(false);
+        QTRY_COMPARE_WITH_TIMEOUT(queued.size(), files, 10000);
+    }
 
     std::shared_ptr<CameraModel> camera() const { return m_collection->activeCamera(); }
     QString folder() const { return m_lib + "/Folder_" + QDate::currentDate().toString("yyyy-MM-dd"); }
@@ -73,6 +100,7 @@ private slots:
         Localization::install();
         registerCameraValueTransformers();
         PreferenceDefaults::registerDefaults();
+        qputenv("KORVELLE_SIMULATOR_LEDGER", QFile::encodeName(m_ledgerDir.filePath("ledger")));
         auto &center = NotificationCenter::defaultCenter();
         center.addObserver(CameraModelImageDownloadingProgressNotificationString, nullptr, [this](const Notification &n) {
             m_events << QStringLiteral("progress:%1:%2")
@@ -127,7 +155,7 @@ private slots:
         m_library.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CameraSimulator::instance().reset();
-        QDir(CameraModel::tempDownloadPath()).removeRecursively();
+        QFile::remove(m_ledgerDir.filePath("ledger"));
     }
 
     void eachShotIsNamedFromOneCounterValue_data()
@@ -175,6 +203,11 @@ private slots:
             }
             QCOMPARE(last, 100);
         }
+        // The files are the camera's, byte for byte.
+        QStringList offered = ledgerHashes();
+        QCOMPARE(offered.size(), expected.size());
+        for (const QString &path : eventsStartingWith("done:"))
+            QVERIFY2(offered.removeOne(hashOf(path)), qPrintable(path));
         // The library sees the new files.
         QTRY_COMPARE_WITH_TIMEOUT(m_library->libraryRootFolder()->totalNumOfFiles(), int(expected.size()), 5000);
     }
@@ -216,65 +249,95 @@ private slots:
             QFile file(m_dir->filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QCOMPARE(DownloadCommand::nextFreePath(m_dir->filePath(target)), m_dir->filePath(expected));
+        QCOMPARE(FilePlacement::nextFreePath(m_dir->filePath(target)), m_dir->filePath(expected));
     }
 
-    void aFailedStoreIsReportedAndRecoveredAtQuit_data()
+    void anIncompleteFileIsReportedAndKept()
     {
-        QTest::addColumn<bool>("sizeDiffers");
-        QTest::newRow("move fails") << false;
-        QTest::newRow("size differs from the announced size") << true;
-    }
-    void aFailedStoreIsReportedAndRecoveredAtQuit()
-    {
-        QFETCH(bool, sizeDiffers);
         setQuality(LargeFineJpeg);
-        // Hold the transfer after the data has arrived, then spoil the file or its destination.
+        // Hold the transfer after the data has arrived, then spoil the staged file.
         CameraSimulator::instance().delayCalls(m_cameraId, "EdsDownloadComplete", 20);
         camera()->pressShutterButtonIsHalfPressed(false);
         QTRY_VERIFY_WITH_TIMEOUT(logHas("EdsDownloadComplete"), 10000);
-        const QString intermediate = CameraModel::tempDownloadPath() + "/IMG_00000.JPG";
-        if (sizeDiffers) {
-            QFile file(intermediate);
-            QVERIFY(file.open(QIODevice::Append));
-            file.write("tail");
-        } else {
-            QVERIFY(QDir(folder()).removeRecursively());
-            QFile blocker(folder());
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
-        }
+        const QStringList staged = QDir(folder()).entryList({".IMG_00000.JPG.*.staging"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(staged.size(), 1);
+        const QString stagedPath = folder() + "/" + staged.first();
+        QFile file(stagedPath);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("tail");
+        file.close();
         QTRY_COMPARE_WITH_TIMEOUT(eventsStartingWith("error:").size(), 1, 10000);
         const QString text = eventsStartingWith("error:").first();
-        QVERIFY2(text.contains(sizeDiffers ? "incomplete" : "could not be stored"), qPrintable(text));
-        QVERIFY2(text.contains(intermediate), qPrintable(text));
+        QVERIFY2(text.contains("IMG_00000.JPG arrived incomplete") && text.contains(stagedPath), qPrintable(text));
         QVERIFY(eventsStartingWith("done:").isEmpty());
-        const QByteArray kept = contents(intermediate);
-        QVERIFY(!kept.isEmpty());
-
-        // At quit the file goes into the library instead of being deleted.
-        m_collection->stop();
-        const auto result = TemporaryDownloadRecovery::recoverTemporaryDownloads(m_lib);
-        QVERIFY(result.errors.isEmpty());
-        QCOMPARE(result.recoveredPaths, QStringList{m_lib + "/Recovered pictures/IMG_00000.JPG"});
-        QCOMPARE(contents(result.recoveredPaths.first()), kept);
-        QVERIFY(!QFileInfo::exists(CameraModel::tempDownloadPath().isEmpty() ? QString() : intermediate));
+        QVERIFY(!QFile::exists(folder() + "/IMG_00000.JPG"));
+        QVERIFY(contents(stagedPath).endsWith("tail"));
+        // The journal keeps it for the next start, which puts it aside as incomplete.
+        QCOMPARE(StagingArea::current()->journal().openEntries().size(), 1);
+        QVERIFY(StagingArea::current()->journal().openEntries().first().incomplete);
+        StagingArea::current()->journal().recordClosed(StagingArea::current()->journal().openEntries().first().id);
     }
 
-    void aFolderThatCannotBeCreatedCancelsTheTransfer()
+    void aPictureTheLibraryCannotTakeIsKeptAndPlacedLater_data()
     {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder is a file") << "file" << "(while creating the folder)";
+        QTest::newRow("library name not valid text") << "not text" << "not valid text";
+    }
+    void aPictureTheLibraryCannotTakeIsKeptAndPlacedLater()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
         setQuality(LargeFineJpeg);
-        QFile blocker(folder());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        QSignalSpy errors(m_handler.get(), &ImageDownloadRequestHandler::errorOccurred);
-        camera()->pressShutterButtonIsHalfPressed(false);
-        QVERIFY(errors.wait(10000));
-        QCOMPARE(errors.first().first().value<Error>().domain(), OSStatusErrorDomainName);
-        QTRY_VERIFY_WITH_TIMEOUT(m_events.contains("cancel"), 5000);
-        QVERIFY(logHas("EdsDownloadCancel"));
+        QSignalSpy handlerErrors(m_handler.get(), &ImageDownloadRequestHandler::errorOccurred);
+        if (fault == "file") {
+            QFile blocker(folder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else {
+            m_library->setLibraryPath(QFile::decodeName(QFile::encodeName(m_lib) + "/caf\xe9"));
+            QTRY_VERIFY_WITH_TIMEOUT(m_library->libraryRootFolder(), 5000);
+        }
+        shoot(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!eventsStartingWith("error:").isEmpty(), 10000);
+        QStringList texts = eventsStartingWith("error:");
+        for (const auto &arguments : std::as_const(handlerErrors))
+            texts << arguments.first().value<Error>().localizedDescription();
+        const QString text = texts.join('\n');
+        // Which picture, why, and where it is kept.
+        QVERIFY2(text.contains("IMG_00000.JPG") && text.contains(message), qPrintable(text));
+        const QString keptIn = StagingArea::current()->journal().openEntries().value(0).stagedPath;
+        QVERIFY2(!keptIn.isEmpty() && text.contains(keptIn), qPrintable(text));
+        QVERIFY(!logHas("EdsDownloadCancel"));
         QVERIFY(eventsStartingWith("done:").isEmpty());
-        QCOMPARE(m_library->sequentialCounterValue(), 0);
-        QCOMPARE(ImageDownloadRequestHandler::numOfFileToDownload(), 1);   // left as it is
+
+        // Repaired: the kept picture goes in with the next shot.
+        if (fault == "file") {
+            QVERIFY(QFile::remove(folder()));
+        } else {
+            m_library->setLibraryPath(m_lib);
+            QTRY_VERIFY_WITH_TIMEOUT(m_library->libraryRootFolder(), 5000);
+        }
+        shoot(1);
+        QTRY_COMPARE_WITH_TIMEOUT(eventsStartingWith("done:").size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(StagingArea::current()->journal().openEntries().isEmpty(), 10000);
+        QStringList stored = QDir(folder()).entryList(QDir::Files);
+        QCOMPARE(stored, (QStringList{"IMG_00000.JPG", "IMG_00001.JPG"}));
+        QStringList offered = ledgerHashes();
+        for (const QString &name : stored)
+            QVERIFY2(offered.removeOne(hashOf(folder() + "/" + name)), qPrintable(name));
+        QVERIFY(!QFile::exists(keptIn));
+    }
+
+    void namesBelowTheLibraryAreCutToTheLimit()
+    {
+        const QString longName = QString(300, 'n') + "_00012.CR2";
+        const QString fitted = ImageDownloadRequestHandler::fitToNameLimits(m_lib, m_lib + "/" + QString(300, 'f') + "/" + longName);
+        const QStringList parts = fitted.mid(m_lib.size() + 1).split('/');
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(QFile::encodeName(parts[0]).size(), FilePlacement::nameLimit(m_lib + "/"));
+        QVERIFY(parts[1].endsWith("_00012.CR2"));
+        QCOMPARE(QFile::encodeName(parts[1]).size(), FilePlacement::nameLimit(m_lib + "/"));
     }
 };
 

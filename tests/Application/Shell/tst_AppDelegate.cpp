@@ -1,5 +1,9 @@
 #include "AppDelegate.h"
 #include "AppPaths.h"
+#include "ApplicationMenu.h"
+#include "CenterPanelViewController.h"
+#include "LiveViewModeViewController.h"
+#include "LiveViewPreviewView.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "ImageModel.h"
@@ -18,6 +22,9 @@
 #include "UsageAnalytics.h"
 
 #include <QProgressBar>
+#include <QStatusBar>
+
+#include <csignal>
 
 #include <QDir>
 #include <QDirIterator>
@@ -45,7 +52,11 @@ private slots:
     void quitAsksOnceAndLeavesNoTemporaryFolder_data();
     void quitAsksOnceAndLeavesNoTemporaryFolder();
     void captureCommandStoresThePictureAndSelectsIt();
+    void captureCommandInBulbModeTimesTheExposure();
     void quitDuringATransferKeepsThePicture();
+    void liveViewFromTheMenu();
+    void quitWithShotsQueuedKeepsEveryFiredPicture_data();
+    void quitWithShotsQueuedKeepsEveryFiredPicture();
 
 private:
     std::unique_ptr<AppDelegate> makeDelegate(std::optional<QDBusConnection> systemBus = {});
@@ -57,6 +68,7 @@ private:
 
     RecordingDialogs m_dialogs;
     QTemporaryDir m_analyticsDir;
+    QTemporaryDir m_ledgerDir;
 };
 
 void tst_AppDelegate::initTestCase()
@@ -64,6 +76,7 @@ void tst_AppDelegate::initTestCase()
     Localization::install();
     TimeSource::setScale(0.05);
     QVERIFY(m_analyticsDir.isValid());
+    qputenv("KORVELLE_SIMULATOR_LEDGER", QFile::encodeName(m_ledgerDir.filePath(QStringLiteral("ledger"))));
 }
 
 void tst_AppDelegate::init()
@@ -286,16 +299,19 @@ void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder()
 
     const int cameraId = attachSmallCamera();
     auto delegate = makeDelegate();
-    delegate->applicationDidFinishLaunching();
-    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
 
-    // A picture whose move into the library did not happen is still in the temporary folder.
+    // A picture an earlier run left in the temporary folder is taken into the library at start.
     const QString temporaryFolder = CameraModel::tempDownloadPath();
     const QByteArray bytes = QByteArray("picture bytes that must survive: ") + QTest::currentDataTag();
     QFile leftover(QDir(temporaryFolder).filePath(QStringLiteral("IMG_%1.JPG").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
     QVERIFY(leftover.open(QIODevice::WriteOnly));
     leftover.write(bytes);
     leftover.close();
+    QSignalSpy status(delegate->mainWindowController()->statusBar(), &QStatusBar::messageChanged);
+    delegate->applicationDidFinishLaunching();
+    QCOMPARE(status.size(), 1);
+    QVERIFY2(status.first().first().toString().contains(QStringLiteral("Recovered pictures")), qPrintable(status.first().first().toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
 
     if (byClosingTheWindow) {
         // Closing the last window quits.
@@ -372,6 +388,30 @@ void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
     UsageAnalytics::setSink({});
 }
 
+void tst_AppDelegate::captureCommandInBulbModeTimesTheExposure()
+{
+    const int cameraId = attachSmallCamera();
+    CameraSimulator::instance().setModeDial(cameraId, 4);
+    PreferenceStore::standard().setValue(BulbShootingMaximumTimePreferenceKey, 2.0);
+    auto delegate = makeDelegate();
+    QStringList events;
+    UsageAnalytics::setSink([&events](const QString &event, const QVariantMap &) { events << event; });
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate) && delegate->activeCamera()->isCameraInBulbMode(), 10000);
+    QSignalSpy selected(delegate->mainWindowController(), &MainWindowController::showLibraryFileObject);
+
+    delegate->handleCaptureMenuItemPressed();
+    QVERIFY(events.contains(QStringLiteral("Bulb capture button pressed")));
+    QVERIFY(!events.contains(QStringLiteral("Capture button pressed")));
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->activeCamera()->isBulbCaptureInProgress(), 10000);
+    // The exposure ends by itself at the maximum, and its picture reaches the library.
+    QVERIFY(selected.wait(20000));
+    QVERIFY(!delegate->activeCamera()->isBulbCaptureInProgress());
+    QVERIFY(QFileInfo(selected.first().first().toString()).size() > 0);
+    UsageAnalytics::setSink({});
+    PreferenceStore::standard().removeValue(BulbShootingMaximumTimePreferenceKey);
+}
+
 void tst_AppDelegate::quitDuringATransferKeepsThePicture()
 {
     PreferenceStore::standard().setValue(AskAboutFeedbackPreferenceKey, false);
@@ -398,6 +438,66 @@ void tst_AppDelegate::quitDuringATransferKeepsThePicture()
     QCOMPARE(added.size(), 1);
 }
 
+void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Quit command") << QStringLiteral("quit");
+    QTest::newRow("window closed") << QStringLiteral("close");
+    QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
+    QTest::newRow("SIGHUP") << QStringLiteral("SIGHUP");
+}
+
+void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
+{
+    QFETCH(QString, how);
+    PreferenceStore::standard().setValue(AskAboutFeedbackPreferenceKey, true);
+    QFile::remove(m_ledgerDir.filePath(QStringLiteral("ledger")));
+    const int cameraId = attachSmallCamera();
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->activeCamera()->av().isValid(), 10000);
+    const QString library = delegate->libraryContentModel()->libraryPath();
+    const QStringList before = wholePictures(library);
+    MainWindowController *window = delegate->mainWindowController();
+    QSignalSpy status(window->statusBar(), &QStatusBar::messageChanged);
+
+    // The first press fires; the camera is slow to answer, so the others are still queued.
+    CameraSimulator::instance().delayCalls(cameraId, QStringLiteral("EdsSendStatusCommand"), 2);
+    QSignalSpy fired(delegate->activeCamera(), &CameraModel::isImageCaptureInProgressChanged);
+    for (int press = 0; press < 4; ++press)
+        delegate->handleCaptureMenuItemPressed();
+    QVERIFY(fired.wait(10000));
+    if (how == QLatin1String("quit")) {
+        delegate->terminate();
+    } else if (how == QLatin1String("close")) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->close();
+    } else {
+        ::raise(how == QLatin1String("SIGTERM") ? SIGTERM : SIGHUP);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->isTerminating(), 10000);
+    QVERIFY(!delegate->cameraCollection()->isSDKProperlyInitialized());
+    // Nobody is asked anything at logout.
+    QCOMPARE(m_dialogs.feedbackQuestions, how.startsWith(QLatin1String("SIG")) ? 0 : 1);
+
+    // Every picture the camera offered is whole in the library; queued presses were not fired.
+    QFile ledger(m_ledgerDir.filePath(QStringLiteral("ledger")));
+    QVERIFY(ledger.open(QIODevice::ReadOnly));
+    const int offered = int(ledger.readAll().count('\n'));
+    QVERIFY(offered >= 1);
+    QStringList added = wholePictures(library);
+    for (const QString &path : before)
+        added.removeAll(path);
+    QCOMPARE(added.size(), offered);
+    QStringList messages;
+    for (const auto &arguments : std::as_const(status))
+        messages << arguments.first().toString();
+    QVERIFY2(messages.filter(QStringLiteral("Shutter presses not fired because Korvelle is quitting: 3.")).size() >= 1, qPrintable(messages.join('|')));
+    QVERIFY2(messages.filter(QStringLiteral("Waiting for pictures before quitting: 1 still to store")).size() >= 1, qPrintable(messages.join('|')));
+}
+
 QStringList tst_AppDelegate::wholePictures(const QString &folder)
 {
     QStringList pictures;
@@ -411,6 +511,71 @@ QStringList tst_AppDelegate::wholePictures(const QString &folder)
             pictures << file.fileName();
     }
     return pictures;
+}
+
+// Live view as the menu drives it: the toggle starts it and the centre panel turns to it, the
+// focus commands reach the lens, rotate turns the live picture, a drag on the magnified picture
+// moves the magnified area with the hand, and the toggle stops it and turns back.
+void tst_AppDelegate::liveViewFromTheMenu()
+{
+    const int cameraId = attachSmallCamera();
+    auto delegate = makeDelegate();
+    PreferenceStore::standard().setValue(SelectedPreviewPanelTabPreferenceKey, 0);
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+    CameraModel *camera = delegate->activeCamera();
+    ApplicationMenu *menu = delegate->mainWindowController()->menu();
+    auto *center = delegate->mainWindowController()->findChild<CenterPanelViewController *>();
+    QVERIFY(center);
+    LiveViewPreviewView *view = center->liveViewModeViewController()->liveViewPreviewView();
+    QTRY_VERIFY(menu->toggleLiveViewAction->isEnabled());
+    QCOMPARE(menu->toggleLiveViewAction->text(), QStringLiteral("Start Live View"));
+    QVERIFY(!menu->rotateImageLeftAction->isEnabled());
+
+    menu->toggleLiveViewAction->trigger();
+    QCOMPARE(center->currentIndex(), int(CenterPanelViewController::LiveViewTab));
+    QTRY_VERIFY_WITH_TIMEOUT(!view->image().isNull(), 10000);
+    QCOMPARE(menu->toggleLiveViewAction->text(), QStringLiteral("Stop Live View"));
+    QVERIFY(menu->focusLargeStepFurtherAction->isEnabled());
+
+    CameraSimulator::instance().clearCallLog(cameraId);
+    menu->focusLargeStepFurtherAction->trigger();
+    menu->focusSmallStepCloserAction->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(CameraSimulator::instance().callLog(cameraId).contains("EdsSendCommand(259, 1)"), 10000);
+    QVERIFY(CameraSimulator::instance().callLog(cameraId).contains("EdsSendCommand(259, 32771)"));
+
+    menu->rotateImageLeftAction->trigger();
+    QCOMPARE(view->imageUserRotationAngle(), 90.f);
+    menu->rotateImageRightAction->trigger();
+    QCOMPARE(view->imageUserRotationAngle(), 0.f);
+
+    camera->changeEvfZoom(5);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->evfZoom().toInt() == 5 && view->isGridBehindImage(), 10000);
+    const QPointF start = camera->evfZoomPosition();
+    CameraSimulator::instance().clearCallLog(cameraId);
+    view->resize(600, 400);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(view, QPoint(250, 200));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(250, 200));
+    QTRY_VERIFY_WITH_TIMEOUT(!CameraSimulator::instance().callLog(cameraId).filter("EdsSetPropertyData(0x508,").isEmpty(), 10000);
+    const QStringList written = CameraSimulator::instance().callLog(cameraId).filter("EdsSetPropertyData(0x508,").last()
+                                    .chopped(1).section('(', 1).split(QStringLiteral(", "));
+    QCOMPARE(written.size(), 3);
+    QVERIFY2(written[1].toInt() > int(start.x()), qPrintable(written.join(' '))); // the hand went left
+    QCOMPARE(written[2].toInt(), int(start.y()));
+    QCOMPARE(center->liveViewModeViewController()->accumulatedEvfZoomPositionPoint(), QPointF());
+    // From 5x to 10x the camera stays zoomed, yet the picture is magnified twice on screen.
+    QCOMPARE(view->digitalZoom(), 1);
+    camera->changeEvfZoom(10);
+    QTRY_COMPARE_WITH_TIMEOUT(view->digitalZoom(), 2, 10000);
+    camera->changeEvfZoom(1);
+    QTRY_VERIFY_WITH_TIMEOUT(view->digitalZoom() == 1 && !view->isGridBehindImage(), 10000);
+
+    menu->toggleLiveViewAction->trigger();
+    QCOMPARE(center->currentIndex(), int(CenterPanelViewController::PictureTab));
+    QTRY_VERIFY_WITH_TIMEOUT(!camera->isLiveViewModeActive() && view->image().isNull(), 10000);
+    QVERIFY(!menu->rotateImageLeftAction->isEnabled());
+    delegate->terminate();
 }
 
 QTEST_MAIN(tst_AppDelegate)

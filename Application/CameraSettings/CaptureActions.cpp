@@ -1,15 +1,10 @@
 #include "CaptureActions.h"
 
 #include "CameraModel.h"
-#include "DialogPresenter.h"
-#include "Error.h"
-#include "Localization.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "UsageAnalytics.h"
 #include "ValueTransformerRegistry.h"
-
-#include <QDebug>
 
 namespace {
 QString settingText(const char *transformerName, const QVariant &value)
@@ -18,21 +13,6 @@ QString settingText(const char *transformerName, const QVariant &value)
     if (!transformer || !value.isValid())
         return {};
     return transformer->transformedValue(value).toString();
-}
-
-// Bulb exposures are driven by the camera model once it offers them; until then the user is
-// told instead of the press being lost silently.
-template<typename Camera>
-bool startBulbExposure(Camera &camera, double seconds)
-{
-    if constexpr (requires { camera.bulbCaptureImageStart(seconds); }) {
-        camera.bulbCaptureImageStart(seconds);
-        return true;
-    } else {
-        Q_UNUSED(camera);
-        Q_UNUSED(seconds);
-        return false;
-    }
 }
 } // namespace
 
@@ -49,27 +29,19 @@ void CaptureActions::handleShutterReleaseButtonPress(CameraModel &camera)
     UsageAnalytics::logAnalyticsEvent(QStringLiteral("Capture button pressed"), attributes);
 }
 
-void CaptureActions::handleBulbCaptureStartButtonPress(CameraModel &camera, const PreferenceStore &preferences,
-                                                       DialogPresenter *dialogs)
+void CaptureActions::handleBulbCaptureStartButtonPress(CameraModel &camera, const PreferenceStore &preferences)
 {
-    const double seconds = preferences.doubleValue(BulbShootingMaximumTimePreferenceKey);
-    if (!startBulbExposure(camera, seconds)) {
-        qWarning() << "Bulb exposures are not available in this build";
-        if (dialogs)
-            dialogs->showAlert(Error(KorvelleErrorDomainName, 0, LocalizedString("Bulb capture unavailable")));
-        return;
-    }
+    camera.bulbCaptureImageStart(preferences.doubleValue(BulbShootingMaximumTimePreferenceKey));
     UsageAnalytics::logAnalyticsEvent(QStringLiteral("Bulb capture button pressed"),
                                       {{QStringLiteral("Camera name"), camera.cameraName().toString()}});
 }
 
-void CaptureActions::handleCaptureMenuItemPressed(CameraModel *camera, const PreferenceStore &preferences,
-                                                  DialogPresenter *dialogs)
+void CaptureActions::handleCaptureMenuItemPressed(CameraModel *camera, const PreferenceStore &preferences)
 {
     if (!camera)
         return;
     if (camera->isCameraInBulbMode())
-        handleBulbCaptureStartButtonPress(*camera, preferences, dialogs);
+        handleBulbCaptureStartButtonPress(*camera, preferences);
     else
         handleShutterReleaseButtonPress(*camera);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 class CameraModel;
-class DialogPresenter;
 class PreferenceStore;
 
 // The shutter and bulb buttons' logic, shared by the capture menu command and the camera
@@ -13,10 +12,8 @@ public:
     // "Capture button pressed" with "Camera name" and, when both have texts, "Av" and "Tv".
     static void handleShutterReleaseButtonPress(CameraModel &camera);
     // A bulb exposure of "BulbShootingMaximumTime" seconds, then "Bulb capture button pressed".
-    static void handleBulbCaptureStartButtonPress(CameraModel &camera, const PreferenceStore &preferences,
-                                                  DialogPresenter *dialogs);
+    static void handleBulbCaptureStartButtonPress(CameraModel &camera, const PreferenceStore &preferences);
     // The capture menu command: a bulb exposure when the camera is in bulb mode, a shutter press
     // otherwise. Nothing without a camera.
-    static void handleCaptureMenuItemPressed(CameraModel *camera, const PreferenceStore &preferences,
-                                             DialogPresenter *dialogs);
+    static void handleCaptureMenuItemPressed(CameraModel *camera, const PreferenceStore &preferences);
 };

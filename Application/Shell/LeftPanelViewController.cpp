@@ -1,0 +1,52 @@
+#include "LeftPanelViewController.h"
+
+#include "CameraSettingsViewController.h"
+#include "Localization.h"
+#include "PreferenceKeys.h"
+#include "PreferenceStore.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+// What a tab will hold, said until its view arrives.
+QWidget *makeComingTab(const char *textKey)
+{
+    auto *label = new QLabel(LocalizedString(textKey));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setEnabled(false);
+    label->setMargin(16);
+    return label;
+}
+} // namespace
+
+LeftPanelViewController::LeftPanelViewController(CameraCollection *collection, PreferenceStore &preferences,
+                                                 QWidget *parent)
+    : QWidget(parent)
+    , m_tabView(new QTabWidget(this))
+    , m_cameraSettings(new CameraSettingsViewController(collection, preferences))
+{
+    setObjectName(QStringLiteral("LeftPanelView"));
+    m_tabView->addTab(makeComingTab("Library tab placeholder"), LocalizedString("Library tab"));
+    m_tabView->addTab(m_cameraSettings, LocalizedString("Camera tab"));
+    m_tabView->addTab(makeComingTab("Tasks tab placeholder"), LocalizedString("Tasks tab"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tabView);
+
+    preferences.observe(SelectedLeftPanelTabPreferenceKey, this, [this](const QVariant &value) {
+        int index = value.toInt();
+        if (index < 0 || index >= m_tabView->count()) {
+            qWarning() << "The stored left panel tab" << value << "names no tab; showing the camera settings";
+            index = CameraSettingsTab;
+        }
+        const QSignalBlocker blocker(m_tabView);
+        m_tabView->setCurrentIndex(index);
+    }, true);
+    connect(m_tabView, &QTabWidget::currentChanged, this,
+            [&preferences](int index) { preferences.setValue(SelectedLeftPanelTabPreferenceKey, index); });
+}

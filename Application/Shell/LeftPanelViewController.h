@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class CameraCollection;
+class CameraSettingsViewController;
+class PreferenceStore;
+class QTabWidget;
+
+// The left panel: the library, the camera settings and the shooting tasks in three tabs. The
+// selected tab is kept in "selectedLeftPanelTab"; a stored index that names no tab shows the
+// camera settings.
+class LeftPanelViewController : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Tab { LibraryTab = 0, CameraSettingsTab = 1, TasksTab = 2 };
+
+    LeftPanelViewController(CameraCollection *collection, PreferenceStore &preferences, QWidget *parent = nullptr);
+
+    QTabWidget *tabView() const { return m_tabView; }
+    CameraSettingsViewController *cameraSettingsViewController() const { return m_cameraSettings; }
+
+private:
+    QTabWidget *m_tabView;
+    CameraSettingsViewController *m_cameraSettings;
+};

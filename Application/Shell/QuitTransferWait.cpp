@@ -1,0 +1,44 @@
+#include "QuitTransferWait.h"
+
+#include "CameraModel.h"
+#include "CommandProcessor.h"
+#include "Commands/PressShutterButtonCommand.h"
+#include "EventLoopWait.h"
+#include "ImageDownloadRequestHandler.h"
+#include "StagingArea.h"
+
+int QuitTransferWait::dropQueuedShutterPresses(CameraModel *camera)
+{
+    CommandProcessor *processor = camera ? camera->commandProcessor() : nullptr;
+    if (!processor)
+        return 0;
+    return processor->removeQueuedCommands(
+        [](const Command &command) { return dynamic_cast<const PressShutterButtonCommand *>(&command) != nullptr; });
+}
+
+int QuitTransferWait::picturesInTransfer(CameraModel *camera)
+{
+    int count = 0;
+    if (StagingArea *area = StagingArea::current()) {
+        for (const TransferJournal::Entry &entry : area->journal().openEntries())
+            count += entry.kept || entry.incomplete ? 0 : 1;   // those wait for the library or the next start
+    }
+    // The files of shots fired that the camera has not offered yet.
+    if (camera && camera->isSessionOpened())
+        count += ImageDownloadRequestHandler::filesAwaitedFromCamera(camera->numOfImageFilesForEachShot());
+    return count;
+}
+
+bool QuitTransferWait::waitForPictures(CameraModel *camera, double seconds, const std::function<void(int)> &report)
+{
+    CommandProcessor *processor = camera ? camera->commandProcessor() : nullptr;
+    int reported = -1;
+    return EventLoopWait::until([&] {
+        // A press still running fires a shot whose pictures are awaited too.
+        const int count = picturesInTransfer(camera);
+        if (count != reported && report)
+            report(count);
+        reported = count;
+        return count == 0 && !(processor && processor->isStarted() && !processor->isFinished() && processor->isBusy());
+    }, seconds);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class CameraCollection;
+class QLabel;
+class QTimer;
+
+// Drives one text label of a panel: the usual message (the connected camera), and errors that
+// pulse in red for a while before the usual message comes back. Main thread only.
+class StatusLabelController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString textShown READ textShown NOTIFY textShownChanged)
+    Q_PROPERTY(QColor shownTextColor READ shownTextColor NOTIFY textShownChanged)
+public:
+    // How long an error pulses, and the pulse's refresh interval, in program seconds.
+    static constexpr double ErrorBlinkingSeconds = 11.0;
+    static constexpr double BlinkIntervalSeconds = 0.1;
+
+    explicit StatusLabelController(QLabel *label, QObject *parent = nullptr);
+
+    // The usual message becomes "Connected to <name>" of the active camera, or nothing.
+    void observeActiveCameraName(CameraCollection *collection);
+
+    QString usualMessage() const { return m_usualMessage; }
+    QString errorMessage() const { return m_errorMessage; }
+    // Shown at once unless an error is pulsing.
+    void setUsualMessage(const QString &message);
+    // Starts (or restarts) the pulse of `message`.
+    void setErrorMessage(const QString &message);
+    bool isErrorShown() const;
+
+    QString textShown() const { return m_textShown; }
+    QColor shownTextColor() const { return m_shownTextColor; }
+
+signals:
+    void textShownChanged();
+
+private:
+    void timerTick();
+    void show(const QString &text, const QColor &color);
+
+    QPointer<QLabel> m_label;
+    QTimer *m_timer;
+    QDateTime m_timerStartDate;
+    QString m_usualMessage;
+    QString m_errorMessage;
+    QString m_textShown;
+    QColor m_shownTextColor = Qt::black;
+};

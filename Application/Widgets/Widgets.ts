@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB">
+<context>
+    <name>Korvelle</name>
+    <message>
+        <source>Connected to</source>
+        <translation>Connected to %1</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,225 @@
+#include "TransferJournal.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+Q_LOGGING_CATEGORY(lcJournal, "korvelle.transfer.journal")
+
+QString pathText(const QString &path)
+{
+    return QString::fromLatin1(QFile::encodeName(path).toBase64());
+}
+
+QString pathFrom(const QJsonValue &value)
+{
+    return QFile::decodeName(QByteArray::fromBase64(value.toString().toLatin1()));
+}
+
+QByteArray lineOf(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// Applies one record to the open entries.
+void apply(const QJsonObject &record, QMap<QString, TransferJournal::Entry> *open, QList<QString> *order)
+{
+    const QString kind = record.value(QLatin1String("t")).toString();
+    const QString id = record.value(QLatin1String("id")).toString();
+    if (kind == QLatin1String("request")) {
+        TransferJournal::Entry entry;
+        entry.id = id;
+        entry.camera = record.value(QLatin1String("camera")).toString();
+        entry.cameraFileName = record.value(QLatin1String("file")).toString();
+        entry.size = qint64(record.value(QLatin1String("size")).toDouble(-1));
+        entry.targetPath = pathFrom(record.value(QLatin1String("target")));
+        entry.cardCopy = record.value(QLatin1String("card")).toBool();
+        entry.stagedPath = pathFrom(record.value(QLatin1String("staged")));
+        entry.placingPath = pathFrom(record.value(QLatin1String("placing")));
+        entry.kept = record.value(QLatin1String("kept")).toBool();
+        if (!open->contains(id))
+            order->append(id);
+        open->insert(id, entry);
+    } else if (kind == QLatin1String("staging") && open->contains(id)) {
+        (*open)[id].stagedPath = pathFrom(record.value(QLatin1String("path")));
+    } else if (kind == QLatin1String("placing") && open->contains(id)) {
+        (*open)[id].placingPath = pathFrom(record.value(QLatin1String("path")));
+    } else if (kind == QLatin1String("kept") && open->contains(id)) {
+        (*open)[id].kept = true;
+    } else if (kind == QLatin1String("incomplete") && open->contains(id)) {
+        (*open)[id].incomplete = true;
+    } else if (kind == QLatin1String("closed")) {
+        open->remove(id);
+        order->removeOne(id);
+    }
+}
+
+QJsonObject requestRecord(const TransferJournal::Entry &entry)
+{
+    QJsonObject record{{QStringLiteral("t"), QStringLiteral("request")},
+                       {QStringLiteral("id"), entry.id},
+                       {QStringLiteral("camera"), entry.camera},
+                       {QStringLiteral("file"), entry.cameraFileName},
+                       {QStringLiteral("size"), double(entry.size)},
+                       {QStringLiteral("target"), pathText(entry.targetPath)},
+                       {QStringLiteral("card"), entry.cardCopy}};
+    if (!entry.stagedPath.isEmpty())
+        record.insert(QStringLiteral("staged"), pathText(entry.stagedPath));
+    if (!entry.placingPath.isEmpty())
+        record.insert(QStringLiteral("placing"), pathText(entry.placingPath));
+    if (entry.kept)
+        record.insert(QStringLiteral("kept"), true);
+    return record;
+}
+
+// Loss measurements (the loss campaign) count the files the application was asked to transfer:
+// KORVELLE_TRANSFER_REQUEST_LOG names a file that gets one line per request, never truncated.
+void logRequest(const TransferJournal::Entry &entry)
+{
+    static const QByteArray path = qgetenv("KORVELLE_TRANSFER_REQUEST_LOG");
+    if (path.isEmpty())
+        return;
+    const QByteArray line = entry.cameraFileName.toUtf8() + '\t' + QByteArray::number(entry.size) + '\n';
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
+    ::close(fd);
+}
+
+} // namespace
+
+TransferJournal::TransferJournal(QString filePath)
+    : m_filePath(std::move(filePath))
+{
+}
+
+void TransferJournal::append(const QByteArray &line)
+{
+    // One write per record on a file opened for appending, synced before the work goes on.
+    const int fd = ::open(QFile::encodeName(m_filePath).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        qCWarning(lcJournal) << "Cannot open the transfer journal" << m_filePath << ":" << strerror(errno);
+        return;
+    }
+    ssize_t written;
+    do
+        written = ::write(fd, line.constData(), size_t(line.size()));
+    while (written < 0 && errno == EINTR);
+    if (written != line.size() || ::fdatasync(fd) != 0)
+        qCWarning(lcJournal) << "Cannot write the transfer journal" << m_filePath << ":" << strerror(errno);
+    // Nothing open any more: the journal starts afresh instead of growing for the whole run.
+    if (m_open.isEmpty() && ::ftruncate(fd, 0) == 0)
+        ::fdatasync(fd);
+    ::close(fd);
+}
+
+QString TransferJournal::recordRequest(const QString &camera, const QString &cameraFileName, qint64 size,
+                                       const QString &targetPath, bool cardCopy)
+{
+    std::lock_guard lock(m_mutex);
+    Entry entry{QString::number(++m_next), camera, cameraFileName, size, targetPath, cardCopy, {}, {}, false, false};
+    m_open.insert(entry.id, entry);
+    m_order.append(entry.id);
+    append(lineOf(requestRecord(entry)));
+    logRequest(entry);
+    return entry.id;
+}
+
+void TransferJournal::adopt(const Entry &entry)
+{
+    std::lock_guard lock(m_mutex);
+    Entry own = entry;
+    own.id = QString::number(++m_next);
+    m_open.insert(own.id, own);
+    m_order.append(own.id);
+    append(lineOf(requestRecord(own)));
+}
+
+void TransferJournal::recordStaging(const QString &id, const QString &stagedPath)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_open.contains(id))
+        return;
+    m_open[id].stagedPath = stagedPath;
+    append(lineOf({{QStringLiteral("t"), QStringLiteral("staging")}, {QStringLiteral("id"), id},
+                   {QStringLiteral("path"), pathText(stagedPath)}}));
+}
+
+void TransferJournal::recordPlacing(const QString &id, const QString &path)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_open.contains(id))
+        return;
+    m_open[id].placingPath = path;
+    append(lineOf({{QStringLiteral("t"), QStringLiteral("placing")}, {QStringLiteral("id"), id},
+                   {QStringLiteral("path"), pathText(path)}}));
+}
+
+void TransferJournal::recordKept(const QString &id)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_open.contains(id))
+        return;
+    m_open[id].kept = true;
+    append(lineOf({{QStringLiteral("t"), QStringLiteral("kept")}, {QStringLiteral("id"), id}}));
+}
+
+void TransferJournal::recordIncomplete(const QString &id)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_open.contains(id))
+        return;
+    m_open[id].incomplete = true;
+    append(lineOf({{QStringLiteral("t"), QStringLiteral("incomplete")}, {QStringLiteral("id"), id}}));
+}
+
+void TransferJournal::recordClosed(const QString &id)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_open.remove(id))
+        return;
+    m_order.removeOne(id);
+    append(lineOf({{QStringLiteral("t"), QStringLiteral("closed")}, {QStringLiteral("id"), id}}));
+}
+
+QList<TransferJournal::Entry> TransferJournal::openEntries() const
+{
+    std::lock_guard lock(m_mutex);
+    QList<Entry> entries;
+    for (const QString &id : m_order)
+        entries.append(m_open.value(id));
+    return entries;
+}
+
+TransferJournal::Entry TransferJournal::entry(const QString &id) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_open.value(id);
+}
+
+QList<TransferJournal::Entry> TransferJournal::read(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QMap<QString, Entry> open;
+    QList<QString> order;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        // A line cut by a crash is not a record.
+        const QJsonObject record = QJsonDocument::fromJson(line).object();
+        if (!record.isEmpty())
+            apply(record, &open, &order);
+    }
+    QList<Entry> entries;
+    for (const QString &id : std::as_const(order))
+        entries.append(open.value(id));
+    return entries;
+}

@@ -1,0 +1,82 @@
+#include "StagingArea.h"
+#include "TransferJournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The transfer journal and the per-process staging areas: what a later start can read back,
+// and which areas it may take over.
+class TestTransferJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openEntriesAreReadBackExactly()
+    {
+        QTemporaryDir dir;
+        const QString odd = QFile::decodeName(QByteArray("/lib/caf\xc3\xa9/IMG_00001.CR2"));
+        {
+            TransferJournal journal(dir.filePath("j"));
+            const QString placed = journal.recordRequest("EOS", "IMG_0001.JPG", 10, "/lib/IMG_00000.JPG", false);
+            const QString open = journal.recordRequest("EOS", "IMG_0002.CR2", 20, odd, true);
+            journal.recordStaging(placed, "/staging/1-IMG_00000.JPG");
+            journal.recordStaging(open, "/staging/2-IMG_00001.CR2");
+            journal.recordPlacing(open, "/lib/x.CR2");
+            journal.recordKept(open);
+            journal.recordClosed(placed);
+            QCOMPARE(journal.openEntries().size(), 1);
+        }
+        // A line cut by a crash is no record.
+        QFile file(dir.filePath("j"));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("{\"t\":\"closed\",\"id\":");
+        file.close();
+
+        const QList<TransferJournal::Entry> entries = TransferJournal::read(dir.filePath("j"));
+        QCOMPARE(entries.size(), 1);
+        const TransferJournal::Entry &entry = entries.first();
+        QCOMPARE(entry.cameraFileName, "IMG_0002.CR2");
+        QCOMPARE(entry.size, 20);
+        QCOMPARE(QFile::encodeName(entry.targetPath), QFile::encodeName(odd));
+        QVERIFY(entry.cardCopy);
+        QVERIFY(entry.kept);
+        QCOMPARE(entry.stagedPath, "/staging/2-IMG_00001.CR2");
+        QCOMPARE(entry.placingPath, "/lib/x.CR2");
+    }
+
+    void aJournalWithNothingOpenIsEmptied()
+    {
+        QTemporaryDir dir;
+        TransferJournal journal(dir.filePath("j"));
+        journal.recordClosed(journal.recordRequest("EOS", "IMG_0001.JPG", 10, "/lib/a.JPG", false));
+        QCOMPARE(QFileInfo(dir.filePath("j")).size(), 0);
+    }
+
+    void onlyTheAreasOfGoneProcessesAreTakenOver()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath("tempDownload");
+        QDir().mkpath(root);
+        auto live = StagingArea::create(root, dir.filePath("journals"));
+        auto gone = StagingArea::create(root, dir.filePath("journals"));
+        QVERIFY(live && gone);
+        QVERIFY(live->folder() != gone->folder());
+        QVERIFY(live->stagingPathFor("IMG_1.JPG").startsWith(live->folder() + "/"));
+        const QString goneInstance = gone->instance();
+        gone->release(false);   // its process ended without cleaning up
+
+        auto orphans = StagingArea::takeOverOrphans(root, dir.filePath("journals"));
+        QCOMPARE(orphans.size(), size_t(1));
+        QCOMPARE(orphans.front()->instance(), goneInstance);
+        // While one process takes it over, no other can.
+        QCOMPARE(StagingArea::takeOverOrphans(root, dir.filePath("journals")).size(), size_t(0));
+        orphans.front()->release(true);
+        QVERIFY(!QFileInfo::exists(QDir(root).filePath(goneInstance)));
+        QVERIFY(QFileInfo(live->folder()).isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransferJournal)
+#include "tst_TransferJournal.moc"
