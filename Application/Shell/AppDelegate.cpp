@@ -11,6 +11,7 @@
 #include "CaptureActions.h"
 #include "CustomLogger.h"
 #include "ImageDownloadRequestHandler.h"
+#include "ImageModel.h"
 #include "LibraryContentModel.h"
 #include "LeftPanelViewController.h"
 #include "LibraryFileObject.h"
@@ -22,6 +23,7 @@
 #include "PreferenceDefaults.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
+#include "RatingWriteQueue.h"
 #include "SleepGuard.h"
 #include "SleepWakeMonitor.h"
 #include "TemporaryDownloadRecovery.h"
@@ -88,6 +90,7 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     // The models, then the window that shows them.
     m_cameraCollection = new CameraCollection(this);
     m_libraryContentModel = new LibraryContentModel(this);
+    m_imageModel = new ImageModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
     m_mainWindowController->setPaneView(MainWindowController::LeftPanel,
                                         new LeftPanelViewController(m_cameraCollection, m_preferences));
@@ -207,6 +210,14 @@ void AppDelegate::subscribeToNotifications()
         if (auto *file = notification.userInfo.value(LibraryContentModelFileKeyString).value<LibraryFileObject *>())
             window->handleLibraryFileAdded(file->systemPath());
     }, window);
+    // Pictures that cannot be read, and ratings that cannot be written.
+    const auto presentErrorsOf = [&center, window](const QString &name, const QString &key) {
+        center.addObserver(name, nullptr, [window, key](const Notification &notification) {
+            window->presentError(notification.userInfo.value(key).value<Error>());
+        }, window);
+    };
+    presentErrorsOf(ImageModelErrorNotificationString, ImageModelErrorNotificationDictionaryKeyString);
+    presentErrorsOf(MetaDataErrorNotificationString, MetaDataErrorNotificationDictionaryKeyString);
     // Folders the library cannot create (the download's target folder among them).
     connect(m_libraryContentModel, &LibraryContentModel::errorOccurred, window, &MainWindowController::presentError);
 

@@ -7,6 +7,7 @@
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "CustomLogger.h"
+#include "ImageModel.h"
 #include "LibraryContentModel.h"
 #include "Localization.h"
 #include "MainThread.h"
@@ -15,6 +16,7 @@
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "PrivateBus.h"
+#include "RatingWriteQueue.h"
 #include "RecordingDialogs.h"
 #include "WidgetDialogPresenter.h"
 #include "Simulator/CameraSimulator.h"
@@ -260,6 +262,8 @@ void tst_AppDelegate::cameraErrorsReachTheRightPlace_data()
     QTest::newRow("system error of a camera: alert") << CameraModelErrorNotificationString << OSStatusErrorDomainName << 1 << 0 << false;
     QTest::newRow("camera library error: status bar") << CameraModelErrorNotificationString << CanonSDKErrorDomainName << 0 << 0 << true;
     QTest::newRow("collection error: main window") << CameraCollectionErrorNotificationString << CanonSDKErrorDomainName << 0 << 1 << false;
+    QTest::newRow("unreadable picture: main window") << ImageModelErrorNotificationString << ImageModelErrorDomainName << 0 << 1 << false;
+    QTest::newRow("rating not written: main window") << MetaDataErrorNotificationString << MetaDataErrorDomainName << 0 << 1 << false;
 }
 
 void tst_AppDelegate::cameraErrorsReachTheRightPlace()
