@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config git ccache
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-l10n-tools libqt6svg6-dev libgl-dev
-  libexiv2-dev libraw-dev libturbojpeg0-dev
+  libexiv2-dev libraw-dev libturbojpeg0-dev libjpeg62-turbo-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libx11-dev libxrandr-dev libbenchmark-dev
   libimage-exiftool-perl

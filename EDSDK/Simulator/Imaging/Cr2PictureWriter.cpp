@@ -78,7 +78,7 @@ std::array<uint16_t, 3> slicesFor(int width)
 
 } // namespace
 
-QByteArray Cr2PictureWriter::write(const ShotSettings &settings)
+QByteArray Cr2PictureWriter::write(const ShotSettings &settings, EmbeddedPreview embedded)
 {
     const int width = settings.pictureWidth & ~1;
     const int height = settings.pictureHeight & ~1;
@@ -86,11 +86,12 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings)
         return QByteArray();
     const QImage picture = SceneRenderer::render(settings, QSize(width, height));
     JpegEncoder encoder;
-    const QByteArray preview = encoder.encode(picture, 90);
+    const QByteArray preview = embedded == EmbeddedPreview::None ? QByteArray()
+                             : encoder.encode(embedded == EmbeddedPreview::HalfSize ? picture.scaled(width / 2, height / 2) : picture, 90);
     const std::array<uint16_t, 3> slices = slicesFor(width);
     const QByteArray sensor = LosslessJpegEncoder::encode(mosaicInSlices(picture, slices), width / kRawComponents,
                                                           height, kRawComponents, kRawBits);
-    if (preview.isEmpty() || sensor.isEmpty())
+    if ((preview.isEmpty() && embedded != EmbeddedPreview::None) || sensor.isEmpty())
         return QByteArray();
 
     ShotSettings shot = settings;
@@ -102,8 +103,9 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings)
     makerNote.addGroup(exif, "Canon");
     exifIfd.addGroup(exif, "Photo");
     ifd0.addGroup(exif, "Image");
-    ifd0.addLong(0x0100, uint32_t(width));
-    ifd0.addLong(0x0101, uint32_t(height));
+    const QSize previewSize = embedded == EmbeddedPreview::HalfSize ? QSize(width / 2, height / 2) : QSize(width, height);
+    ifd0.addLong(0x0100, uint32_t(previewSize.width()));
+    ifd0.addLong(0x0101, uint32_t(previewSize.height()));
     ifd0.addShorts(0x0102, {8, 8, 8});
     ifd0.addShorts(0x0103, {6});
     rawIfd.addShorts(0x0103, {6});
@@ -111,8 +113,10 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings)
 
     // Offsets and sizes are fixed-size values, so every directory's size is known before the
     // offsets are filled in.
-    ifd0.addLong(0x0111, 0);
-    ifd0.addLong(0x0117, uint32_t(preview.size()));
+    if (!preview.isEmpty()) {
+        ifd0.addLong(0x0111, 0);
+        ifd0.addLong(0x0117, uint32_t(preview.size()));
+    }
     ifd0.addLong(0x8769, 0);
     exifIfd.addExternal(0x927C, TiffDirectory::Undefined, makerNote.size(), 0);
     rawIfd.addLong(0x0111, 0);
@@ -124,7 +128,8 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings)
     const uint32_t rawIfdOffset = makerNoteOffset + makerNote.size();
     const uint32_t previewOffset = rawIfdOffset + rawIfd.size();
     const uint32_t sensorOffset = previewOffset + uint32_t(preview.size() + (preview.size() & 1));
-    ifd0.addLong(0x0111, previewOffset);
+    if (!preview.isEmpty())
+        ifd0.addLong(0x0111, previewOffset);
     ifd0.addLong(0x8769, exifOffset);
     exifIfd.addExternal(0x927C, TiffDirectory::Undefined, makerNote.size(), makerNoteOffset);
     rawIfd.addLong(0x0111, sensorOffset);

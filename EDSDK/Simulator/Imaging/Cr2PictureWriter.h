@@ -10,7 +10,10 @@
 class Cr2PictureWriter
 {
 public:
-    static QByteArray write(const ShotSettings &settings);
+    // The preview a file embeds: the full picture as Canon bodies write it, a half-size one, or
+    // none (as some converters leave a RAW file).
+    enum class EmbeddedPreview { FullSize, HalfSize, None };
+    static QByteArray write(const ShotSettings &settings, EmbeddedPreview embedded = EmbeddedPreview::FullSize);
 
     // Largest sensor value (14-bit data, no black offset).
     static constexpr int kWhiteLevel = 16383;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <atomic>
+
+// Reads RAW picture files with LibRaw. Every result is in the pixel orientation stored in the
+// file (the file's orientation is not applied). Thread-safe; each call opens the file anew.
+class RawDecoder
+{
+public:
+    struct Result
+    {
+        bool opened = false;   // LibRaw recognised and opened the file
+        QImage image;          // RGB32; null when there is none
+        QSize fullSize;        // the developed picture's size, unrotated
+    };
+
+    // The preview embedded in the file, decoded to fit `maximumSide` (0: its own size). No image
+    // when the file embeds no preview that can be decoded; the RAW data is never developed here.
+    static Result embeddedPreview(const QString &path, int maximumSide, const std::atomic<bool> *cancelled = nullptr);
+
+    // The RAW data developed at full size. Gives up when `cancelled` becomes true.
+    static Result developed(const QString &path, const std::atomic<bool> *cancelled = nullptr);
+};

@@ -1,0 +1,186 @@
+#include "ImageModel.h"
+#include "LibraryFolderObject.h"
+#include "Localization.h"
+#include "LibraryFolderScanner.h"
+#include "LibraryFileObject.h"
+#include "MutableMetaData.h"
+#include "NotificationCenter.h"
+#include "PictureFixtures.h"
+#include "RatingWriteQueue.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace PictureFixtures;
+
+// Star ratings written into picture files by the real exiftool, and read back.
+class RatingWriteTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    // A fresh copy of the simulated camera's picture of that kind, with its metadata.
+    QString newPicture(const QString &extension)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("IMG_%1.%2").arg(++m_files, 4, 10, QLatin1Char('0')).arg(extension));
+        if (!writePicture(path, smallShot(600, 400)))
+            return {};
+        return path;
+    }
+
+    static QVariant ratingInFile(const QString &path)
+    {
+        std::unique_ptr<MetaData> metaData(MetaData::metaDataForImage(path));   // the file, not what waits
+        return metaData->iptcStarRating();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Localization::install();
+        if (QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty())
+            QSKIP("exiftool is not installed (scripts/install-deps.sh installs it)");
+    }
+
+    void cleanup()
+    {
+        RatingWriteQueue::setToolPath(QString());
+    }
+
+    // Written and read back on both kinds of picture; the file's other data stays.
+    void ratingReadsBackWhatIsWritten_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("JPEG") << "JPG";
+        QTest::newRow("CR2") << "CR2";
+    }
+    void ratingReadsBackWhatIsWritten()
+    {
+        QFETCH(QString, extension);
+        const QString path = newPicture(extension);
+        std::unique_ptr<MutableMetaData> metaData(MutableMetaData::mutableMetaDataForImage(path));
+        QVERIFY(!metaData->iptcStarRating().isValid());
+        QSignalSpy saving(metaData.get(), &MutableMetaData::isSavingChanged);
+        metaData->setIptcStarRating(4);
+        QCOMPARE(metaData->iptcStarRating(), QVariant(4));   // shown at once, while it is written
+        QTRY_VERIFY_WITH_TIMEOUT(saving.size() == 2 && !metaData->isSaving(), 30000);
+        QCOMPARE(ratingInFile(path), QVariant(4));
+        QCOMPARE(metaData->iptcStarRating(), QVariant(4));
+        std::unique_ptr<MetaData> reread(MetaData::metaDataForImage(path));
+        QCOMPARE(reread->cameraModelName(), QVariant(QStringLiteral("Canon EOS 5D Mark IV")));
+        QCOMPARE(reread->widthInPixels(), QVariant(qlonglong(600)));
+
+        // exiftool keeps the original beside the file; the library never lists it as a picture.
+        QVERIFY(QFileInfo::exists(path + QLatin1String("_original")));
+        LibraryFolderObject folder(m_dir.path());
+        LibraryFolderScanner::scan(&folder);
+        for (LibraryFileObject *file : folder.fileObjects())
+            QVERIFY2(!file->fileName().contains(QLatin1String("_original")), qPrintable(file->fileName()));
+        QVERIFY(!LibraryFolderScanner::isPictureFileName(QFileInfo(path).fileName() + QLatin1String("_original")));
+    }
+
+    // How changes become writes: the same value writes nothing, changes within one turn make
+    // one write of the last value, a change during a write makes a second write after it.
+    void changesBecomeWrites_data()
+    {
+        QTest::addColumn<QList<int>>("firstTurn");
+        QTest::addColumn<QList<int>>("duringWrite");
+        QTest::addColumn<QList<int>>("expectedWrites");
+        QTest::newRow("the value the file has") << QList<int>{2} << QList<int>{} << QList<int>{};
+        QTest::newRow("two changes in one turn") << QList<int>{3, 5} << QList<int>{} << QList<int>{5};
+        QTest::newRow("a change during a write") << QList<int>{3} << QList<int>{4} << QList<int>{3, 4};
+        QTest::newRow("back to the written value during a write") << QList<int>{3} << QList<int>{4, 3} << QList<int>{3};
+    }
+    void changesBecomeWrites()
+    {
+        QFETCH(QList<int>, firstTurn);
+        QFETCH(QList<int>, duringWrite);
+        QFETCH(QList<int>, expectedWrites);
+        const QString path = newPicture(QStringLiteral("JPG"));
+        std::unique_ptr<MutableMetaData> first(MutableMetaData::mutableMetaDataForImage(path));
+        first->setIptcStarRating(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!first->isSaving() && ratingInFile(path) == QVariant(2), 30000);
+
+        std::unique_ptr<MutableMetaData> metaData(MutableMetaData::mutableMetaDataForImage(path));
+        const auto queue = RatingWriteQueue::forFile(path);
+        QList<int> writes;
+        connect(queue.get(), &RatingWriteQueue::writeFinished, this, [&](int rating, const Error &error) {
+            QVERIFY(error.isNull());
+            writes.append(rating);
+        });
+        for (int rating : firstTurn)
+            metaData->setIptcStarRating(rating);
+        if (!duringWrite.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(metaData->isSaving(), 30000);
+            for (int rating : duringWrite)
+                metaData->setIptcStarRating(rating);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!queue->isSaving() && !queue->pendingRating(), 30000);
+        QTest::qWait(0);   // a commit scheduled for the next turn would start now
+        QCOMPARE(writes, expectedWrites);
+        QCOMPARE(ratingInFile(path), QVariant(expectedWrites.isEmpty() ? 2 : expectedWrites.last()));
+    }
+
+    // Failures reach the user with the reason; nothing is dropped in silence.
+    void failedWrites_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("expectedText");
+        QTest::newRow("exiftool refuses the file") << QString() << "Corrupted JPEG image";
+        QTest::newRow("exiftool missing") << "/nonexistent/exiftool" << "exiftool";
+    }
+    void failedWrites()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, expectedText);
+        const QString path = m_dir.filePath(QStringLiteral("broken_%1.JPG").arg(++m_files));
+        if (tool.isEmpty()) {
+            QVERIFY(writeBytes(path, QByteArray("\xFF\xD8\xFF\xE1 this is not a picture any more", 38)));
+        } else {
+            QVERIFY(writePicture(path, smallShot(300, 200)));
+            RatingWriteQueue::setToolPath(tool);
+        }
+        std::unique_ptr<MutableMetaData> metaData(MutableMetaData::mutableMetaDataForImage(path));
+        QList<Notification> posted;
+        const auto token = NotificationCenter::defaultCenter().addObserver(
+            MetaDataErrorNotificationString, nullptr, [&](const Notification &n) { posted.append(n); });
+        metaData->setIptcStarRating(5);
+        QTRY_VERIFY_WITH_TIMEOUT(!posted.isEmpty(), 30000);
+        NotificationCenter::defaultCenter().removeObserver(token);
+        QCOMPARE(posted.size(), 1);
+        const Error error = posted[0].userInfo.value(MetaDataErrorNotificationDictionaryKeyString).value<Error>();
+        QCOMPARE(error.domain(), QStringLiteral("MetaDataErrorDomain"));
+        QCOMPARE(error.code(), 0);
+        QVERIFY2(error.localizedDescription().contains(expectedText), qPrintable(error.localizedDescription()));
+        QCOMPARE(posted[0].userInfo.value(MetaDataNotificationFilePathKey).toString(), path);
+        // The panel shows what the file still holds.
+        QTRY_VERIFY(!metaData->isSaving());
+        QVERIFY(!metaData->iptcStarRating().isValid());
+    }
+
+    // 3 stars, then 4 while exiftool still writes 3: the rewrite makes the image model read the
+    // file anew, and the 4 must still reach the file and the model's new metadata.
+    void pendingRatingSurvivesTheReloadThatTheWriteCauses()
+    {
+        const QString path = newPicture(QStringLiteral("JPG"));
+        ImageModel model;
+        model.processImage(path, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isProcessing() && model.metaData(), 30000);
+        MutableMetaData *first = model.metaData();
+        first->setIptcStarRating(3);
+        QTRY_VERIFY_WITH_TIMEOUT(first->isSaving(), 30000);
+        first->setIptcStarRating(4);
+        QTRY_VERIFY_WITH_TIMEOUT(model.metaData() && model.metaData() != first && !model.metaData()->isSaving()
+                                     && ratingInFile(path) == QVariant(4),
+                                 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.metaData()->iptcStarRating(), QVariant(4), 30000);
+        QVERIFY(model.error().isNull());
+    }
+};
+
+QTEST_MAIN(RatingWriteTest)
+#include "tst_RatingWrite.moc"
