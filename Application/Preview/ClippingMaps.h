@@ -6,6 +6,8 @@
 #include <QTransform>
 #include <QVector>
 
+#include "ImagePyramid.h"
+
 // The blown-highlight and clipped-black maps of a picture, as a software pass made for speed.
 //
 // A pixel is blown when any of its red, green and blue stored values reaches the blown
@@ -13,10 +15,12 @@
 // compared as stored (8 bits per channel), whatever colour profile the picture carries. Where a
 // pixel is both, the clipped-black colour shows (that map lies above).
 //
-// Per picture the largest and the smallest channel of every pixel are kept once; a threshold or
-// colour then only rebuilds two tables of 256 colours, and drawing samples the picture's pixels
-// under the view's transform into a buffer of the view's size, kept until the transform, the
-// picture or a table changes.
+// Per picture the largest and the smallest channel of every pixel are kept once, with halvings
+// that keep the largest (and smallest) value of each block, so a clipped spot still shows when
+// the picture is scaled down. A threshold or colour then only rebuilds two tables of 256
+// colours; drawing samples the level nearest the screen's resolution under the view's
+// transform into a buffer of the view's size, kept until the transform, the picture or a table
+// changes.
 class ClippingMaps
 {
 public:
@@ -34,12 +38,16 @@ public:
 
 private:
     void ensurePlanes();
+    void fillAxisAligned(const QRect &area, const QTransform &toLevel, const QImage &maxPlane, const QImage &minPlane,
+                         bool swapped);
+    void fillTurned(const QRect &area, const QTransform &toLevel, const QImage &maxPlane, const QImage &minPlane);
     void fillTable(QVector<QRgb> &table, bool shown, int threshold, const QColor &color, bool atOrAbove);
     void invalidateOverlay() { m_overlayTransform = QTransform(0, 0, 0, 0, 0, 0); }
 
     QImage m_image;
-    QVector<uchar> m_maxPlane;   // per pixel, the largest of red, green and blue
-    QVector<uchar> m_minPlane;   // per pixel, the smallest
+    ImagePyramid m_maxPlane;   // per pixel, the largest of red, green and blue
+    ImagePyramid m_minPlane;   // per pixel, the smallest
+    bool m_planesMade = false;
     QVector<QRgb> m_blownTable = QVector<QRgb>(256, 0);
     QVector<QRgb> m_clippedTable = QVector<QRgb>(256, 0);
     bool m_blownShown = false;

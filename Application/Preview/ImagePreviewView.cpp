@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <cmath>
 
 namespace {
 constexpr double UserRotationSeconds = 0.25;
@@ -44,6 +45,9 @@ ImagePreviewView::ImagePreviewView(QWidget *parent)
 void ImagePreviewView::setImage(const QImage &image)
 {
     m_image = image;
+    const bool halvable = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+    m_picturePyramid.setBase(halvable || image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32),
+                             ImagePyramid::Reduce::Average);
     m_geometry.setImageSize(image.size());
     m_clippingMaps.setImage(image);
     applyRotation(false);
@@ -171,7 +175,8 @@ void ImagePreviewView::paintEvent(QPaintEvent *)
     const QTransform imageToView = m_geometry.imageToView();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(imageToView);
-    painter.drawImage(QPointF(), m_image);
+    const double unitsPerPixel = std::sqrt(std::abs(imageToView.determinant()));
+    painter.drawImage(QRectF(QPointF(), m_image.size()), m_picturePyramid.levelFor(unitsPerPixel));
     painter.resetTransform();
 
     if (!m_clippingMaps.isEmpty() && m_clippingOpacity > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClippingMaps.h"
+#include "ImagePyramid.h"
 #include "PreviewGeometry.h"
 
 #include <QByteArray>
@@ -87,6 +88,7 @@ private:
     void updatePulse();
 
     QImage m_image;
+    ImagePyramid m_picturePyramid;   // what is drawn: the level nearest the screen's resolution
     double m_imageRotationAngle = 0;
     double m_imageUserRotationAngle = 0;
     PreviewGeometry m_geometry;

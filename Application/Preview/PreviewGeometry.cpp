@@ -38,7 +38,7 @@ QTransform PreviewGeometry::boxToView() const
 {
     QTransform turn;
     // Qt turns clockwise for positive angles on a y-down screen; ours count counter-clockwise.
-    turn.rotate(-m_drawnRotationAngle);
+    turn.rotate(-std::fmod(m_drawnRotationAngle, 360.0));   // whole quarter turns stay exact
     return turn * QTransform::fromScale(m_magnification, m_magnification)
         * QTransform::fromTranslate(m_viewSize.width() / 2 + m_translation.x(),
                                     m_viewSize.height() / 2 + m_translation.y());

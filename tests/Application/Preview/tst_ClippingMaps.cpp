@@ -2,6 +2,7 @@
 
 #include <QColorSpace>
 #include <QTest>
+#include <cmath>
 
 // Which pixels the blown-highlight and clipped-black maps mark, and the overlay they draw.
 class tst_ClippingMaps : public QObject
@@ -98,6 +99,53 @@ private slots:
         overlay = maps.overlay({3, 6}, toView);
         QCOMPARE(overlay.pixel(1, 1), QColor(Qt::red).rgba());
         QCOMPARE(overlay.pixel(1, 4), QColor(Qt::red).rgba());
+    }
+
+    // Every view pixel of the overlay shows the mark of the picture pixel under its centre, for
+    // straight, quarter-turned and slanted transforms.
+    void overlayMatchesThePixelUnderEachViewPixel_data()
+    {
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<double>("scale");
+        for (double angle : {0.0, 90.0, 180.0, -90.0, 30.0}) {
+            for (double scale : {1.0, 3.5})
+                QTest::addRow("%g deg x%g", angle, scale) << angle << scale;
+        }
+    }
+    void overlayMatchesThePixelUnderEachViewPixel()
+    {
+        QFETCH(double, angle);
+        QFETCH(double, scale);
+        // A 23 x 17 picture of every value, so both maps mark scattered pixels.
+        QImage image(23, 17, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int v = (x * 37 + y * 91) % 256;
+                image.setPixel(x, y, qRgb(v, 255 - v, (v * 7) % 256));
+            }
+        }
+        ClippingMaps maps;
+        maps.setImage(image);
+        maps.setBlown(true, 240, blownColor);
+        maps.setClippedBlack(true, 12, clippedColor);
+        QTransform turn;
+        turn.rotate(angle);
+        const QTransform toView = QTransform::fromTranslate(-11.3, -8.3) * QTransform::fromScale(scale, scale) * turn
+            * QTransform::fromTranslate(60, 60);
+        const QImage overlay = maps.overlay({120, 120}, toView);
+        const QTransform toImage = toView.inverted();
+        int compared = 0;
+        for (int vy = 0; vy < 120; ++vy) {
+            for (int vx = 0; vx < 120; ++vx) {
+                const QPointF p = toImage.map(QPointF(vx + 0.5, vy + 0.5));
+                const auto nearEdge = [](double v) { return qAbs(v - std::round(v)) < 1e-3; };
+                if (p.x() < 0 || p.y() < 0 || p.x() >= 23 || p.y() >= 17 || nearEdge(p.x()) || nearEdge(p.y()))
+                    continue;
+                QCOMPARE(overlay.pixel(vx, vy), maps.markAt(int(p.x()), int(p.y())));
+                ++compared;
+            }
+        }
+        QVERIFY(compared > 0);
     }
 };
 
