@@ -55,6 +55,7 @@ CameraModel::CameraModel(EdsCameraRef camera)
 {
     retriveCommonInfo();
     subscribeToNotifications();
+    setupLiveViewState();
 }
 
 CameraModel::~CameraModel()

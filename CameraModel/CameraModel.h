@@ -3,6 +3,7 @@
 #include "CameraModelState.h"
 #include "EDSDK.h"
 #include "Error.h"
+#include "EvfFrameRecord.h"
 #include "Notification.h"
 
 #include <QList>
@@ -119,6 +120,36 @@ public:
     static int ImageDownloadDestinationFromEdsValue(EdsInt32 value);
     static EdsInt32 EdsValueFromImageDownloadDestination(int destination);
 
+    // Live view: the frame loop, focus steps, zoom and depth-of-field preview (main thread).
+    // The live-view settings as last reported, readable from any thread (commands, the recorder).
+    struct LiveViewSnapshot
+    {
+        EdsInt32 evfMode = 0;
+        EdsUInt32 evfOutputDevice = 0;
+        EdsInt32 evfDepthOfFieldPreview = 0;
+    };
+    LiveViewSnapshot liveViewSnapshot() const;
+    void startLiveViewMode();
+    void stopLiveViewMode();
+    // A frame for the screen, from the frame loop or from the movie recorder's own fetches.
+    void evfDataChanged(const EvfFrameRecord &record);
+    // Ends of one fetch of the frame loop (sent by its command).
+    enum EvfFetchEnd { EvfFetchStopped, EvfFetchBadFrame };
+    void evfFetchDidDeliver(EvfFrameRecord record);
+    void evfFetchDidEnd(EvfFetchEnd end);
+    // A fetch of the frame loop is queued or running; no second one is posted meanwhile.
+    bool isEvfFetchPending() const { return m_isEvfFetchPending; }
+    // Focus-change codes 10..15: large, medium, small step closer, then small, medium, large further.
+    void changeFocusInLiveViewMode(EdsInt32 focusChangeCode);
+    static EdsInt32 edsEvfDriveLensFromFocusChangeDirection(EdsInt32 focusChangeCode);
+    // Writes to the camera; evfZoom and evfZoomPosition follow when a frame reports them.
+    void changeEvfZoom(int zoom);
+    void changeEvfZoomPosition(const QPointF &position);
+    // Stored at once, then written.
+    void changeEvfDepthOfFieldPreview(int value);
+    // Bad frames in a row after which the loop stops with an error.
+    static constexpr int MaximumConsecutiveBadEvfFrames = 5;
+
 signals:
     void imageDownloadDestinationChanged();
     void areSettingsReadChanged();
@@ -145,6 +176,12 @@ private:
     quint64 m_sessionGeneration = 0;
     bool m_eventHandlersInstalled = false;
     bool m_areSettingsRead = false;
+    void setupLiveViewState();
+    std::atomic<EdsInt32> m_evfModeForWorkers{0};
+    std::atomic<EdsUInt32> m_evfOutputDeviceForWorkers{0};
+    std::atomic<EdsInt32> m_evfDepthOfFieldPreviewForWorkers{0};
+    bool m_isEvfFetchPending = false;
+    int m_consecutiveBadEvfFrames = 0;
     void setAreSettingsRead(bool read);
     void postSettingsReadBarrier(quint64 session, int round);
     void settingsReadDidFinish(quint64 session, int round);

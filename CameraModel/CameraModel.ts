@@ -15,5 +15,9 @@
         <source>Last camera error: %1</source>
         <translation>Last camera error: %1</translation>
     </message>
+    <message>
+        <source>Live view frames unreadable</source>
+        <translation>Live view stopped: the camera sent several frames in a row that could not be read. Start live view again.</translation>
+    </message>
 </context>
 </TS>

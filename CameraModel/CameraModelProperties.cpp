@@ -262,11 +262,6 @@ void CameraModel::refreshExposureBracketingIncrementPossibleValues()
     // Exposure bracketing fills this in.
 }
 
-void CameraModel::refreshLiveViewData()
-{
-    // Live view fills this in.
-}
-
 void CameraModel::handleBulbExposureTimeChanged(EdsUInt32)
 {
     // Bulb exposures fill this in.

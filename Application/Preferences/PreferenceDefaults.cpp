@@ -75,6 +75,9 @@ QVariantMap PreferenceDefaults::defaultValues(const QDateTime &now)
         {MovieRecordingCodecKey, 2.0},
         {MovieRecordingIsMuteAudioKey, false},
         {IsLiveViewImageFlippedHorizontallyPreferenceKey, false},
+        {LiveViewFocusPeakingIsOnPreferenceKey, false},
+        {LiveViewFocusPeakingColorPreferenceKey, color(1, 0.1, 0.1)},
+        {LiveViewShowsSharpnessPreferenceKey, true},
         {IsGenerateFullPreviewFrowRawFilesPreferenceKey, false},
     };
 }

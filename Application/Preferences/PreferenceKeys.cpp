@@ -56,3 +56,7 @@ QString CollapsedPanePreferenceKey(const QString &saveNamePrefix, const QString 
 {
     return saveNamePrefix + QStringLiteral(" %1 Pane").arg(panelTitle);
 }
+
+const QString LiveViewFocusPeakingIsOnPreferenceKey = QStringLiteral("LiveViewFocusPeakingIsOn");
+const QString LiveViewFocusPeakingColorPreferenceKey = QStringLiteral("LiveViewFocusPeakingColor");
+const QString LiveViewShowsSharpnessPreferenceKey = QStringLiteral("LiveViewShowsSharpness");

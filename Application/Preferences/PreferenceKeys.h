@@ -60,3 +60,8 @@ extern const QString CameraModelExposureBracketingModePreferenceKey;
 // Key of the collapsed state (boolean) of a collapsible panel: the panel's save-name prefix
 // (empty when unset) followed by " <title> Pane".
 QString CollapsedPanePreferenceKey(const QString &saveNamePrefix, const QString &panelTitle);
+
+// Live-view focusing aids (on/off and colour of the peaking marks, the sharpness figure).
+extern const QString LiveViewFocusPeakingIsOnPreferenceKey;
+extern const QString LiveViewFocusPeakingColorPreferenceKey;
+extern const QString LiveViewShowsSharpnessPreferenceKey;

@@ -83,6 +83,21 @@ bool CallScript::takeFrameFailure()
     return true;
 }
 
+void CallScript::damageNextFrames(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_frameDamages = qMax(0, count);
+}
+
+bool CallScript::takeFrameDamage()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_frameDamages <= 0)
+        return false;
+    --m_frameDamages;
+    return true;
+}
+
 QStringList CallScript::log() const
 {
     std::lock_guard lock(m_mutex);
@@ -102,4 +117,5 @@ void CallScript::reset()
     m_faults.clear();
     m_delays.clear();
     m_frameFailures = 0;
+    m_frameDamages = 0;
 }

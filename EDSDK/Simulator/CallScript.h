@@ -22,6 +22,9 @@ public:
     void failNextFrames(int count);
     // True when the next frame request is to answer "not ready" (consumes one).
     bool takeFrameFailure();
+    void damageNextFrames(int count);
+    // True when the next delivered frame is to be damaged (consumes one).
+    bool takeFrameDamage();
 
     QStringList log() const;
     void clearLog();
@@ -42,4 +45,5 @@ private:
     QList<Fault> m_faults;
     QHash<QString, double> m_delays;
     int m_frameFailures = 0;
+    int m_frameDamages = 0;
 };

@@ -201,6 +201,12 @@ void CameraSimulator::failNextFrames(int cameraId, int count)
         c->script().failNextFrames(count);
 }
 
+void CameraSimulator::damageNextFrames(int cameraId, int count)
+{
+    if (const auto c = camera(cameraId))
+        c->script().damageNextFrames(count);
+}
+
 void CameraSimulator::triggerWillSoonShutDown(int cameraId)
 {
     if (const auto c = camera(cameraId))

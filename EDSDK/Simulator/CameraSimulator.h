@@ -99,6 +99,8 @@ public:
     void delayCalls(int cameraId, const QString &function, double seconds);
     // The next `count` live-view frame requests answer EDS_ERR_OBJECT_NOTREADY.
     void failNextFrames(int cameraId, int count);
+    // The next `count` live-view frames are delivered (EDS_ERR_OK) but their bytes are no picture.
+    void damageNextFrames(int cameraId, int count);
     // Sends kEdsStateEvent_WillSoonShutDown (data: seconds left); the camera switches off after
     // SimulatedCameraConfig::willSoonShutDownSeconds unless kEdsCameraCommand_ExtendShutDownTimer
     // arrives first (answered with kEdsStateEvent_ShutDownTimerUpdate).

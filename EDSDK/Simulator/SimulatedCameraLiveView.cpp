@@ -32,7 +32,9 @@ EdsError SimulatedCamera::downloadEvfImage(EvfImageObject &image)
     }
     if (!m_frameRenderer)
         m_frameRenderer = std::make_unique<LiveViewFrameRenderer>();
-    const QByteArray frame = m_frameRenderer->renderFrame(settings);
+    QByteArray frame = m_frameRenderer->renderFrame(settings);
+    if (m_script.takeFrameDamage())
+        frame = QByteArrayLiteral("\xff\xd8 damaged in transfer");
     m_lastFrame.start();
     if (const EdsError error = image.stream()->replaceContent(frame))
         return error;

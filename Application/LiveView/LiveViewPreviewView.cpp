@@ -1,0 +1,141 @@
+#include "LiveViewPreviewView.h"
+
+#include "LiveViewPreviewViewMouseDelegate.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+LiveViewPreviewView::LiveViewPreviewView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("liveViewPreviewView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setMinimumSize(160, 120);
+}
+
+void LiveViewPreviewView::setImage(const QImage &image)
+{
+    const bool sizeChanged = image.size() != m_image.size();
+    m_image = image;
+    if (sizeChanged)
+        m_peakingOverlay = {};
+    update();
+}
+
+void LiveViewPreviewView::setShowGrid(bool show)
+{
+    if (show == m_showGrid)
+        return;
+    m_showGrid = show;
+    update();
+}
+
+void LiveViewPreviewView::setIsFlippedHorizontally(bool flipped)
+{
+    if (flipped == m_geometry.isFlippedHorizontally)
+        return;
+    m_geometry.isFlippedHorizontally = flipped;
+    update();
+}
+
+void LiveViewPreviewView::setImageUserRotationAngle(float degrees)
+{
+    m_geometry.rotationDegrees = degrees;
+    update();
+}
+
+void LiveViewPreviewView::setDigitalZoom(int zoom)
+{
+    m_geometry.digitalZoom = zoom;
+    update();
+}
+
+void LiveViewPreviewView::setCameraZoom(int zoom)
+{
+    m_geometry.cameraZoom = zoom;
+}
+
+void LiveViewPreviewView::setGridBehindImage(bool behind)
+{
+    m_gridBehindImage = behind;
+    update();
+}
+
+void LiveViewPreviewView::setPeakingOverlay(const QImage &overlay)
+{
+    m_peakingOverlay = overlay;
+    update();
+}
+
+LiveViewGeometry LiveViewPreviewView::geometry() const
+{
+    LiveViewGeometry geometry = m_geometry;
+    geometry.viewSize = size();
+    geometry.imageSize = m_image.size();
+    return geometry;
+}
+
+void LiveViewPreviewView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (m_image.isNull())
+        return;
+    const LiveViewGeometry shown = geometry();
+    painter.setTransform(shown.imageTransform());
+    painter.drawImage(QPointF(0, 0), m_image);
+    if (m_peakingOverlay.size() == m_image.size())
+        painter.drawImage(QPointF(0, 0), m_peakingOverlay);
+    if (m_showGrid && !m_gridBehindImage) {
+        painter.setTransform(shown.boxTransform());
+        m_gridLayer.gridRect = QRectF(QPointF(0, 0), m_image.size());
+        m_gridLayer.paint(painter);
+    }
+}
+
+void LiveViewPreviewView::refreshCursor(QPointF position)
+{
+    if (m_dragging)
+        setCursor(Qt::ClosedHandCursor);
+    else if (geometry().clippedViewArea().contains(position))
+        setCursor(Qt::OpenHandCursor);
+    else
+        unsetCursor();
+}
+
+void LiveViewPreviewView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_image.isNull()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_dragging = true;
+    m_lastDragPosition = event->position();
+    refreshCursor(event->position());
+    if (m_delegate)
+        m_delegate->liveViewPreviewViewWillStartDragging(this);
+}
+
+void LiveViewPreviewView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging) {
+        const QPointF step = event->position() - m_lastDragPosition;
+        m_lastDragPosition = event->position();
+        if (m_delegate && !step.isNull())
+            m_delegate->liveViewPreviewViewDraggedDistance(this, step.x(), step.y());
+    }
+    refreshCursor(event->position());
+}
+
+void LiveViewPreviewView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_dragging || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    refreshCursor(event->position());
+    if (m_delegate)
+        m_delegate->liveViewPreviewViewDidEndDragging(this);
+}

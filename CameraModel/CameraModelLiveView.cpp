@@ -1,0 +1,144 @@
+// CameraModel: the live-view frame loop, focus steps, zoom and depth-of-field preview.
+#include "CameraModel.h"
+
+#include "Commands/DownloadEvfCommand.h"
+#include "Commands/DriveLensEvfCommand.h"
+#include "Commands/StartEvfCommand.h"
+#include "Commands/StopEvfCommand.h"
+#include "KorvelleAssert.h"
+#include "LiveViewFrameRateStatistics.h"
+#include "Localization.h"
+
+#include <QElapsedTimer>
+#include <cmath>
+
+namespace {
+EdsInt32 codeOf(const QVariant &value)
+{
+    return value.isValid() ? value.toInt() : 0;
+}
+
+// Seconds on a monotonic clock shared by every camera of the process.
+double monotonicSeconds()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+} // namespace
+
+void CameraModel::setupLiveViewState()
+{
+    // The command thread reads these while the main thread changes them.
+    connect(this, &CameraModelState::evfModeChanged, this, [this] { m_evfModeForWorkers = codeOf(evfMode()); });
+    connect(this, &CameraModelState::evfOutputDeviceChanged, this,
+            [this] { m_evfOutputDeviceForWorkers = EdsUInt32(codeOf(evfOutputDevice())); });
+    connect(this, &CameraModelState::evfDepthOfFieldPreviewChanged, this,
+            [this] { m_evfDepthOfFieldPreviewForWorkers = codeOf(evfDepthOfFieldPreview()); });
+    // The recorder fetched frames itself; the loop takes over again when it is done.
+    connect(this, &CameraModelState::isMovieRecordingInProgressChanged, this, [this] {
+        if (!isMovieRecordingInProgress() && isLiveViewModeActive())
+            refreshLiveViewData();
+    });
+}
+
+CameraModel::LiveViewSnapshot CameraModel::liveViewSnapshot() const
+{
+    return {m_evfModeForWorkers.load(), m_evfOutputDeviceForWorkers.load(), m_evfDepthOfFieldPreviewForWorkers.load()};
+}
+
+void CameraModel::startLiveViewMode()
+{
+    postCommand(std::make_shared<StartEvfCommand>(shared_from_this()));
+}
+
+void CameraModel::stopLiveViewMode()
+{
+    postCommand(std::make_shared<StopEvfCommand>(shared_from_this()));
+}
+
+void CameraModel::refreshLiveViewData()
+{
+    if (!(EdsUInt32(codeOf(evfOutputDevice())) & kEdsEvfOutputDevice_PC)) {
+        setEvfImage({});
+        return;
+    }
+    // One chain of fetches at a time: every output-device report during live view calls this,
+    // and a second chain would double the traffic and delay every other command.
+    if (isMovieRecordingInProgress() || m_isEvfFetchPending)
+        return;
+    m_isEvfFetchPending = true;
+    postCommand(std::make_shared<DownloadEvfCommand>(shared_from_this()));
+}
+
+void CameraModel::evfFetchDidDeliver(EvfFrameRecord record)
+{
+    m_isEvfFetchPending = false;
+    m_consecutiveBadEvfFrames = 0;
+    evfDataChanged(record);
+}
+
+void CameraModel::evfFetchDidEnd(EvfFetchEnd end)
+{
+    m_isEvfFetchPending = false;
+    if (end != EvfFetchBadFrame)
+        return;
+    // A damaged frame is skipped; a camera that sends nothing else gets reported, and its
+    // last good picture is taken away so nobody focuses on it.
+    if (++m_consecutiveBadEvfFrames < MaximumConsecutiveBadEvfFrames) {
+        refreshLiveViewData();
+        return;
+    }
+    m_consecutiveBadEvfFrames = 0;
+    setEvfImage({});
+    notifyCommandExecutionError(Error(KorvelleErrorDomainName, 0, LocalizedString("Live view frames unreadable")));
+}
+
+void CameraModel::evfDataChanged(const EvfFrameRecord &record)
+{
+    if (!isSessionOpened())
+        return;
+    if (const auto rate = LiveViewFrameRateStatistics::shared().frameDidArrive(monotonicSeconds()))
+        setEvfFrameRate(*rate);
+    setEvfImage(record.cgEvfImage);
+    if (record.evfZoom && (!evfZoom().isValid() || evfZoom().toInt() != *record.evfZoom)) {
+        setEvfZoom(*record.evfZoom);
+        setIsLiveViewZoomed(*record.evfZoom != kEdsEvfZoom_Fit);
+    }
+    setEvfZoomPosition(record.evfZoomPosition.value_or(QPointF(0, 0)));
+    refreshLiveViewData();
+}
+
+EdsInt32 CameraModel::edsEvfDriveLensFromFocusChangeDirection(EdsInt32 focusChangeCode)
+{
+    KORVELLE_PARAMETER_ASSERT(focusChangeCode >= 10 && focusChangeCode <= 15, 0);
+    static constexpr EdsInt32 values[] = {kEdsEvfDriveLens_Near3, kEdsEvfDriveLens_Near2, kEdsEvfDriveLens_Near1,
+                                          kEdsEvfDriveLens_Far1,  kEdsEvfDriveLens_Far2,  kEdsEvfDriveLens_Far3};
+    return values[focusChangeCode - 10];
+}
+
+void CameraModel::changeFocusInLiveViewMode(EdsInt32 focusChangeCode)
+{
+    const EdsInt32 direction = edsEvfDriveLensFromFocusChangeDirection(focusChangeCode);
+    if (direction != 0)
+        postCommand(std::make_shared<DriveLensEvfCommand>(shared_from_this(), direction));
+}
+
+void CameraModel::changeEvfZoom(int zoom)
+{
+    setProperty(kEdsPropID_Evf_Zoom, EdsInt32(zoom));
+}
+
+void CameraModel::changeEvfZoomPosition(const QPointF &position)
+{
+    setProperty(kEdsPropID_Evf_ZoomPosition, QPointF(std::max(0.0, position.x()), std::max(0.0, position.y())));
+}
+
+void CameraModel::changeEvfDepthOfFieldPreview(int value)
+{
+    updateEvfDepthOfFieldPreview(value);
+    setProperty(kEdsPropID_Evf_DepthOfFieldPreview, EdsInt32(value));
+}

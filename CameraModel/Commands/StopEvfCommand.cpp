@@ -1,0 +1,30 @@
+#include "StopEvfCommand.h"
+
+#include "CameraModel.h"
+#include "TimeSource.h"
+
+namespace {
+// The camera needs a moment to open the aperture again before the output may change.
+constexpr double DepthOfFieldPreviewReleaseSeconds = 0.5;
+}
+
+bool StopEvfCommand::execute()
+{
+    reportError(stopEvf());
+    return true;
+}
+
+EdsError StopEvfCommand::stopEvf()
+{
+    const CameraModel::LiveViewSnapshot state = cameraModel()->liveViewSnapshot();
+    if (!(state.evfOutputDevice & kEdsEvfOutputDevice_PC))
+        return EDS_ERR_UNIMPLEMENTED;
+    if (state.evfDepthOfFieldPreview != 0) {
+        EdsUInt32 off = 0;
+        if (const EdsError result = EdsSetPropertyData(camera(), kEdsPropID_Evf_DepthOfFieldPreview, 0, sizeof off, &off))
+            return result;
+        TimeSource::sleep(DepthOfFieldPreviewReleaseSeconds);
+    }
+    EdsUInt32 device = state.evfOutputDevice & ~EdsUInt32(kEdsEvfOutputDevice_PC);
+    return EdsSetPropertyData(camera(), kEdsPropID_Evf_OutputDevice, 0, sizeof device, &device);
+}
