@@ -160,12 +160,6 @@ void ImagePreviewView::setShowGrid(bool show)
     update();
 }
 
-void ImagePreviewView::setGridPainter(GridPainter painter)
-{
-    m_gridPainter = std::move(painter);
-    update();
-}
-
 void ImagePreviewView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -190,8 +184,10 @@ void ImagePreviewView::paintEvent(QPaintEvent *)
     painter.setTransform(m_geometry.boxToView());
     if (m_showFocusPoints)
         FocusPointsPainter::draw(painter, m_focusInfoData, box);
-    if (m_showGrid && m_gridPainter)
-        m_gridPainter(painter, box);
+    if (m_showGrid) {
+        m_gridLayer.gridRect = box;
+        m_gridLayer.paint(painter);
+    }
 }
 
 void ImagePreviewView::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClippingMaps.h"
+#include "GridLayer.h"
 #include "ImagePyramid.h"
 #include "PreviewGeometry.h"
 
@@ -9,7 +10,6 @@
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
-#include <functional>
 
 class QVariantAnimation;
 
@@ -24,9 +24,6 @@ class ImagePreviewView : public QWidget
     Q_PROPERTY(double magnificationFactor READ magnificationFactor WRITE setMagnificationFactor NOTIFY transformChanged)
     Q_PROPERTY(QPointF translation READ translation WRITE setTranslation NOTIFY transformChanged)
 public:
-    // Draws the grid into the fitted box (box units, painter already transformed).
-    using GridPainter = std::function<void(QPainter &, const QRectF &gridRect)>;
-
     explicit ImagePreviewView(QWidget *parent = nullptr);
 
     // The picture (the image model's preview picture) and its turn from the orientation tag,
@@ -58,7 +55,10 @@ public:
     void setShowFocusPoints(bool show);
     void setFocusInfoData(const QByteArray &data);
     void setShowGrid(bool show);
-    void setGridPainter(GridPainter painter);
+    // The grid's line counts and colour; it is laid over the fitted box. Call refreshGrid()
+    // after a change.
+    GridLayer &gridLayer() { return m_gridLayer; }
+    void refreshGrid() { update(); }
 
     bool isRotationAnimating() const;
 
@@ -99,7 +99,7 @@ private:
     bool m_showFocusPoints = false;
     QByteArray m_focusInfoData;
     bool m_showGrid = false;
-    GridPainter m_gridPainter;
+    GridLayer m_gridLayer;
     QVariantAnimation *m_rotationAnimation = nullptr;
     QVariantAnimation *m_pulseAnimation = nullptr;
     bool m_dragging = false;

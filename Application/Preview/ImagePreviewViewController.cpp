@@ -2,6 +2,8 @@
 
 #include "ExtraPreviewLayersSegmentedControl.h"
 #include "ImageModel.h"
+#include "GridPreferences.h"
+#include "GridSettingsPanel.h"
 #include "ImagePreviewView.h"
 #include "KorvelleAssert.h"
 #include "Localization.h"
@@ -132,6 +134,7 @@ void ImagePreviewViewController::bindPreferences()
     m_preferences.observe(ShowGridPreferenceKey, this, [this](const QVariant &value) {
         m_imagePreviewView->setShowGrid(value.toBool());
     }, true);
+    observeGridPreferences(m_preferences, this, m_imagePreviewView->gridLayer(), [this] { m_imagePreviewView->refreshGrid(); });
 }
 
 void ImagePreviewViewController::bindImageModel()
@@ -288,15 +291,10 @@ void ImagePreviewViewController::showBlownAreasHUDWindow()
     m_blownAreasHudWindow->present();
 }
 
-void ImagePreviewViewController::setGridSettingsPanel(QWidget *panel)
-{
-    m_gridHudWindow = panel;
-}
-
 void ImagePreviewViewController::showGridHUDWindow()
 {
     if (!m_gridHudWindow)
-        return;
+        m_gridHudWindow = new GridSettingsPanel(m_preferences, this);
     m_gridHudWindow->show();
     m_gridHudWindow->raise();
     m_gridHudWindow->activateWindow();

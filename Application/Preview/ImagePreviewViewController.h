@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class ExtraPreviewLayersSegmentedControl;
+class GridSettingsPanel;
 class ImageModel;
 class ImagePreviewView;
 class PreferenceStore;
@@ -44,9 +45,7 @@ public:
 
     void showFocusPointsHUDWindow();
     void showBlownAreasHUDWindow();
-    // The grid's settings panel is made by whoever draws the grid.
     void showGridHUDWindow();
-    void setGridSettingsPanel(QWidget *panel);
 
 signals:
     // The image model reported an error for the user.
@@ -70,5 +69,5 @@ private:
     ExtraPreviewLayersSegmentedControl *m_overlayControl = nullptr;
     PreviewSettingsPanel *m_focusPointsHudWindow = nullptr;
     PreviewSettingsPanel *m_blownAreasHudWindow = nullptr;
-    QWidget *m_gridHudWindow = nullptr;
+    GridSettingsPanel *m_gridHudWindow = nullptr;
 };

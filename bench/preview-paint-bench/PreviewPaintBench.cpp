@@ -52,15 +52,6 @@ QByteArray focusRecord(QSize picture)
     return data;
 }
 
-void drawGrid(QPainter &painter, const QRectF &rect)
-{
-    painter.setPen(QPen(Qt::white, 1));
-    for (int i = 1; i <= 2; ++i)
-        painter.drawLine(QLineF(rect.left(), rect.top() + i * rect.height() / 3, rect.right(), rect.top() + i * rect.height() / 3));
-    for (int j = 1; j <= 3; ++j)
-        painter.drawLine(QLineF(rect.left() + j * rect.width() / 4, rect.top(), rect.left() + j * rect.width() / 4, rect.bottom()));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -86,7 +77,6 @@ int main(int argc, char **argv)
     view.setImage(picture);
     view.setFocusInfoData(focusRecord(picture.size()));
     view.setShowFocusPoints(true);
-    view.setGridPainter(drawGrid);
     view.setShowGrid(true);
     view.setShowBlownAreas(true, 250, Qt::magenta);
     view.setShowClippedBlackAreas(true, 5, Qt::cyan);

@@ -250,6 +250,34 @@ private slots:
         QCOMPARE(canvas != blank, drawsPoint);
     }
 
+    // The grid cuts the shown picture into thirds and quarters, turned with it: a 600 x 400
+    // picture turned left at fit is 200 x 300 in a 300 x 300 view, so the first horizontal
+    // line of the picture runs down the screen one third from the picture's left edge.
+    void gridTurnsWithThePicture()
+    {
+        QImage picture(600, 400, QImage::Format_RGB32);
+        picture.fill(QColor(90, 90, 90));
+        ImagePreviewView view;
+        view.resize(300, 300);
+        showAndWait(view);
+        view.setImage(picture);
+        view.setImageRotationAngle(90);
+        view.setShowGrid(true);
+        const QImage shot = render(view);
+        const QColor white(255, 255, 255), grey(90, 90, 90);
+        const auto whiteNear = [&](QPoint p) {
+            return QColor(shot.pixel(p)) == white || QColor(shot.pixel(p + QPoint(1, 0))) == white
+                || QColor(shot.pixel(p - QPoint(1, 0))) == white;
+        };
+        // Picture row 133 of 400 lies at x = 50 + 133 / 2, column 300 of 600 at y = 150.
+        QVERIFY(whiteNear(QPoint(116, 160)));
+        QVERIFY(whiteNear(QPoint(183, 40)));
+        QCOMPARE(QColor(shot.pixel(100, 150)), white);
+        QCOMPARE(QColor(shot.pixel(100, 160)), grey);
+        view.setShowGrid(false);
+        QCOMPARE(QColor(render(view).pixel(100, 150)), grey);
+    }
+
     // Focus points turn and zoom with the picture: white when not in focus, on the point's corner.
     void focusPointsFollowThePicture()
     {
