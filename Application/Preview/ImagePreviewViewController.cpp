@@ -8,7 +8,6 @@
 #include "KorvelleAssert.h"
 #include "Localization.h"
 #include "MutableMetaData.h"
-#include "NotificationCenter.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "PreviewSettingsPanel.h"
@@ -161,12 +160,6 @@ void ImagePreviewViewController::bindImageModel()
     imageChanged();
     focusInfoChanged();
     metaDataChanged();
-    NotificationCenter::defaultCenter().addObserver(
-        ImageModelErrorNotificationString, m_imageModel,
-        [this](const Notification &notification) {
-            emit errorOccurred(notification.userInfo.value(ImageModelErrorNotificationDictionaryKeyString).value<Error>());
-        },
-        this);
 }
 
 void ImagePreviewViewController::updateRotationAngle()

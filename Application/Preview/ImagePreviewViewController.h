@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Error.h"
-
 #include <QWidget>
 
 class ExtraPreviewLayersSegmentedControl;
@@ -16,7 +14,8 @@ class QStackedWidget;
 // The picture tab: the preview of the image model's picture with its toolbar (turn, zoom and
 // the overlay buttons) and the floating settings panels of the overlays. The view follows the
 // image model and the overlay preferences; the pointer's picture pixel goes back to the model,
-// which samples the colour for the readout.
+// which samples the colour for the readout. (The image model's errors are presented by the
+// application object.)
 class ImagePreviewViewController : public QWidget
 {
     Q_OBJECT
@@ -46,10 +45,6 @@ public:
     void showFocusPointsHUDWindow();
     void showBlownAreasHUDWindow();
     void showGridHUDWindow();
-
-signals:
-    // The image model reported an error for the user.
-    void errorOccurred(const Error &error);
 
 private:
     QWidget *buildToolbar();

@@ -9,6 +9,7 @@
 #include "CommandProcessor.h"
 #include "CaptureActions.h"
 #include "ImageDownloadRequestHandler.h"
+#include "ImageModel.h"
 #include "LibraryContentModel.h"
 #include "LibraryFileObject.h"
 #include "Localization.h"
@@ -18,6 +19,7 @@
 #include "PreferenceDefaults.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
+#include "PictureReviewPanels.h"
 #include "SleepGuard.h"
 #include "SleepWakeMonitor.h"
 #include "TemporaryDownloadRecovery.h"
@@ -72,8 +74,10 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     // The models, then the window that shows them.
     m_cameraCollection = new CameraCollection(this);
     m_libraryContentModel = new LibraryContentModel(this);
+    m_imageModel = new ImageModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
     connectMenu();
+    new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
 
     const QDBusConnection systemBus = options.systemBus.value_or(QDBusConnection::systemBus());
     const QDBusConnection sessionBus = options.sessionBus.value_or(QDBusConnection::sessionBus());

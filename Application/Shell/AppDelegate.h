@@ -15,6 +15,7 @@ class CameraCollection;
 class CameraModel;
 class DialogPresenter;
 class ImageDownloadRequestHandler;
+class ImageModel;
 class LibraryContentModel;
 class MainWindowController;
 class PreferenceStore;
@@ -66,6 +67,7 @@ public:
 
     CameraCollection *cameraCollection() const { return m_cameraCollection; }
     LibraryContentModel *libraryContentModel() const { return m_libraryContentModel; }
+    ImageModel *imageModel() const { return m_imageModel; }
     MainWindowController *mainWindowController() const { return m_mainWindowController.get(); }
     SleepGuard *sleepGuard() const { return m_sleepGuard; }
     AnalyticsLog *analytics() const { return m_analytics; }
@@ -103,6 +105,7 @@ private:
     DialogPresenter *m_dialogs = nullptr;
     AnalyticsLog *m_analytics = nullptr;
     LibraryContentModel *m_libraryContentModel = nullptr;
+    ImageModel *m_imageModel = nullptr;
     CameraCollection *m_cameraCollection = nullptr;
     ImageDownloadRequestHandler *m_imageDownloadRequestHandler = nullptr;
     std::unique_ptr<MainWindowController> m_mainWindowController;

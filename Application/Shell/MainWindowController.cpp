@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -190,6 +191,21 @@ void MainWindowController::setPaneView(Pane pane, QWidget *view)
     }
     applyLimits(view, splitter->orientation(), limitsOf(pane));
     splitter->setCollapsible(index, true);
+}
+
+void MainWindowController::addPreviewTab(QWidget *view, const QString &title)
+{
+    if (!m_previewTabs) {
+        m_previewTabs = new QTabWidget;
+        m_previewTabs->setObjectName(QStringLiteral("previewTabs"));
+        m_previewTabs->setDocumentMode(true);
+        const QList<int> sizes = m_centerSplitView->sizes();
+        if (QWidget *placeholder = m_centerSplitView->replaceWidget(0, m_previewTabs))
+            placeholder->deleteLater();
+        m_centerSplitView->setSizes(sizes);
+        applyLimits(m_previewTabs, Qt::Vertical, PreviewLimits);
+    }
+    m_previewTabs->addTab(view, title);
 }
 
 QWidget *MainWindowController::paneView(Pane pane) const

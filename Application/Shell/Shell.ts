@@ -163,5 +163,21 @@
         <source>Bulb capture unavailable</source>
         <translation>Bulb exposures are not available in this version of Korvelle.</translation>
     </message>
+    <message>
+        <source>Picture tab</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Focus points settings menu item</source>
+        <translation>Focus Points Settings…</translation>
+    </message>
+    <message>
+        <source>Clipping maps settings menu item</source>
+        <translation>Clipping Maps Settings…</translation>
+    </message>
+    <message>
+        <source>Grid settings menu item</source>
+        <translation>Grid Settings…</translation>
+    </message>
 </context>
 </TS>
