@@ -28,9 +28,13 @@ void FocusPointsPainter::draw(QPainter &painter, const QByteArray &focusInfoData
             continue;
         const QRectF rect = ScaleRect(NSRectFromEdsRect(point.rect), s).translated(box.topLeft());
         const QColor color = point.justFocus == 1 ? Qt::green : Qt::white;
-        painter.setPen(QPen(Qt::black, 1));
+        // Hairlines of one screen pixel at every zoom, as the grid's.
+        QPen pen(Qt::black, 1);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
         painter.drawRect(rect);
-        painter.setPen(QPen(color, 1));
+        pen.setColor(color);
+        painter.setPen(pen);
         painter.drawRect(InflateRect(rect, 1, 1));
         painter.drawRect(InflateRect(rect, -1, -1));
     }

@@ -291,13 +291,14 @@ private slots:
         view.setMagnificationFactor(2);
         view.setFocusInfoData(focusRecord({600, 400}, {{250, 150, 100, 100}}, 0, 0));
         view.setShowFocusPoints(true);
-        // Turned right, the point's top-left corner (250, 150) is its top-right on screen.
+        // Turned right, the point's top-left corner (250, 150) is its top-right on screen; at 2x the
+        // outer outline, one box unit away, lies two screen pixels above the black hairline.
         const QPointF corner = view.geometry().imageToView().map(QPointF(250, 150));
         const QImage shot = render(view);
         QCOMPARE(QColor(shot.pixel(corner.toPoint() + QPoint(-10, 0))), QColor(0, 0, 0));
-        QCOMPARE(QColor(shot.pixel(corner.toPoint() + QPoint(-10, -3))), QColor(255, 255, 255));
+        QCOMPARE(QColor(shot.pixel(corner.toPoint() + QPoint(-10, -2))), QColor(255, 255, 255));
         view.setShowFocusPoints(false);
-        QCOMPARE(QColor(render(view).pixel(corner.toPoint() + QPoint(-10, -3))), QColor(90, 90, 90));
+        QCOMPARE(QColor(render(view).pixel(corner.toPoint() + QPoint(-10, -2))), QColor(90, 90, 90));
     }
 };
 
