@@ -38,6 +38,20 @@ void CameraModel::setupLiveViewState()
             [this] { m_evfOutputDeviceForWorkers = EdsUInt32(codeOf(evfOutputDevice())); });
     connect(this, &CameraModelState::evfDepthOfFieldPreviewChanged, this,
             [this] { m_evfDepthOfFieldPreviewForWorkers = codeOf(evfDepthOfFieldPreview()); });
+    // A new session has a new command queue: a fetch of the old one will never report. A
+    // closed session shows no frame.
+    connect(this, &CameraModelState::isSessionOpeningInProgressChanged, this, [this] {
+        if (isSessionOpeningInProgress()) {
+            m_isEvfFetchPending = false;
+            m_consecutiveBadEvfFrames = 0;
+        }
+    });
+    connect(this, &CameraModelState::isSessionOpenedChanged, this, [this] {
+        if (!isSessionOpened()) {
+            setEvfImage({});
+            setIsLiveViewModeActive(false);
+        }
+    });
     // The recorder fetched frames itself; the loop takes over again when it is done.
     connect(this, &CameraModelState::isMovieRecordingInProgressChanged, this, [this] {
         if (!isMovieRecordingInProgress() && isLiveViewModeActive())
@@ -78,6 +92,9 @@ void CameraModel::evfFetchDidDeliver(EvfFrameRecord record)
 {
     m_isEvfFetchPending = false;
     m_consecutiveBadEvfFrames = 0;
+    // The next fetch runs on the command thread while this frame goes to the screen.
+    if (isSessionOpened() && (EdsUInt32(codeOf(evfOutputDevice())) & kEdsEvfOutputDevice_PC))
+        refreshLiveViewData();
     evfDataChanged(record);
 }
 

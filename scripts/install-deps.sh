@@ -9,6 +9,7 @@ packages=(
   libx11-dev libxrandr-dev libbenchmark-dev
   libimage-exiftool-perl
   xvfb xauth dbus dbus-x11 python3-dbusmock
+  gphoto2
 )
 missing=()
 for p in "${packages[@]}"; do

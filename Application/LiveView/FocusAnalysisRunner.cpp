@@ -2,7 +2,6 @@
 
 #include "MainThread.h"
 
-#include <QPointer>
 
 FocusAnalysisRunner::FocusAnalysisRunner(QObject *parent)
     : QObject(parent)

@@ -5,7 +5,7 @@
     <name>Korvelle</name>
     <message>
         <source>Rotate live view left</source>
-        <translation>Rotate left</translation>
+        <translation>↺</translation>
     </message>
     <message>
         <source>Rotate live view left tooltip</source>
@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Rotate live view right</source>
-        <translation>Rotate right</translation>
+        <translation>↻</translation>
     </message>
     <message>
         <source>Rotate live view right tooltip</source>

@@ -15,6 +15,7 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QToolBar>
@@ -80,6 +81,7 @@ LiveViewModeViewController::LiveViewModeViewController(CameraCollection *collect
     m_pages->addWidget(buildHints());
     m_pages->addWidget(m_liveViewPreviewView);
     layout->addWidget(pages, 1);
+    layout->addWidget(buildStatusLine());
 
     observePreferences();
     observeCamera();
@@ -165,15 +167,24 @@ void LiveViewModeViewController::buildToolbar()
         if (chosen.isValid())
             m_preferences.setValue(LiveViewFocusPeakingColorPreferenceKey, ColorArchiver::archivedDataWithColor(chosen));
     });
-    bar->addSeparator();
-    m_sharpnessLabel = new QLabel(bar);
+}
+
+QWidget *LiveViewModeViewController::buildStatusLine()
+{
+    auto *line = new QWidget(this);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(8, 2, 8, 2);
+    m_sharpnessLabel = new QLabel(line);
     m_sharpnessLabel->setObjectName(QStringLiteral("sharpnessLabel"));
     m_sharpnessLabel->setToolTip(LocalizedString("Sharpness tooltip"));
-    m_sharpnessLabel->setMinimumWidth(120);
-    bar->addWidget(m_sharpnessLabel);
-    m_frameRateLabel = new QLabel(bar);
-    m_frameRateLabel->setMinimumWidth(70);
-    bar->addWidget(m_frameRateLabel);
+    QFont bold = m_sharpnessLabel->font();
+    bold.setBold(true);
+    m_sharpnessLabel->setFont(bold);
+    layout->addWidget(m_sharpnessLabel);
+    layout->addStretch(1);
+    m_frameRateLabel = new QLabel(line);
+    layout->addWidget(m_frameRateLabel);
+    return line;
 }
 
 QWidget *LiveViewModeViewController::buildHints()

@@ -52,6 +52,7 @@ private:
     CameraModel *activeCamera() const;
     void buildToolbar();
     QWidget *buildHints();
+    QWidget *buildStatusLine();
     void observeCamera();
     void observePreferences();
     void evfImageDidChange(const QImage &image);

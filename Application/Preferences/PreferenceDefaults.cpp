@@ -76,7 +76,7 @@ QVariantMap PreferenceDefaults::defaultValues(const QDateTime &now)
         {MovieRecordingIsMuteAudioKey, false},
         {IsLiveViewImageFlippedHorizontallyPreferenceKey, false},
         {LiveViewFocusPeakingIsOnPreferenceKey, false},
-        {LiveViewFocusPeakingColorPreferenceKey, color(1, 0.1, 0.1)},
+        {LiveViewFocusPeakingColorPreferenceKey, color(1, 0, 0)},
         {LiveViewShowsSharpnessPreferenceKey, true},
         {IsGenerateFullPreviewFrowRawFilesPreferenceKey, false},
     };

@@ -6,12 +6,15 @@
 #include "ApplicationMenu.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
+#include "CenterPanelViewController.h"
 #include "CommandProcessor.h"
 #include "CaptureActions.h"
 #include "ImageDownloadRequestHandler.h"
 #include "ImageModel.h"
+#include "ImagePreviewViewController.h"
 #include "LibraryContentModel.h"
 #include "LibraryFileObject.h"
+#include "LiveViewMenuActions.h"
 #include "Localization.h"
 #include "MainThread.h"
 #include "MainWindowController.h"
@@ -76,8 +79,12 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_libraryContentModel = new LibraryContentModel(this);
     m_imageModel = new ImageModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
+    auto *pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
+    auto *centerPanel = new CenterPanelViewController(pictureReview->imagePreviewViewController(), m_cameraCollection,
+                                                      m_preferences);
+    m_mainWindowController->setPreviewView(centerPanel);
+    LiveViewMenuActions::install(m_mainWindowController->menu(), m_cameraCollection, centerPanel, m_preferences, this);
     connectMenu();
-    new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
 
     const QDBusConnection systemBus = options.systemBus.value_or(QDBusConnection::systemBus());
     const QDBusConnection sessionBus = options.sessionBus.value_or(QDBusConnection::sessionBus());

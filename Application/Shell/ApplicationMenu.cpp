@@ -32,6 +32,15 @@ ApplicationMenu::ApplicationMenu(QMainWindow *window)
     QMenu *camera = bar->addMenu(LocalizedString("Camera menu"));
     captureAction = addItem(camera, "Capture menu item", {QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::Key_F12)});
     toggleLiveViewAction = addItem(camera, "Toggle live view menu item", {QKeySequence(Qt::CTRL | Qt::Key_L)}, false);
+    // Focus steps, near to far on Ctrl+Alt+1 to 6: no text field takes these keys.
+    camera->addSeparator();
+    QAction **focusSteps[] = {&focusLargeStepCloserAction, &focusMediumStepCloserAction, &focusSmallStepCloserAction,
+                              &focusSmallStepFurtherAction, &focusMediumStepFurtherAction, &focusLargeStepFurtherAction};
+    const char *focusStepKeys[] = {"Focus large step closer menu item", "Focus medium step closer menu item",
+                                   "Focus small step closer menu item", "Focus small step further menu item",
+                                   "Focus medium step further menu item", "Focus large step further menu item"};
+    for (int step = 0; step < 6; ++step)
+        *focusSteps[step] = addItem(camera, focusStepKeys[step], {QKeySequence(Qt::CTRL | Qt::ALT | (Qt::Key_1 + step))}, false);
 
     QMenu *view = bar->addMenu(LocalizedString("View menu"));
     zoomImageToFitAction = addItem(view, "Zoom to fit menu item", {QKeySequence(Qt::CTRL | Qt::Key_0)}, false);

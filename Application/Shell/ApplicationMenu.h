@@ -20,6 +20,12 @@ public:
     QAction *quitAction = nullptr;
     QAction *captureAction = nullptr;
     QAction *toggleLiveViewAction = nullptr;
+    QAction *focusLargeStepCloserAction = nullptr;
+    QAction *focusMediumStepCloserAction = nullptr;
+    QAction *focusSmallStepCloserAction = nullptr;
+    QAction *focusSmallStepFurtherAction = nullptr;
+    QAction *focusMediumStepFurtherAction = nullptr;
+    QAction *focusLargeStepFurtherAction = nullptr;
     QAction *zoomImageToFitAction = nullptr;
     QAction *zoomImageToActualSizeAction = nullptr;
     QAction *zoomImageInAction = nullptr;

@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -193,24 +192,19 @@ void MainWindowController::setPaneView(Pane pane, QWidget *view)
     splitter->setCollapsible(index, true);
 }
 
-void MainWindowController::addPreviewTab(QWidget *view, const QString &title)
-{
-    if (!m_previewTabs) {
-        m_previewTabs = new QTabWidget;
-        m_previewTabs->setObjectName(QStringLiteral("previewTabs"));
-        m_previewTabs->setDocumentMode(true);
-        const QList<int> sizes = m_centerSplitView->sizes();
-        if (QWidget *placeholder = m_centerSplitView->replaceWidget(0, m_previewTabs))
-            placeholder->deleteLater();
-        m_centerSplitView->setSizes(sizes);
-        applyLimits(m_previewTabs, Qt::Vertical, PreviewLimits);
-    }
-    m_previewTabs->addTab(view, title);
-}
-
 QWidget *MainWindowController::paneView(Pane pane) const
 {
     return splitterOf(pane)->widget(indexOf(pane));
+}
+
+void MainWindowController::setPreviewView(QWidget *view)
+{
+    const QList<int> sizes = m_centerSplitView->sizes();
+    if (QWidget *old = m_centerSplitView->replaceWidget(0, view))
+        old->deleteLater();
+    applyLimits(view, Qt::Vertical, PreviewLimits);
+    m_centerSplitView->setCollapsible(0, false);
+    m_centerSplitView->setSizes(sizes);
 }
 
 bool MainWindowController::isPaneCollapsed(Pane pane) const

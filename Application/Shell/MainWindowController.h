@@ -11,7 +11,6 @@ class QAction;
 class QLabel;
 class QProgressBar;
 class QSplitter;
-class QTabWidget;
 
 // The main window: the left panel, the centre (preview above the browser) and the right
 // panel in split views, the panel toggles, the title naming the connected camera, and the
@@ -34,11 +33,9 @@ public:
 
     // Panels. The views replace the placeholders at their place.
     void setPaneView(Pane pane, QWidget *view);
-    // A tab of the centre's preview (the picture, the live view); the first one replaces the
-    // preview placeholder.
-    void addPreviewTab(QWidget *view, const QString &title);
-    QTabWidget *previewTabs() const { return m_previewTabs; }
     QWidget *paneView(Pane pane) const;
+    // The centre's upper part (picture review and live view) replaces its placeholder.
+    void setPreviewView(QWidget *view);
     bool isPaneCollapsed(Pane pane) const;
     void setPaneCollapsed(Pane pane, bool collapsed);
     // A press on one segment of the panel toggles: collapses or expands that pane, then
@@ -87,7 +84,6 @@ private:
     QSplitter *m_leftSplitView = nullptr;
     QSplitter *m_rightSplitView = nullptr;
     QSplitter *m_centerSplitView = nullptr;
-    QTabWidget *m_previewTabs = nullptr;
     QAction *m_segments[3] = {};
     int m_expandedSizes[3] = {300, 180, 280};
     QLabel *m_statusLabel = nullptr;

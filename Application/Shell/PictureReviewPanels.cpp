@@ -4,13 +4,11 @@
 #include "HistogramViewController.h"
 #include "ImageModel.h"
 #include "ImagePreviewViewController.h"
-#include "Localization.h"
 #include "MainWindowController.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 
 #include <QAction>
-#include <QTabWidget>
 
 PictureReviewPanels::PictureReviewPanels(ImageModel *imageModel, PreferenceStore &preferences,
                                          MainWindowController *window, QObject *parent)
@@ -21,7 +19,6 @@ PictureReviewPanels::PictureReviewPanels(ImageModel *imageModel, PreferenceStore
     , m_preview(new ImagePreviewViewController(imageModel, preferences))
     , m_histogram(new HistogramViewController(imageModel, preferences))
 {
-    window->addPreviewTab(m_preview, LocalizedString("Picture tab"));
     window->setPaneView(MainWindowController::RightPanel, m_histogram);
     connect(window, &MainWindowController::showLibraryFileObject, this, [this](const QString &path) {
         m_imageModel->processImage(path, m_preferences.boolValue(IsGenerateFullPreviewFrowRawFilesPreferenceKey));
@@ -31,8 +28,7 @@ PictureReviewPanels::PictureReviewPanels(ImageModel *imageModel, PreferenceStore
 
 bool PictureReviewPanels::isPictureTabShown() const
 {
-    const QTabWidget *tabs = m_window->previewTabs();
-    return !tabs || tabs->currentWidget() == m_preview;
+    return m_preferences.integerValue(SelectedPreviewPanelTabPreferenceKey) == 0;
 }
 
 void PictureReviewPanels::connectMenu()

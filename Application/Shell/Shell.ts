@@ -179,5 +179,33 @@
         <source>Grid settings menu item</source>
         <translation>Grid Settings…</translation>
     </message>
+    <message>
+        <source>Live view tab</source>
+        <translation>Live View</translation>
+    </message>
+    <message>
+        <source>Focus large step closer menu item</source>
+        <translation>Focus: Large Step Closer</translation>
+    </message>
+    <message>
+        <source>Focus medium step closer menu item</source>
+        <translation>Focus: Medium Step Closer</translation>
+    </message>
+    <message>
+        <source>Focus small step closer menu item</source>
+        <translation>Focus: Small Step Closer</translation>
+    </message>
+    <message>
+        <source>Focus small step further menu item</source>
+        <translation>Focus: Small Step Further</translation>
+    </message>
+    <message>
+        <source>Focus medium step further menu item</source>
+        <translation>Focus: Medium Step Further</translation>
+    </message>
+    <message>
+        <source>Focus large step further menu item</source>
+        <translation>Focus: Large Step Further</translation>
+    </message>
 </context>
 </TS>

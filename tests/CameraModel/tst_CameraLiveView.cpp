@@ -212,6 +212,23 @@ private slots:
         m_model->setIsSessionOpened(true); // so that the session can close normally
     }
 
+    // A session closed while a fetch was queued (sleep, a cable pulled) leaves no stale
+    // picture, and live view runs again in the next session.
+    void liveViewRunsAgainAfterTheSessionReopens()
+    {
+        openCamera(30);
+        startAndWaitForFrames();
+        QVERIFY(m_model->isEvfFetchPending());
+        m_model->stopSession();
+        QVERIFY(m_model->evfImage().isNull());
+        QVERIFY(!m_model->isLiveViewModeActive());
+        m_model->startSession();
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->areSettingsRead(), LiveViewTimeoutMs);
+        if (!m_model->isLiveViewModeActive())
+            m_model->startLiveViewMode();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->evfImage().isNull(), LiveViewTimeoutMs);
+    }
+
     // A damaged frame is skipped and the next one fetched; only a run of them stops the loop,
     // with one report and without leaving the last good picture on screen.
     void damagedFramesAreSkippedThenReported()

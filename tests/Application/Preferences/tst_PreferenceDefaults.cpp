@@ -51,6 +51,8 @@ const QList<Expected> &firstRunValues()
         {"MovieRecordingResizeRatioPercents", 100.0}, {"MovieRecordingCodec", 2.0},
         {"MovieRecordingIsMuteAudio", false},
         {"IsLiveViewImageFlippedHorizontally", false}, {"IsGenerateFullPreviewFrowRawFiles", false},
+        {"LiveViewFocusPeakingIsOn", false}, {"LiveViewFocusPeakingColor", QColor::fromRgbF(1, 0, 0, 1)},
+        {"LiveViewShowsSharpness", true},
     };
     return values;
 }

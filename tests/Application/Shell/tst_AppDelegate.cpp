@@ -1,5 +1,9 @@
 #include "AppDelegate.h"
 #include "AppPaths.h"
+#include "ApplicationMenu.h"
+#include "CenterPanelViewController.h"
+#include "LiveViewModeViewController.h"
+#include "LiveViewPreviewView.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "LibraryContentModel.h"
@@ -44,6 +48,7 @@ private slots:
     void quitAsksOnceAndLeavesNoTemporaryFolder();
     void captureCommandStoresThePictureAndSelectsIt();
     void quitDuringATransferKeepsThePicture();
+    void liveViewFromTheMenu();
 
 private:
     std::unique_ptr<AppDelegate> makeDelegate(std::optional<QDBusConnection> systemBus = {});
@@ -407,6 +412,71 @@ QStringList tst_AppDelegate::wholePictures(const QString &folder)
             pictures << file.fileName();
     }
     return pictures;
+}
+
+// Live view as the menu drives it: the toggle starts it and the centre panel turns to it, the
+// focus commands reach the lens, rotate turns the live picture, a drag on the magnified picture
+// moves the magnified area with the hand, and the toggle stops it and turns back.
+void tst_AppDelegate::liveViewFromTheMenu()
+{
+    const int cameraId = attachSmallCamera();
+    auto delegate = makeDelegate();
+    PreferenceStore::standard().setValue(SelectedPreviewPanelTabPreferenceKey, 0);
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+    CameraModel *camera = delegate->activeCamera();
+    ApplicationMenu *menu = delegate->mainWindowController()->menu();
+    auto *center = delegate->mainWindowController()->findChild<CenterPanelViewController *>();
+    QVERIFY(center);
+    LiveViewPreviewView *view = center->liveViewModeViewController()->liveViewPreviewView();
+    QTRY_VERIFY(menu->toggleLiveViewAction->isEnabled());
+    QCOMPARE(menu->toggleLiveViewAction->text(), QStringLiteral("Start Live View"));
+    QVERIFY(!menu->rotateImageLeftAction->isEnabled());
+
+    menu->toggleLiveViewAction->trigger();
+    QCOMPARE(center->currentIndex(), int(CenterPanelViewController::LiveViewTab));
+    QTRY_VERIFY_WITH_TIMEOUT(!view->image().isNull(), 10000);
+    QCOMPARE(menu->toggleLiveViewAction->text(), QStringLiteral("Stop Live View"));
+    QVERIFY(menu->focusLargeStepFurtherAction->isEnabled());
+
+    CameraSimulator::instance().clearCallLog(cameraId);
+    menu->focusLargeStepFurtherAction->trigger();
+    menu->focusSmallStepCloserAction->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(CameraSimulator::instance().callLog(cameraId).contains("EdsSendCommand(259, 1)"), 10000);
+    QVERIFY(CameraSimulator::instance().callLog(cameraId).contains("EdsSendCommand(259, 32771)"));
+
+    menu->rotateImageLeftAction->trigger();
+    QCOMPARE(view->imageUserRotationAngle(), 90.f);
+    menu->rotateImageRightAction->trigger();
+    QCOMPARE(view->imageUserRotationAngle(), 0.f);
+
+    camera->changeEvfZoom(5);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->evfZoom().toInt() == 5 && view->isGridBehindImage(), 10000);
+    const QPointF start = camera->evfZoomPosition();
+    CameraSimulator::instance().clearCallLog(cameraId);
+    view->resize(600, 400);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(view, QPoint(250, 200));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(250, 200));
+    QTRY_VERIFY_WITH_TIMEOUT(!CameraSimulator::instance().callLog(cameraId).filter("EdsSetPropertyData(0x508,").isEmpty(), 10000);
+    const QStringList written = CameraSimulator::instance().callLog(cameraId).filter("EdsSetPropertyData(0x508,").last()
+                                    .chopped(1).section('(', 1).split(QStringLiteral(", "));
+    QCOMPARE(written.size(), 3);
+    QVERIFY2(written[1].toInt() > int(start.x()), qPrintable(written.join(' '))); // the hand went left
+    QCOMPARE(written[2].toInt(), int(start.y()));
+    QCOMPARE(center->liveViewModeViewController()->accumulatedEvfZoomPositionPoint(), QPointF());
+    // From 5x to 10x the camera stays zoomed, yet the picture is magnified twice on screen.
+    QCOMPARE(view->digitalZoom(), 1);
+    camera->changeEvfZoom(10);
+    QTRY_COMPARE_WITH_TIMEOUT(view->digitalZoom(), 2, 10000);
+    camera->changeEvfZoom(1);
+    QTRY_VERIFY_WITH_TIMEOUT(view->digitalZoom() == 1 && !view->isGridBehindImage(), 10000);
+
+    menu->toggleLiveViewAction->trigger();
+    QCOMPARE(center->currentIndex(), int(CenterPanelViewController::PictureTab));
+    QTRY_VERIFY_WITH_TIMEOUT(!camera->isLiveViewModeActive() && view->image().isNull(), 10000);
+    QVERIFY(!menu->rotateImageLeftAction->isEnabled());
+    delegate->terminate();
 }
 
 QTEST_MAIN(tst_AppDelegate)

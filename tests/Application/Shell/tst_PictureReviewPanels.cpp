@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QImage>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,11 +28,11 @@ private slots:
         ImageModel model;
         MainWindowController window(nullptr);
         PictureReviewPanels panels(&model, preferences, &window);
+        window.setPreviewView(panels.imagePreviewViewController());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         QCOMPARE(window.paneView(MainWindowController::RightPanel), panels.histogramViewController());
-        QCOMPARE(window.previewTabs()->currentWidget(), panels.imagePreviewViewController());
 
         QImage picture(1800, 1200, QImage::Format_RGB32);
         picture.fill(QColor(200, 120, 40));

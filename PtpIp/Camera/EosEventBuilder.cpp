@@ -1,0 +1,59 @@
+#include "EosEventBuilder.h"
+
+#include "Protocol/PtpCodes.h"
+
+void EosEventBuilder::propertyValue(uint16_t property, uint32_t value)
+{
+    m_data.u32(16).u32(Ptp::EosPropValueChanged).u32(property).u32(value);
+    ++m_records;
+}
+
+void EosEventBuilder::allowedValues(uint16_t property, const std::vector<uint32_t> &values)
+{
+    // Type 3: a list of 32-bit values.
+    m_data.u32(uint32_t(20 + 4 * values.size())).u32(Ptp::EosAvailListChanged).u32(property).u32(3);
+    m_data.u32Array(values);
+    ++m_records;
+}
+
+void EosEventBuilder::propertyRecord(uint16_t property, const std::vector<uint8_t> &record)
+{
+    m_data.u32(uint32_t(12 + record.size())).u32(Ptp::EosPropValueChanged).u32(property);
+    m_data.bytes(record.data(), record.size());
+    ++m_records;
+}
+
+void EosEventBuilder::allowedRecords(uint16_t property, const std::vector<std::vector<uint8_t>> &records)
+{
+    const size_t start = m_data.size();
+    m_data.u32(0).u32(Ptp::EosAvailListChanged).u32(property).u32(3).u32(uint32_t(records.size()));
+    for (const auto &record : records)
+        m_data.bytes(record.data(), record.size());
+    m_data.patchU32(start, uint32_t(m_data.size() - start));
+    ++m_records;
+}
+
+void EosEventBuilder::bulbExposureTime(uint32_t seconds)
+{
+    m_data.u32(12).u32(Ptp::EosBulbExposureTime).u32(seconds);
+    ++m_records;
+}
+
+void EosEventBuilder::requestTransfer(const EosObject &object)
+{
+    // Handle at 8, format at 12, size at 20, the NUL-terminated name at 28, padded to 4 bytes.
+    const size_t start = m_data.size();
+    m_data.u32(0).u32(Ptp::EosRequestObjectTransfer).u32(object.handle).u32(object.format).u32(0);
+    m_data.u32(uint32_t(object.bytes.size())).u32(0);
+    m_data.bytes(object.name.c_str(), object.name.size() + 1);
+    while ((m_data.size() - start) % 4)
+        m_data.u8(0);
+    m_data.patchU32(start, uint32_t(m_data.size() - start));
+    ++m_records;
+}
+
+std::vector<uint8_t> EosEventBuilder::finish()
+{
+    m_data.u32(8).u32(0);
+    return m_data.take();
+}

@@ -1,0 +1,161 @@
+#include "EosObjectStore.h"
+
+#include "Protocol/PtpCodes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <utility>
+
+EosObjectStore::EosObjectStore() : m_thread([this] { run(); }) {}
+
+EosObjectStore::~EosObjectStore()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+    for (EdsDirectoryItemRef item : m_pending)
+        EdsRelease(item);
+    for (auto &[handle, entry] : m_objects)
+        EdsRelease(entry.item);
+}
+
+void EosObjectStore::add(EdsDirectoryItemRef item)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending.push_back(item);
+    }
+    m_wake.notify_all();
+}
+
+std::vector<std::shared_ptr<const EosObject>> EosObjectStore::takeAnnounced()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_announced, {});
+}
+
+std::shared_ptr<const EosObject> EosObjectStore::find(uint32_t handle) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_objects.find(handle);
+    return it == m_objects.end() ? nullptr : it->second.object;
+}
+
+std::vector<uint32_t> EosObjectStore::handles() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<uint32_t> result;
+    for (const auto &[handle, entry] : m_objects)
+        result.push_back(handle);
+    return result;
+}
+
+bool EosObjectStore::complete(uint32_t handle)
+{
+    return finish(handle, EdsDownloadComplete);
+}
+
+bool EosObjectStore::remove(uint32_t handle)
+{
+    return finish(handle, EdsDownloadCancel);
+}
+
+bool EosObjectStore::finish(uint32_t handle, EdsError (*call)(EdsDirectoryItemRef))
+{
+    EdsDirectoryItemRef item = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_objects.find(handle);
+        if (it == m_objects.end())
+            return false;
+        item = it->second.item;
+        m_objects.erase(it);
+        std::erase_if(m_announced, [handle](const auto &o) { return o->handle == handle; });
+    }
+    call(item);
+    EdsRelease(item);
+    return true;
+}
+
+std::vector<std::shared_ptr<const EosObject>> EosObjectStore::takeAll()
+{
+    std::lock_guard lock(m_mutex);
+    m_announced.clear();
+    std::vector<std::shared_ptr<const EosObject>> all;
+    for (const auto &[handle, entry] : m_objects)
+        all.push_back(entry.object);
+    return all;
+}
+
+uint16_t EosObjectStore::formatForName(const std::string &name)
+{
+    const auto dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    if (strcasecmp(extension.c_str(), "CR2") == 0)
+        return Ptp::FormatCanonCr2;
+    if (strcasecmp(extension.c_str(), "JPG") == 0 || strcasecmp(extension.c_str(), "JPEG") == 0)
+        return Ptp::FormatExifJpeg;
+    return Ptp::FormatUndefined;
+}
+
+void EosObjectStore::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+        if (m_stopping)
+            return;
+        EdsDirectoryItemRef item = m_pending.front();
+        m_pending.pop_front();
+        lock.unlock();
+        auto object = std::make_shared<EosObject>();
+        const bool ok = read(item, object.get());
+        lock.lock();
+        if (!ok) {
+            lock.unlock();
+            EdsDownloadCancel(item);
+            EdsRelease(item);
+            lock.lock();
+            continue;
+        }
+        object->handle = m_nextHandle++;
+        m_objects[object->handle] = {object, item};
+        m_announced.push_back(object);
+    }
+}
+
+bool EosObjectStore::read(EdsDirectoryItemRef item, EosObject *object)
+{
+    EdsDirectoryItemInfo info{};
+    EdsError error = EdsGetDirectoryItemInfo(item, &info);
+    EdsStreamRef stream = nullptr;
+    if (!error)
+        error = EdsCreateMemoryStream(0, &stream);
+    if (!error)
+        error = EdsDownload(item, info.size, stream);
+    EdsVoid *pointer = nullptr;
+    EdsUInt64 length = 0;
+    if (!error)
+        error = EdsGetPointer(stream, &pointer);
+    if (!error)
+        error = EdsGetLength(stream, &length);
+    if (!error && length != info.size)
+        error = EDS_ERR_FILE_READ_ERROR;
+    if (!error) {
+        object->name = info.szFileName;
+        object->format = formatForName(object->name);
+        const auto *bytes = static_cast<const uint8_t *>(pointer);
+        object->bytes.assign(bytes, bytes + length);
+    } else {
+        std::fprintf(stderr, "ptpip: reading %s from the camera failed (0x%x); the picture is not offered\n",
+                     info.szFileName, unsigned(error));
+    }
+    if (stream)
+        EdsRelease(stream);
+    return !error;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "EDSDK.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A picture the body offers to the computer, read into memory before it is announced.
+struct EosObject
+{
+    uint32_t handle = 0;
+    std::string name;
+    uint16_t format = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// The pictures waiting on the body for the computer. Each transfer request of the camera
+// library is read in full on the store's own thread (a PTP initiator expects a prompt answer
+// to every packet, a whole-file read may take seconds), then kept under a new handle and
+// announced once. The file stays on the body until the initiator completes or deletes it.
+class EosObjectStore
+{
+public:
+    EosObjectStore();
+    ~EosObjectStore();
+
+    // Takes over the reference `item` (any thread).
+    void add(EdsDirectoryItemRef item);
+    // Pictures read since the last call, oldest first.
+    std::vector<std::shared_ptr<const EosObject>> takeAnnounced();
+    std::shared_ptr<const EosObject> find(uint32_t handle) const;
+    std::vector<uint32_t> handles() const;
+    // The initiator has the file: EdsDownloadComplete, then forgotten. False for an unknown handle.
+    bool complete(uint32_t handle);
+    // Dropped without a transfer: EdsDownloadCancel, then forgotten.
+    bool remove(uint32_t handle);
+    // Every picture waiting, oldest first, for a new session's first look; nothing stays announced.
+    std::vector<std::shared_ptr<const EosObject>> takeAll();
+
+    static uint16_t formatForName(const std::string &name);
+
+private:
+    struct Entry
+    {
+        std::shared_ptr<EosObject> object;
+        EdsDirectoryItemRef item = nullptr;
+    };
+    void run();
+    bool read(EdsDirectoryItemRef item, EosObject *object);
+    bool finish(uint32_t handle, EdsError (*call)(EdsDirectoryItemRef));
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<EdsDirectoryItemRef> m_pending;
+    std::map<uint32_t, Entry> m_objects;
+    std::vector<std::shared_ptr<const EosObject>> m_announced;
+    uint32_t m_nextHandle = 1;
+    bool m_stopping = false;
+    std::thread m_thread;
+};

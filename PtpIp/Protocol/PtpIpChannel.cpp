@@ -1,0 +1,88 @@
+#include "PtpIpChannel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+PtpIpChannel::PtpIpChannel(int fd) : m_fd(fd)
+{
+    // Requests and responses are small and answered one by one: no waiting for more to send.
+    const int on = 1;
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+PtpIpChannel::~PtpIpChannel()
+{
+    ::close(m_fd);
+}
+
+bool PtpIpChannel::read(PtpIpPacket *packet)
+{
+    uint8_t header[8];
+    if (!readAll(header, sizeof header))
+        return false;
+    const uint32_t length = header[0] | header[1] << 8 | header[2] << 16 | uint32_t(header[3]) << 24;
+    packet->type = header[4] | header[5] << 8 | header[6] << 16 | uint32_t(header[7]) << 24;
+    if (length < sizeof header || length > MaximumPacketSize)
+        return false;
+    packet->payload.resize(length - sizeof header);
+    return readAll(packet->payload.data(), packet->payload.size());
+}
+
+bool PtpIpChannel::write(uint32_t type, const std::vector<uint8_t> &payload)
+{
+    return write(type, payload, nullptr, 0);
+}
+
+bool PtpIpChannel::write(uint32_t type, const std::vector<uint8_t> &prefix, const uint8_t *body, size_t bodySize)
+{
+    const uint64_t length = 8 + prefix.size() + bodySize;
+    if (length > MaximumPacketSize)
+        return false;
+    // Header and prefix go out in one piece, so that small packets leave at once.
+    std::vector<uint8_t> head(8 + prefix.size());
+    for (int i = 0; i < 4; ++i) {
+        head[i] = uint8_t(length >> (8 * i));
+        head[4 + i] = uint8_t(type >> (8 * i));
+    }
+    std::copy(prefix.begin(), prefix.end(), head.begin() + 8);
+    return writeAll(head.data(), head.size()) && writeAll(body, bodySize);
+}
+
+void PtpIpChannel::shutdown()
+{
+    ::shutdown(m_fd, SHUT_RDWR);
+}
+
+bool PtpIpChannel::readAll(void *data, size_t size)
+{
+    auto *p = static_cast<uint8_t *>(data);
+    while (size > 0) {
+        const ssize_t n = ::recv(m_fd, p, size, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool PtpIpChannel::writeAll(const void *data, size_t size)
+{
+    const auto *p = static_cast<const uint8_t *>(data);
+    while (size > 0) {
+        const ssize_t n = ::send(m_fd, p, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}

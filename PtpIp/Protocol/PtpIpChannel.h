@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// One PTP/IP packet: a 32-bit length (header included) and type, then the payload.
+struct PtpIpPacket
+{
+    uint32_t type = 0;
+    std::vector<uint8_t> payload;
+};
+
+// A connected PTP/IP socket (command or event channel). Owns the descriptor; reads and writes
+// whole packets, blocking. Every failure (peer gone, malformed length) answers false.
+class PtpIpChannel
+{
+public:
+    explicit PtpIpChannel(int fd);
+    ~PtpIpChannel();
+    PtpIpChannel(const PtpIpChannel &) = delete;
+    PtpIpChannel &operator=(const PtpIpChannel &) = delete;
+
+    bool read(PtpIpPacket *packet);
+    bool write(uint32_t type, const std::vector<uint8_t> &payload);
+    // Writes the header of a packet whose payload follows in `prefix` and `body`.
+    bool write(uint32_t type, const std::vector<uint8_t> &prefix, const uint8_t *body, size_t bodySize);
+    // Wakes a blocked read; the next reads and writes fail.
+    void shutdown();
+
+    // Packets longer than this are refused as malformed.
+    static constexpr uint32_t MaximumPacketSize = 256u << 20;
+
+private:
+    bool readAll(void *data, size_t size);
+    bool writeAll(const void *data, size_t size);
+    int m_fd;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Protocol/PtpTransaction.h"
+
+#include <functional>
+
+class PtpIpChannel;
+
+// The command channel after its handshake: reads each operation request (with its data set
+// when the initiator sends one), has it answered, and writes the data set and the response.
+// Ends when the initiator closes the channel or breaks the protocol.
+class PtpIpCommandSession
+{
+public:
+    using Handler = std::function<PtpReply(const PtpRequest &)>;
+    PtpIpCommandSession(PtpIpChannel &channel, Handler handler) : m_channel(channel), m_handler(std::move(handler)) {}
+    void run();
+
+    // Data sets longer than this go out in several data packets.
+    static constexpr size_t DataPacketSize = 1u << 20;
+
+private:
+    bool readRequest(PtpRequest *request);
+    bool readData(PtpRequest *request);
+    bool sendReply(uint32_t transactionId, const PtpReply &reply);
+
+    PtpIpChannel &m_channel;
+    Handler m_handler;
+};

@@ -1,0 +1,154 @@
+#include "PtpIpResponder.h"
+
+#include "Camera/EosCameraBridge.h"
+#include "Camera/EosOperationHandler.h"
+#include "PtpIpCommandSession.h"
+#include "Protocol/PtpDataWriter.h"
+#include "Protocol/PtpIpChannel.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+const char ResponderName[] = "Korvelle PTP/IP";
+const uint8_t ResponderGuid[16] = {0x4b, 0x6f, 0x72, 0x76, 0x65, 0x6c, 0x6c, 0x65, 0, 0, 0, 0, 0, 0, 0, 1};
+} // namespace
+
+struct PtpIpResponder::Connection
+{
+    std::shared_ptr<PtpIpChannel> channel;
+    std::thread thread;
+    std::atomic<bool> finished = false;
+};
+
+PtpIpResponder::PtpIpResponder(EosCameraBridge &camera) : m_camera(camera) {}
+
+PtpIpResponder::~PtpIpResponder()
+{
+    stop();
+}
+
+bool PtpIpResponder::listen(uint16_t port, std::string *error)
+{
+    if (m_listenFd >= 0) {
+        *error = "already listening on 127.0.0.1:" + std::to_string(m_port);
+        return false;
+    }
+    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(m_listenFd, 8) != 0
+        || ::getsockname(m_listenFd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        *error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
+        if (m_listenFd >= 0)
+            ::close(m_listenFd);
+        m_listenFd = -1;
+        return false;
+    }
+    m_port = ntohs(address.sin_port);
+    m_acceptThread = std::thread([this] { acceptConnections(); });
+    return true;
+}
+
+void PtpIpResponder::stop()
+{
+    if (m_listenFd < 0)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        for (const auto &connection : m_connections)
+            connection->channel->shutdown();
+    }
+    ::shutdown(m_listenFd, SHUT_RDWR);
+    m_acceptThread.join();
+    ::close(m_listenFd);
+    m_listenFd = -1;
+    for (const auto &connection : m_connections)
+        connection->thread.join();
+    m_connections.clear();
+}
+
+void PtpIpResponder::acceptConnections()
+{
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        std::lock_guard lock(m_mutex);
+        if (m_stopping) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        if (fd < 0)
+            continue;
+        m_connections.remove_if([](const auto &c) {
+            if (!c->finished)
+                return false;
+            c->thread.join();
+            return true;
+        });
+        auto connection = std::make_unique<Connection>();
+        connection->channel = std::make_shared<PtpIpChannel>(fd);
+        Connection &started = *connection;
+        m_connections.push_back(std::move(connection));
+        started.thread = std::thread([this, &started] {
+            serve(started);
+            // The initiator sees the connection end at once, not when the next one is accepted.
+            started.channel->shutdown();
+            started.finished = true;
+        });
+    }
+}
+
+void PtpIpResponder::serve(Connection &connection)
+{
+    PtpIpChannel &channel = *connection.channel;
+    PtpIpPacket packet;
+    if (!channel.read(&packet))
+        return;
+    if (packet.type == Ptp::InitEventRequest) {
+        // Canon bodies report through the event poll; the event channel only has to stay open.
+        if (channel.write(Ptp::InitEventAck, {}))
+            while (channel.read(&packet)) {
+            }
+        return;
+    }
+    if (packet.type != Ptp::InitCommandRequest) {
+        channel.write(Ptp::InitFail, PtpDataWriter().u32(0).take());
+        return;
+    }
+    uint32_t number = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        number = m_nextConnectionNumber++;
+    }
+    serveCommands(channel, number);
+}
+
+void PtpIpResponder::serveCommands(PtpIpChannel &channel, uint32_t connectionNumber)
+{
+    // Connection number, GUID, name (UCS-2, terminated), protocol version 1.0.
+    PtpDataWriter ack;
+    ack.u32(connectionNumber).bytes(ResponderGuid, sizeof ResponderGuid);
+    for (const char *c = ResponderName; *c; ++c)
+        ack.u16(uint8_t(*c));
+    ack.u16(0).u32(0x00010000);
+    if (!channel.write(Ptp::InitCommandAck, ack.take()))
+        return;
+    EosOperationHandler handler(m_camera);
+    PtpIpCommandSession(channel, [&](const PtpRequest &request) {
+        std::lock_guard lock(m_operationMutex);
+        return handler.handle(request);
+    }).run();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class EosCameraBridge;
+class PtpIpChannel;
+
+// A PTP/IP camera on 127.0.0.1: accepts the initiator's command and event channels on one
+// port (the standard 15740, or any free port), runs the init handshake and answers the
+// command channel's operations through an EosOperationHandler driving `camera`. Each
+// connection has a thread of its own; operations of all sessions run one at a time.
+class PtpIpResponder
+{
+public:
+    explicit PtpIpResponder(EosCameraBridge &camera);
+    ~PtpIpResponder();
+    PtpIpResponder(const PtpIpResponder &) = delete;
+    PtpIpResponder &operator=(const PtpIpResponder &) = delete;
+
+    // Listens on 127.0.0.1:`port` (0: a free port); false with a reason when the port is taken.
+    bool listen(uint16_t port, std::string *error);
+    uint16_t port() const { return m_port; }
+    // Closes the port and every connection (the initiator sees the camera go away).
+    void stop();
+
+private:
+    struct Connection;
+    void acceptConnections();
+    void serve(Connection &connection);
+    void serveCommands(PtpIpChannel &channel, uint32_t connectionNumber);
+
+    EosCameraBridge &m_camera;
+    int m_listenFd = -1;
+    uint16_t m_port = 0;
+    std::thread m_acceptThread;
+    std::mutex m_mutex;
+    std::list<std::unique_ptr<Connection>> m_connections;
+    uint32_t m_nextConnectionNumber = 1;
+    bool m_stopping = false;
+    std::mutex m_operationMutex;
+};

@@ -1,0 +1,87 @@
+#include "PtpIpTestClient.h"
+
+#include "Protocol/PtpDataWriter.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+int PtpIpTestClient::connectSocket(uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool PtpIpTestClient::connect(uint16_t port)
+{
+    m_commandFd = connectSocket(port);
+    if (m_commandFd < 0)
+        return false;
+    m_command = std::make_unique<PtpIpChannel>(m_commandFd);
+    // GUID, name "t" in UCS-2 with its terminator, version.
+    PtpDataWriter request;
+    request.bytes("0123456789abcdef", 16).u16('t').u16(0).u32(0x00010000);
+    PtpIpPacket packet;
+    if (!m_command->write(Ptp::InitCommandRequest, request.take()) || !m_command->read(&packet)
+        || packet.type != Ptp::InitCommandAck || packet.payload.size() < 4)
+        return false;
+    const int eventFd = connectSocket(port);
+    if (eventFd < 0)
+        return false;
+    m_event = std::make_unique<PtpIpChannel>(eventFd);
+    return m_event->write(Ptp::InitEventRequest, std::vector<uint8_t>(packet.payload.begin(), packet.payload.begin() + 4))
+        && m_event->read(&packet) && packet.type == Ptp::InitEventAck;
+}
+
+PtpReply PtpIpTestClient::transact(uint16_t code, std::vector<uint32_t> params, bool sendData,
+                                   const std::vector<uint8_t> &data)
+{
+    const uint32_t id = ++m_transactionId;
+    PtpDataWriter request;
+    request.u32(sendData ? 2 : 1).u16(code).u32(id);
+    for (uint32_t p : params)
+        request.u32(p);
+    PtpReply reply = PtpReply::withCode(0);
+    if (!m_command->write(Ptp::OperationRequest, request.take()))
+        return reply;
+    if (sendData) {
+        m_command->write(Ptp::StartData, PtpDataWriter().u32(id).u64(data.size()).take());
+        m_command->write(Ptp::EndData, PtpDataWriter().u32(id).take(), data.data(), data.size());
+    }
+    PtpIpPacket packet;
+    while (m_command->read(&packet)) {
+        if (packet.type == Ptp::StartData) {
+            reply.hasData = true;
+        } else if (packet.type == Ptp::Data || packet.type == Ptp::EndData) {
+            reply.data.insert(reply.data.end(), packet.payload.begin() + 4, packet.payload.end());
+        } else if (packet.type == Ptp::OperationResponse) {
+            PtpDataReader reader(packet.payload.data(), packet.payload.size());
+            reply.code = reader.u16();
+            reader.u32();
+            while (reader.remaining() >= 4)
+                reply.params.push_back(reader.u32());
+            return reply;
+        }
+    }
+    return reply;
+}
+
+bool PtpIpTestClient::sendRaw(const QByteArray &bytes)
+{
+    return ::send(m_commandFd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+}
+
+bool PtpIpTestClient::isClosedByPeer()
+{
+    char byte = 0;
+    return ::recv(m_commandFd, &byte, 1, 0) == 0;
+}
