@@ -12,6 +12,7 @@
 #include "CustomLogger.h"
 #include "ImageDownloadRequestHandler.h"
 #include "ImageModel.h"
+#include "ImagePreviewViewController.h"
 #include "LibraryContentModel.h"
 #include "LeftPanelViewController.h"
 #include "LibraryFileObject.h"
@@ -24,6 +25,7 @@
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "RatingWriteQueue.h"
+#include "PictureReviewPanels.h"
 #include "SleepGuard.h"
 #include "SleepWakeMonitor.h"
 #include "TemporaryDownloadRecovery.h"
@@ -94,7 +96,9 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
     m_mainWindowController->setPaneView(MainWindowController::LeftPanel,
                                         new LeftPanelViewController(m_cameraCollection, m_preferences));
-    auto *centerPanel = new CenterPanelViewController(nullptr, m_cameraCollection, m_preferences);
+    auto *pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
+    auto *centerPanel = new CenterPanelViewController(pictureReview->imagePreviewViewController(), m_cameraCollection,
+                                                      m_preferences);
     m_mainWindowController->setPreviewView(centerPanel);
     LiveViewMenuActions::install(m_mainWindowController->menu(), m_cameraCollection, centerPanel, m_preferences, this);
     connectMenu();

@@ -50,6 +50,10 @@ ApplicationMenu::ApplicationMenu(QMainWindow *window)
     view->addSeparator();
     rotateImageLeftAction = addItem(view, "Rotate left menu item", {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)}, false);
     rotateImageRightAction = addItem(view, "Rotate right menu item", {QKeySequence(Qt::CTRL | Qt::Key_BracketRight)}, false);
+    view->addSeparator();
+    showFocusPointsHUDAction = addItem(view, "Focus points settings menu item", {}, false);
+    showBlownAreasHUDAction = addItem(view, "Clipping maps settings menu item", {}, false);
+    showGridHUDAction = addItem(view, "Grid settings menu item", {}, false);
 
     QMenu *help = bar->addMenu(LocalizedString("Help menu"));
     visitWebSiteAction = addItem(help, "Visit website menu item");

@@ -33,4 +33,7 @@ public:
     QAction *zoomImageOutAction = nullptr;
     QAction *rotateImageLeftAction = nullptr;
     QAction *rotateImageRightAction = nullptr;
+    QAction *showFocusPointsHUDAction = nullptr;
+    QAction *showBlownAreasHUDAction = nullptr;
+    QAction *showGridHUDAction = nullptr;
 };

@@ -55,8 +55,7 @@ void LiveViewMenuActions::install(ApplicationMenu *menu, CameraCollection *colle
             step->setEnabled(active.toBool());
     }, true);
 
-    // The reviewed picture's rotation arrives with the picture preview; until then the
-    // commands act on the live view only.
+    // On the picture tab the same commands turn the reviewed picture (PictureReviewPanels).
     LiveViewModeViewController *liveView = centerPanel->liveViewModeViewController();
     QObject::connect(menu->rotateImageLeftAction, &QAction::triggered, context, [liveView, &preferences] {
         if (preferences.integerValue(SelectedPreviewPanelTabPreferenceKey) != CenterPanelViewController::PictureTab)
@@ -66,9 +65,6 @@ void LiveViewMenuActions::install(ApplicationMenu *menu, CameraCollection *colle
         if (preferences.integerValue(SelectedPreviewPanelTabPreferenceKey) != CenterPanelViewController::PictureTab)
             liveView->rotateLiveImageRight();
     });
-    preferences.observe(SelectedPreviewPanelTabPreferenceKey, menu, [menu](const QVariant &tab) {
-        const bool live = tab.toInt() != CenterPanelViewController::PictureTab;
-        menu->rotateImageLeftAction->setEnabled(live);
-        menu->rotateImageRightAction->setEnabled(live);
-    }, true);
+    menu->rotateImageLeftAction->setEnabled(true);
+    menu->rotateImageRightAction->setEnabled(true);
 }

@@ -208,6 +208,18 @@
         <translation>Picture</translation>
     </message>
     <message>
+        <source>Focus points settings menu item</source>
+        <translation>Focus Points Settings…</translation>
+    </message>
+    <message>
+        <source>Clipping maps settings menu item</source>
+        <translation>Clipping Maps Settings…</translation>
+    </message>
+    <message>
+        <source>Grid settings menu item</source>
+        <translation>Grid Settings…</translation>
+    </message>
+    <message>
         <source>Live view tab</source>
         <translation>Live View</translation>
     </message>

@@ -587,7 +587,8 @@ void tst_AppDelegate::liveViewFromTheMenu()
     LiveViewPreviewView *view = center->liveViewModeViewController()->liveViewPreviewView();
     QTRY_VERIFY(menu->toggleLiveViewAction->isEnabled());
     QCOMPARE(menu->toggleLiveViewAction->text(), QStringLiteral("Start Live View"));
-    QVERIFY(!menu->rotateImageLeftAction->isEnabled());
+    // On the picture tab the turn commands turn the reviewed picture, so they stay enabled.
+    QVERIFY(menu->rotateImageLeftAction->isEnabled());
 
     menu->toggleLiveViewAction->trigger();
     QCOMPARE(center->currentIndex(), int(CenterPanelViewController::LiveViewTab));
@@ -631,7 +632,7 @@ void tst_AppDelegate::liveViewFromTheMenu()
     menu->toggleLiveViewAction->trigger();
     QCOMPARE(center->currentIndex(), int(CenterPanelViewController::PictureTab));
     QTRY_VERIFY_WITH_TIMEOUT(!camera->isLiveViewModeActive() && view->image().isNull(), 10000);
-    QVERIFY(!menu->rotateImageLeftAction->isEnabled());
+    QVERIFY(menu->rotateImageLeftAction->isEnabled());   // now for the reviewed picture
     delegate->terminate();
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+class HistogramViewController;
+class ImageModel;
+class ImagePreviewViewController;
+class MainWindowController;
+class PreferenceStore;
+
+// Puts the picture under review into the main window: the preview for the centre's picture tab,
+// the histogram with its colour readout in the right panel, the view menu's zoom, turn and
+// overlay-panel commands on the preview, and the picture the window selects into the image model.
+class PictureReviewPanels : public QObject
+{
+    Q_OBJECT
+public:
+    PictureReviewPanels(ImageModel *imageModel, PreferenceStore &preferences, MainWindowController *window,
+                        QObject *parent = nullptr);
+
+    ImagePreviewViewController *imagePreviewViewController() const { return m_preview; }
+    HistogramViewController *histogramViewController() const { return m_histogram; }
+
+private:
+    void connectMenu();
+    bool isPictureTabShown() const;
+
+    ImageModel *m_imageModel;
+    PreferenceStore &m_preferences;
+    MainWindowController *m_window;
+    ImagePreviewViewController *m_preview;
+    HistogramViewController *m_histogram;
+};
