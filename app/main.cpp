@@ -2,6 +2,7 @@
 #include "CameraBackendChoice.h"
 #include "CustomLogger.h"
 #include "Localization.h"
+#include "MainWindowController.h"
 #include "SimulatedCameraMenu.h"
 
 #include <QApplication>
