@@ -510,7 +510,7 @@ void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
     PreferenceStore::standard().setValue(AskAboutFeedbackPreferenceKey, true);
     QFile::remove(m_ledgerDir.filePath(QStringLiteral("ledger")));
     const int cameraId = attachSmallCamera();
-    auto delegate = makeDelegate();
+    auto delegate = makeDelegate({}, QStringLiteral("https://feedback.korvelle.net/"));
     delegate->applicationDidFinishLaunching();
     QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(delegate->activeCamera()->av().isValid(), 10000);
