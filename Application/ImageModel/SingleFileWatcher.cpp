@@ -24,6 +24,11 @@ SingleFileWatcher::~SingleFileWatcher()
 
 bool SingleFileWatcher::watch(const QString &path)
 {
+    // Changes already queued for the file must not vanish with the old watches: a rewrite that
+    // lands while the file is being read again is reported once the new watches are set.
+    const bool pending = !m_path.isEmpty() && m_path == path && takeEvents();
+    if (pending)
+        QMetaObject::invokeMethod(this, [this, path] { emit fileChanged(path); }, Qt::QueuedConnection);
     stop();
     if (m_fd < 0)
         return false;
@@ -52,6 +57,15 @@ void SingleFileWatcher::stop()
 
 void SingleFileWatcher::readEvents()
 {
+    // One report for everything that arrived together.
+    if (takeEvents()) {
+        const QString path = m_path;   // a receiver may watch another file before it is done
+        emit fileChanged(path);
+    }
+}
+
+bool SingleFileWatcher::takeEvents()
+{
     alignas(inotify_event) char buffer[4096];
     bool changed = false;
     for (;;) {
@@ -67,9 +81,5 @@ void SingleFileWatcher::readEvents()
             offset += ssize_t(sizeof(inotify_event) + event->len);
         }
     }
-    // One report for everything that arrived together.
-    if (changed) {
-        const QString path = m_path;   // a receiver may watch another file before it is done
-        emit fileChanged(path);
-    }
+    return changed;
 }

@@ -26,6 +26,8 @@ signals:
 
 private:
     void readEvents();
+    // Reads every queued event; true when one concerns the watched file.
+    bool takeEvents();
 
     int m_fd = -1;
     int m_watch = -1;
