@@ -77,12 +77,14 @@ void ImageModel::processImage(const QString &path, bool isFullRawPreview)
     cancelRequest();
     setIsLowQualityPreview(false);
     setError(Error());
-    m_watcher->stop();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        m_watcher->stop();
         clearPicture();
         setFilePath(QString());
         return;
     }
+    // Watched from now on: a rewrite while the picture is read again must not go unseen.
+    m_watcher->watch(path);
 
     auto request = std::make_shared<Request>();
     request->path = path;
