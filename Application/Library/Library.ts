@@ -32,10 +32,6 @@
         <translation>%1 could not be stored in the library (%2); it is kept in %3 and will be placed as soon as the library can take it.</translation>
     </message>
     <message>
-        <source>Recovery Summary Title</source>
-        <translation>Pictures from the last session</translation>
-    </message>
-    <message>
         <source>Library Path Not Text Error</source>
         <translation>The library folder %1 has a name that is not valid text for this system, so pictures cannot be stored there under that name. Choose another folder.</translation>
     </message>
