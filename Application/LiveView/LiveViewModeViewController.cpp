@@ -5,6 +5,7 @@
 #include "CameraModel.h"
 #include "ColorArchiver.h"
 #include "FocusAnalysisRunner.h"
+#include "GridPreferences.h"
 #include "GridSettingsPanel.h"
 #include "LiveViewPreviewView.h"
 #include "Localization.h"
@@ -236,24 +237,12 @@ void LiveViewModeViewController::observeCamera()
 
 void LiveViewModeViewController::observePreferences()
 {
-    GridLayer &grid = m_liveViewPreviewView->gridLayer();
     m_preferences.observe(ShowGridPreferenceKey, this, [this](const QVariant &show) {
         m_liveViewPreviewView->setShowGrid(show.toBool());
         m_gridAction->setChecked(show.toBool());
     }, true);
-    m_preferences.observe(GridNumOfHorizontalLinesPreferenceKey, this, [this, &grid](const QVariant &count) {
-        grid.numOfHorizontalLines = qBound(0, count.toInt(), GridSettingsPanel::MaximumLines);
-        m_liveViewPreviewView->refreshGrid();
-    }, true);
-    m_preferences.observe(GridNumOfVerticalLinesPreferenceKey, this, [this, &grid](const QVariant &count) {
-        grid.numOfVerticalLines = qBound(0, count.toInt(), GridSettingsPanel::MaximumLines);
-        m_liveViewPreviewView->refreshGrid();
-    }, true);
-    m_preferences.observe(GridLinesColorPreferenceKey, this, [this, &grid](const QVariant &) {
-        const QColor color = m_preferences.colorValue(GridLinesColorPreferenceKey);
-        grid.lineColor = color.isValid() ? color : QColor(Qt::white);
-        m_liveViewPreviewView->refreshGrid();
-    }, true);
+    observeGridPreferences(m_preferences, this, m_liveViewPreviewView->gridLayer(),
+                           [this] { m_liveViewPreviewView->refreshGrid(); });
     m_preferences.observe(IsLiveViewImageFlippedHorizontallyPreferenceKey, this, [this](const QVariant &flipped) {
         m_liveViewPreviewView->setIsFlippedHorizontally(flipped.toBool());
     }, true);
