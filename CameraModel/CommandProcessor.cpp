@@ -37,6 +37,12 @@ void CommandProcessor::postCommand(std::shared_ptr<Command> command)
 {
     if (!command)
         return;
+    enqueue(std::move(command));
+    m_executionThread->wake();
+}
+
+void CommandProcessor::enqueue(std::shared_ptr<Command> command)
+{
     std::lock_guard lock(m_threadLock);
     m_queue.push_back(std::move(command));
 }
@@ -92,5 +98,7 @@ std::shared_ptr<Command> CommandProcessor::processorThreadGetNextCommand(Process
 
 void CommandProcessor::processorThreadRepostCommand(ProcessorThread *, std::shared_ptr<Command> command)
 {
-    postCommand(std::move(command));
+    // The worker asks for its next command right after this: no wake-up needed (nor allowed,
+    // as it holds its own lock here).
+    enqueue(std::move(command));
 }

@@ -43,6 +43,8 @@ public:
     void processorThreadRepostCommand(ProcessorThread *thread, std::shared_ptr<Command> command) override;
 
 private:
+    void enqueue(std::shared_ptr<Command> command);
+
     std::unique_ptr<ProcessorThread> m_executionThread;
     std::deque<std::shared_ptr<Command>> m_queue;
     mutable std::mutex m_threadLock;

@@ -8,7 +8,6 @@
 #include <pthread.h>
 
 namespace {
-constexpr double PollInterval = 0.001;
 constexpr double RetryDelay = 0.5;
 }
 
@@ -20,18 +19,19 @@ ProcessorThread::ProcessorThread(ProcessorThreadDelegate *delegate)
 
 ProcessorThread::~ProcessorThread()
 {
-    bool executing = false;
+    bool running = false;
     {
         std::lock_guard lock(m_state->mutex);
         m_state->delegate = nullptr;
         m_state->cancelled.store(true);
-        executing = m_state->executing;
+        running = m_state->executing && !m_state->retrying;
     }
+    m_state->wakeUp.notify_all();
     if (!m_thread.joinable())
         return;
     // Joining is safe only while the worker is between commands: a running command may be
-    // waiting for the thread that destroys us.
-    if (executing || m_thread.get_id() == std::this_thread::get_id())
+    // waiting for the thread that destroys us. A retry's wait ends at once.
+    if (running || m_thread.get_id() == std::this_thread::get_id())
         m_thread.detach();
     else
         m_thread.join();
@@ -46,7 +46,21 @@ void ProcessorThread::start(const QString &name)
 
 void ProcessorThread::cancel()
 {
-    m_state->cancelled.store(true);
+    {
+        // Under the lock, so that a worker about to sleep cannot miss it.
+        std::lock_guard lock(m_state->mutex);
+        m_state->cancelled.store(true);
+    }
+    m_state->wakeUp.notify_all();
+}
+
+void ProcessorThread::wake()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->commandPosted = true;
+    }
+    m_state->wakeUp.notify_all();
 }
 
 void ProcessorThread::setDelegate(ProcessorThreadDelegate *delegate)
@@ -81,32 +95,32 @@ void ProcessorThread::run(ProcessorThread *self, std::shared_ptr<State> state, Q
     QThread::currentThread()->setObjectName(name);
     // The name the system shows (top -H, debuggers) holds at most 15 bytes.
     pthread_setname_np(pthread_self(), name.toUtf8().left(15).constData());
+    std::unique_lock lock(state->mutex);
     while (!state->cancelled.load()) {
-        TimeSource::sleep(PollInterval);
-
-        std::shared_ptr<Command> command;
-        {
-            std::lock_guard lock(state->mutex);
-            if (state->cancelled.load() || !state->delegate)
-                continue;
-            command = state->delegate->processorThreadGetNextCommand(self);
-            state->executing = command != nullptr;
-        }
-        if (!command)
+        // A post after this point sets the mark again: `wake` needs the lock held until the wait.
+        state->commandPosted = false;
+        std::shared_ptr<Command> command = state->delegate ? state->delegate->processorThreadGetNextCommand(self) : nullptr;
+        if (!command) {
+            state->wakeUp.wait(lock, [&] { return state->cancelled.load() || state->commandPosted; });
             continue;
-
+        }
+        state->executing = true;
+        lock.unlock();
         const bool done = command->execute();
+        lock.lock();
         if (!done) {
-            TimeSource::sleep(RetryDelay);
-            std::lock_guard lock(state->mutex);
+            state->retrying = true;
+            state->wakeUp.wait_for(lock, TimeSource::realDuration(RetryDelay), [&] { return state->cancelled.load(); });
+            state->retrying = false;
+            // Handed back even after a stop: the queue keeps what was not done.
             if (state->delegate)
                 state->delegate->processorThreadRepostCommand(self, command);
         }
-        {
-            std::lock_guard lock(state->mutex);
-            state->executing = false;
-        }
+        state->executing = false;
+        // Released outside the lock: it may hold the last reference to a model.
+        lock.unlock();
         command.reset();
+        lock.lock();
     }
     state->finished.store(true);
 }

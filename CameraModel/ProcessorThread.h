@@ -2,14 +2,16 @@
 
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 class ProcessorThreadDelegate;
 
-// The worker of a CommandProcessor: polls its delegate every millisecond for the next
-// command, runs it, and hands a command that asks for a retry back after 0.5 s.
+// The worker of a CommandProcessor: asks its delegate for the next command, runs it, and
+// hands a command that asks for a retry back after 0.5 s. While nothing is queued it sleeps
+// until `wake` (a command was posted) or `cancel`; a retry's wait also ends at `cancel`.
 // The thread runs once. Destroying the object never waits for a command that is still
 // running (that command may be waiting for the main thread); the thread then finishes
 // that command on its own and ends.
@@ -26,6 +28,9 @@ public:
     void start(const QString &name);
     // Asks the loop to end; the command being run finishes first.
     void cancel();
+    // A command was queued: an idle worker asks its delegate again. Never call it from the
+    // delegate's own callbacks (the worker holds its lock while it calls them).
+    void wake();
     void setDelegate(ProcessorThreadDelegate *delegate);
 
     bool isStarted() const;
@@ -38,9 +43,12 @@ public:
 private:
     struct State
     {
-        std::mutex mutex;              // guards delegate and executing
+        std::mutex mutex;              // guards delegate, executing, retrying and commandPosted
+        std::condition_variable wakeUp; // commandPosted or cancelled changed
         ProcessorThreadDelegate *delegate = nullptr;
         bool executing = false;
+        bool retrying = false;      // waiting to hand a command back: no command is running
+        bool commandPosted = false; // set by wake, cleared each time the worker asks for work
         std::atomic<bool> cancelled{false};
         std::atomic<bool> finished{false};
     };

@@ -78,6 +78,11 @@ qint64 realMicroseconds(double seconds)
 }
 } // namespace
 
+std::chrono::microseconds TimeSource::realDuration(double seconds)
+{
+    return std::chrono::microseconds(realMicroseconds(seconds));
+}
+
 void TimeSource::sleep(double seconds)
 {
     std::this_thread::sleep_for(std::chrono::microseconds(realMicroseconds(seconds)));

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 class QObject;
@@ -18,6 +19,9 @@ public:
 
     // Real milliseconds for a duration in program seconds (at least 0, at least 1 when positive).
     static int realMilliseconds(double seconds);
+
+    // The real duration of program seconds, for waits on a condition variable (0 when not positive).
+    static std::chrono::microseconds realDuration(double seconds);
 
     // Sleeps the calling thread for a duration in program seconds.
     static void sleep(double seconds);

@@ -5,17 +5,18 @@
 #include <algorithm>
 #include <cstring>
 
-QList<FocusPoints::Point> FocusPoints::fromRecord(const QByteArray &record)
+FocusPoints FocusPoints::fromRecord(const QByteArray &record)
 {
-    QList<Point> points;
+    FocusPoints result;
     if (record.size() != qsizetype(sizeof(EdsFocusInfo)))
-        return points;
+        return result;
     EdsFocusInfo info;
     std::memcpy(&info, record.constData(), sizeof info);
     const double width = info.imageRect.size.width;
     const double height = info.imageRect.size.height;
     if (width <= 0 || height <= 0)
-        return points;
+        return result;
+    result.m_recordedSize = QSizeF(width, height);
     const EdsUInt32 count = std::min<EdsUInt32>(info.pointNumber, EdsUInt32(std::size(info.focusPoint)));
     for (EdsUInt32 i = 0; i < count; ++i) {
         const EdsFocusPoint &p = info.focusPoint[i];
@@ -23,7 +24,7 @@ QList<FocusPoints::Point> FocusPoints::fromRecord(const QByteArray &record)
             continue;
         const QRectF rect((p.rect.point.x - info.imageRect.point.x) / width, (p.rect.point.y - info.imageRect.point.y) / height,
                           p.rect.size.width / width, p.rect.size.height / height);
-        points.append({rect, p.selected != 0, p.justFocus != 0});
+        result.m_points.append({rect, p.selected != 0, p.justFocus != 0});
     }
-    return points;
+    return result;
 }

@@ -2,6 +2,20 @@
 
 #include "MainThread.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+// The aids are best effort: when the cores are busy, the frame loop and the painting go first
+// and the aids skip frames.
+void yieldToTheFrameLoop()
+{
+    thread_local bool lowered = false;
+    if (!lowered)
+        lowered = setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5) == 0;
+}
+} // namespace
 
 FocusAnalysisRunner::FocusAnalysisRunner(QObject *parent)
     : QObject(parent)
@@ -22,6 +36,7 @@ bool FocusAnalysisRunner::analyze(const QImage &frame, bool withOverlay, const Q
         return false;
     m_busy = true;
     m_pool.start([this, frame, withOverlay, color] {
+        yieldToTheFrameLoop();
         FocusPeaking::Result result = FocusPeaking::analyze(frame, withOverlay, color);
         MainThread::async(this, [this, result = std::move(result)] {
             m_busy = false;

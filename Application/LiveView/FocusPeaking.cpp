@@ -1,20 +1,19 @@
 #include "FocusPeaking.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
-std::vector<int> luminance(const QImage &frame)
+// Columns whose squared Laplacians (at most 1020² each) are summed in 32 bits before being added up.
+constexpr int ColumnsPerSum = 4096;
+
+void luminanceRow(const QImage &frame, int y, qint16 *out)
 {
-    const int w = frame.width(), h = frame.height();
-    std::vector<int> luma(std::size_t(w) * std::size_t(h));
-    for (int y = 0; y < h; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
-        int *out = luma.data() + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x)
-            out[x] = (qRed(line[x]) * 77 + qGreen(line[x]) * 150 + qBlue(line[x]) * 29) >> 8;
-    }
-    return luma;
+    const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+    for (int x = 0, w = frame.width(); x < w; ++x)
+        out[x] = qint16((qRed(line[x]) * 77 + qGreen(line[x]) * 150 + qBlue(line[x]) * 29) >> 8);
 }
 } // namespace
 
@@ -27,26 +26,51 @@ FocusPeaking::Result FocusPeaking::analyze(const QImage &input, bool withOverlay
                              ? input
                              : input.convertToFormat(QImage::Format_RGB32);
     const int w = frame.width(), h = frame.height();
-    const std::vector<int> luma = luminance(frame);
     if (withOverlay) {
         result.overlay = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
         result.overlay.fill(Qt::transparent);
     }
     const QRgb mark = qPremultiply(color.rgba());
-    double sum = 0, sumOfSquares = 0;
+
+    // Three rows of luminance at a time and whole-number sums, so that the loops vectorise and
+    // the frame is read once.
+    std::vector<qint16> rows(std::size_t(w) * 3);
+    std::vector<qint32> laplacians(static_cast<std::size_t>(w));
+    qint16 *above = rows.data(), *row = above + w, *below = row + w;
+    luminanceRow(frame, 0, above);
+    luminanceRow(frame, 1, row);
+    qint64 sum = 0;
+    quint64 sumOfSquares = 0;
     for (int y = 1; y < h - 1; ++y) {
-        const int *row = luma.data() + std::size_t(y) * std::size_t(w);
-        QRgb *marks = withOverlay ? reinterpret_cast<QRgb *>(result.overlay.scanLine(y)) : nullptr;
-        for (int x = 1; x < w - 1; ++x) {
-            const int laplacian = 4 * row[x] - row[x - 1] - row[x + 1] - row[x - w] - row[x + w];
-            sum += laplacian;
-            sumOfSquares += double(laplacian) * laplacian;
-            if (marks && std::abs(laplacian) > threshold)
-                marks[x] = mark;
+        luminanceRow(frame, y + 1, below);
+        qint32 *lap = laplacians.data();
+        for (int start = 1; start < w - 1; start += ColumnsPerSum) {
+            const int end = std::min(w - 1, start + ColumnsPerSum);
+            qint32 partSum = 0;
+            quint32 partSquares = 0;
+            for (int x = start; x < end; ++x) {
+                const qint32 laplacian = 4 * row[x] - row[x - 1] - row[x + 1] - above[x] - below[x];
+                lap[x] = laplacian;
+                partSum += laplacian;
+                partSquares += quint32(laplacian * laplacian);
+            }
+            sum += partSum;
+            sumOfSquares += partSquares;
         }
+        if (withOverlay) {
+            auto *marks = reinterpret_cast<QRgb *>(result.overlay.scanLine(y));
+            for (int x = 1; x < w - 1; ++x) {
+                if (std::abs(lap[x]) > threshold)
+                    marks[x] = mark;
+            }
+        }
+        qint16 *oldest = above;
+        above = row;
+        row = below;
+        below = oldest;
     }
     const double count = double(w - 2) * double(h - 2);
-    const double mean = sum / count;
-    result.sharpness = sumOfSquares / count - mean * mean;
+    const double mean = double(sum) / count;
+    result.sharpness = double(sumOfSquares) / count - mean * mean;
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 LiveViewPreviewView::LiveViewPreviewView(QWidget *parent)
     : QWidget(parent)
@@ -76,14 +77,34 @@ LiveViewGeometry LiveViewPreviewView::geometry() const
     return geometry;
 }
 
+QRect LiveViewPreviewView::coveredRect(const QTransform &transform, QSize imageSize)
+{
+    // Only a picture turned by quarter turns fills its bounding box.
+    const bool axisAligned = transform.type() <= QTransform::TxRotate
+                          && ((transform.m12() == 0 && transform.m21() == 0) || (transform.m11() == 0 && transform.m22() == 0));
+    if (!axisAligned)
+        return {};
+    // Pixels whose centres lie inside the picture's box are painted by it.
+    const QRectF box = transform.mapRect(QRectF(QPointF(0, 0), imageSize));
+    const QPoint topLeft(int(std::ceil(box.left())), int(std::ceil(box.top())));
+    const QPoint bottomRight(int(std::floor(box.right())) - 1, int(std::floor(box.bottom())) - 1);
+    return QRect(topLeft, bottomRight);
+}
+
 void LiveViewPreviewView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (m_image.isNull())
+    if (m_image.isNull()) {
+        painter.fillRect(rect(), Qt::black);
         return;
+    }
     const LiveViewGeometry shown = geometry();
-    painter.setTransform(shown.imageTransform());
+    const QTransform transform = shown.imageTransform();
+    // Black around the picture only: filling under it too would write every pixel twice.
+    const QRect covered = coveredRect(transform, m_image.size());
+    for (const QRect &margin : QRegion(rect()).subtracted(covered))
+        painter.fillRect(margin, Qt::black);
+    painter.setTransform(transform);
     painter.drawImage(QPointF(0, 0), m_image);
     if (m_peakingOverlay.size() == m_image.size())
         painter.drawImage(QPointF(0, 0), m_peakingOverlay);

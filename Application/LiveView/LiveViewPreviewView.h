@@ -50,6 +50,9 @@ protected:
 
 private:
     void refreshCursor(QPointF position);
+    // The view pixels the picture covers whole under `transform`; empty when it is not turned by
+    // quarter turns.
+    static QRect coveredRect(const QTransform &transform, QSize imageSize);
 
     QImage m_image;
     QImage m_peakingOverlay;

@@ -1,33 +1,26 @@
 #include "FocusPointsPainter.h"
 
-#include "EDSDK.h"
+#include "FocusPoints.h"
 #include "Helpers.h"
 
 #include <QPainter>
-#include <algorithm>
-#include <cstring>
 
 void FocusPointsPainter::draw(QPainter &painter, const QByteArray &focusInfoData, const QRectF &box)
 {
-    if (focusInfoData.size() != qsizetype(sizeof(EdsFocusInfo)) || box.isEmpty())
+    if (box.isEmpty())
         return;
-    EdsFocusInfo info;
-    std::memcpy(&info, focusInfoData.constData(), sizeof info);
-    const QSizeF recorded(info.imageRect.size.width, info.imageRect.size.height);
-    if (recorded.isEmpty() || !compareWidthAndHeight(box.size(), recorded))
+    const FocusPoints focusPoints = FocusPoints::fromRecord(focusInfoData);
+    const QSizeF recorded = focusPoints.recordedSize();
+    if (focusPoints.isEmpty() || !compareWidthAndHeight(box.size(), recorded))
         return;
 
-    const double s = box.width() / recorded.width();
-    const EdsUInt32 count = std::min<EdsUInt32>(info.pointNumber, EdsUInt32(std::size(info.focusPoint)));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    for (EdsUInt32 i = 0; i < count; ++i) {
-        const EdsFocusPoint &point = info.focusPoint[i];
-        if (point.valid != 1 || point.rect.size.width <= 0 || point.rect.size.height <= 0)
-            continue;
-        const QRectF rect = ScaleRect(NSRectFromEdsRect(point.rect), s).translated(box.topLeft());
-        const QColor color = point.justFocus == 1 ? Qt::green : Qt::white;
+    for (const FocusPoints::Point &point : focusPoints) {
+        const QRectF rect(box.x() + point.rect.x() * box.width(), box.y() + point.rect.y() * box.height(),
+                          point.rect.width() * box.width(), point.rect.height() * box.height());
+        const QColor color = point.justFocused ? Qt::green : Qt::white;
         // Hairlines of one screen pixel at every zoom, as the grid's.
         QPen pen(Qt::black, 1);
         pen.setCosmetic(true);

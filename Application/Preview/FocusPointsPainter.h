@@ -10,11 +10,9 @@ class QPainter;
 // outline one unit outside and one unit inside it, green when the point was in focus and white
 // otherwise.
 //
-// The record comes from a file and is not trusted: anything but a whole record, a recorded
-// picture with a side of 0 or less, or a box whose aspect ratio differs from the recorded
-// picture's by more than 1 % (a picture turned against its record) draws nothing; the point
-// count is clamped to the record's 128 entries, and rectangles with a side of 0 or less are
-// left out.
+// The record is read by FocusPoints, which trusts nothing in it; besides, a box whose aspect
+// ratio differs from the recorded picture's by more than 1 % (a picture turned against its
+// record) draws nothing.
 class FocusPointsPainter
 {
 public:

@@ -98,6 +98,7 @@ class TestCommandProcessor : public QObject
 
 private slots:
     void initTestCase() { TimeSource::setScale(0.05); }
+    void cleanup() { TimeSource::setScale(0.05); }
 
     void runsCommandsInOrderOnItsOwnWorker()
     {
@@ -132,6 +133,36 @@ private slots:
         const qint64 retryDelay = TimeSource::realMilliseconds(0.5);
         QVERIFY2(log.times[3] - log.times[0] >= retryDelay - 1, "second run came before the retry delay");
         QVERIFY2(log.times[4] - log.times[3] >= retryDelay - 1, "third run came before the retry delay");
+    }
+
+    void waitsForPostsAndStopsNotForTheClock_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("a command posted to the idle worker runs") << "post";
+        QTest::newRow("stop ends the idle wait") << "stop";
+        QTest::newRow("stop ends a retry's wait, the command stays queued") << "stop while retrying";
+    }
+    void waitsForPostsAndStopsNotForTheClock()
+    {
+        QFETCH(QString, event);
+        // A program clock so slow that any wait measured on it (a poll, the retry delay) would
+        // outlast the test by far.
+        TimeSource::setScale(1e5);
+        ExecutionLog log;
+        CommandProcessor processor;
+        if (event == "stop while retrying")
+            processor.postCommand(std::make_shared<RecordingCommand>(log, "retry", 1));
+        processor.start();
+        if (event == "post") {
+            processor.postCommand(std::make_shared<RecordingCommand>(log, "posted"));
+            QTRY_COMPARE_WITH_TIMEOUT(log.snapshot(), QStringList({"posted"}), 5000);
+            return;
+        }
+        if (event == "stop while retrying")
+            QTRY_COMPARE_WITH_TIMEOUT(log.snapshot(), QStringList({"retry"}), 5000);
+        processor.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(processor.isFinished(), 5000);
+        QCOMPARE(processor.queuedCommandCount(), event == "stop while retrying" ? 1 : 0);
     }
 
     void commandPostedAfterStopIsNeverRun()

@@ -124,9 +124,19 @@ private slots:
         view.setImage(frame);
         view.setImageUserRotationAngle(rotation);
         view.setIsFlippedHorizontally(mirrored);
-        const QImage shown = view.grab().toImage();
+        const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.pixelColor(redAt), QColor(Qt::red));
         QCOMPARE(shown.pixelColor(blueAt), QColor(Qt::blue));
+        // The picture reaches its edges, black surrounds it, and no pixel is left unpainted.
+        const QRectF picture = view.geometry().nonClippedViewArea();
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb pixel = shown.pixel(x, y) & 0xFFFFFF;
+                const bool inside = picture.contains(QPointF(x + 0.5, y + 0.5));
+                if (inside ? pixel != 0xFF0000 && pixel != 0x0000FF : pixel != 0)
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(pixel, 6, 16, QLatin1Char('0'))));
+            }
+        }
     }
 };
 
