@@ -8,6 +8,7 @@
 #include "PictureFixtures.h"
 #include "RatingWriteQueue.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -169,25 +170,26 @@ private slots:
     // file anew, and the 4 must still reach the file and the model's new metadata.
     void pendingRatingSurvivesTheReloadThatTheWriteCauses()
     {
-        // Passes when run on its own, but under ctest the model never sees exiftool's rewrite of
-        // the file; skipped until that is understood, so that it cannot block the suite.
-        if (qEnvironmentVariableIsSet("XDG_STATE_HOME"))
-            QSKIP("the rewrite goes unseen when run under ctest; under investigation");
         const QString path = newPicture(QStringLiteral("JPG"));
         ImageModel model;
         model.processImage(path, false);
         QTRY_VERIFY_WITH_TIMEOUT(!model.isProcessing() && model.metaData(), ExiftoolTimeout);
-        MutableMetaData *first = model.metaData();
+        // Followed by a guarded pointer: the metadata read after the rewrite may well be
+        // allocated where this one was.
+        const QPointer<MutableMetaData> first = model.metaData();
+        // 4 is chosen the moment exiftool starts writing 3, however fast the tool runs.
+        connect(first.data(), &MutableMetaData::isSavingChanged, this, [&first] {
+            if (first && first->isSaving() && first->iptcStarRating() == QVariant(3))
+                first->setIptcStarRating(4);
+        });
         first->setIptcStarRating(3);
-        QTRY_VERIFY_WITH_TIMEOUT(first->isSaving(), ExiftoolTimeout);
-        first->setIptcStarRating(4);
-        QTRY_VERIFY2_WITH_TIMEOUT(model.metaData() && model.metaData() != first && !model.metaData()->isSaving()
+        QTRY_VERIFY2_WITH_TIMEOUT(first.isNull() && model.metaData() && !model.metaData()->isSaving()
                                       && ratingInFile(path) == QVariant(4),
                                   qPrintable(QStringLiteral("metadata %1, replaced %2, saving %3, file rating %4, path '%5'")
-                                                 .arg(model.metaData() ? 1 : 0).arg(model.metaData() != first)
+                                                 .arg(model.metaData() ? 1 : 0).arg(first.isNull())
                                                  .arg(model.metaData() && model.metaData()->isSaving())
                                                  .arg(ratingInFile(path).toString(), model.filePath())),
-                                  60000);
+                                  ExiftoolTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(model.metaData()->iptcStarRating(), QVariant(4), ExiftoolTimeout);
         QVERIFY(model.error().isNull());
     }
