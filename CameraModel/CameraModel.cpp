@@ -87,6 +87,7 @@ void CameraModel::handleShootingNotification(const Notification &)
 
 void CameraModel::postCommand(std::shared_ptr<Command> command)
 {
+    ++m_postedCommandCount;
     {
         std::lock_guard lock(m_commandProcessorLock);
         // Between sessions there is no worker: the command could never run.
@@ -187,19 +188,24 @@ void CameraModel::setupCameraEventHandlers()
 
 void CameraModel::postSettingsReadBarrier(quint64 session, int round)
 {
-    postCommand(std::make_shared<BarrierCommand>(shared_from_this(), [this, session, round] {
-        settingsReadDidFinish(session, round);
+    // The barrier's own number, or less when another thread posts meanwhile (one round more then).
+    const quint64 postedThroughBarrier = m_postedCommandCount.load() + 1;
+    postCommand(std::make_shared<BarrierCommand>(shared_from_this(), [this, session, round, postedThroughBarrier] {
+        settingsReadDidFinish(session, round, postedThroughBarrier);
     }));
 }
 
-void CameraModel::settingsReadDidFinish(quint64 session, int round)
+void CameraModel::settingsReadDidFinish(quint64 session, int round, quint64 postedThroughBarrier)
 {
     if (session != m_sessionGeneration)
         return;
     // Reports of the full read queue further reads (the AE mode re-reads what depends on it);
-    // the settings are complete once those have reported too.
+    // the settings are complete once those have reported too. A read posted after the barrier
+    // may already have left the queue (running, or done with its report still on its way), so
+    // what was posted counts, not only what is still queued.
     constexpr int MaxRounds = 5;
-    if (round < MaxRounds && m_commandProcessor && m_commandProcessor->queuedCommandCount() > 0) {
+    const bool postedAfterBarrier = m_postedCommandCount.load() > postedThroughBarrier;
+    if (round < MaxRounds && m_commandProcessor && (postedAfterBarrier || m_commandProcessor->queuedCommandCount() > 0)) {
         postSettingsReadBarrier(session, round + 1);
         return;
     }

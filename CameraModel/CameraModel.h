@@ -194,6 +194,8 @@ private:
     std::atomic<bool> m_usesLegacyProtocol{false};
     int m_imageDownloadDestination = 0;
     std::atomic<quint64> m_sessionGeneration{0};
+    // Commands posted so far, from any thread: tells whether work was queued behind a barrier.
+    std::atomic<quint64> m_postedCommandCount{0};
     bool m_eventHandlersInstalled = false;
     bool m_areSettingsRead = false;
     void setupLiveViewState();
@@ -207,7 +209,7 @@ private:
     void imageDownloadDestinationReported(int destination);
     int m_saveTargetWritesInFlight = 0;
     void postSettingsReadBarrier(quint64 session, int round);
-    void settingsReadDidFinish(quint64 session, int round);
+    void settingsReadDidFinish(quint64 session, int round, quint64 postedThroughBarrier);
     void postBulbShootingEnd();
     quint64 m_bulbStartSession = 0;  // the session in which an opening is queued (0: none)
     bool m_bulbEndRequested = false; // a closing is queued, or waits for its pause

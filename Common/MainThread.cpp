@@ -30,13 +30,21 @@ void runNext()
     work();
 }
 
+// One queued call of Qt's. Qt allocates its call object here and the main thread reads it after
+// Qt's own event-queue locking, which the thread sanitizer cannot see into (Qt is not built for
+// it); cmake/tsan.supp names this function so that only that hand-over is left out of reports.
+[[gnu::noinline]] void postRunNextThroughQtEventQueue(QCoreApplication *app)
+{
+    QMetaObject::invokeMethod(app, &runNext, Qt::QueuedConnection);
+}
+
 void enqueue(QCoreApplication *app, std::function<void()> work)
 {
     {
         std::lock_guard lock(queueMutex);
         queue.push_back(std::move(work));
     }
-    QMetaObject::invokeMethod(app, &runNext, Qt::QueuedConnection);
+    postRunNextThroughQtEventQueue(app);
 }
 
 struct PendingCall

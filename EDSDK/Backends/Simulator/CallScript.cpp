@@ -100,8 +100,15 @@ bool CallScript::takeFrameDamage()
 
 QStringList CallScript::log() const
 {
+    // A deep copy: the caller's list and strings share no data with the log that the camera's
+    // threads go on appending to. A shared copy released on another thread leaves the log's
+    // next growth unordered against that release (Qt checks sharing with a relaxed load).
     std::lock_guard lock(m_mutex);
-    return m_log;
+    QStringList copy;
+    copy.reserve(m_log.size());
+    for (const QString &entry : m_log)
+        copy.append(QString(entry.constData(), entry.size()));
+    return copy;
 }
 
 void CallScript::clearLog()
