@@ -26,6 +26,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 
@@ -117,7 +120,8 @@ double liveViewFramesPerSecond(CameraModel &model)
 struct Download
 {
     QString path;
-    double seconds = 0;
+    double seconds = 0;        // from the body's offer to the placed file
+    double offeredSeconds = 0; // from the body's offer to the model's transfer request
 };
 
 // One RAW shot through the chain: the time from the body's offer to the placed file.
@@ -125,10 +129,13 @@ Download downloadRaw(CameraModel &model, EosCameraBridge &bridge, const QString 
 {
     Download result;
     QElapsedTimer clock;
-    bool offered = false;
+    std::atomic<bool> offered = false;
+    std::atomic<bool> done = false;
     auto &center = NotificationCenter::defaultCenter();
     QObject context;
     center.addObserver(CameraModelImageDownloadingRequestNotificationString, &model, [&](const Notification &n) {
+        if (offered)
+            result.offeredSeconds = clock.nsecsElapsed() / 1e9;
         const auto item = n.userInfo.value(CameraModelImageDownloadingRequestNotificationEdsDirectoryItemString).value<EdsDirectoryItemRef>();
         const QString extension = QFileInfo(model.getDirectoryItemPath(item)).suffix();
         model.downloadImage(item, QDir(folder).filePath(QStringLiteral("shot%1.%2").arg(shot).arg(extension)));
@@ -140,18 +147,22 @@ Download downloadRaw(CameraModel &model, EosCameraBridge &bridge, const QString 
     center.addObserver(CameraModelErrorNotificationString, &model, [&](const Notification &) {
         std::fprintf(stderr, "the camera model reported an error during the download\n");
     }, &context);
-    // The body renders the picture before it offers it; the clock starts with the offer.
-    QTimer offerWatch;
-    QObject::connect(&offerWatch, &QTimer::timeout, [&] {
-        if (!offered && !bridge.objects().handles().empty()) {
-            offered = true;
-            clock.start();
-            offerWatch.stop();
+    // The body renders the picture before it offers it; the clock starts with the offer. The
+    // file stays with the body until its transfer is complete, far longer than a look takes.
+    std::thread offerWatch([&] {
+        while (!done && !offered) {
+            if (!bridge.objects().handles().empty()) {
+                clock.start();
+                offered = true;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    offerWatch.start(1);
     model.pressShutterButtonIsHalfPressed(false);
-    if (!waitUntil([&] { return !result.path.isEmpty(); }, 60000) || !offered)
+    const bool completed = waitUntil([&] { return !result.path.isEmpty(); }, 60000);
+    done = true;
+    offerWatch.join();
+    if (!completed || !offered)
         result = {};
     return result;
 }
@@ -237,9 +248,10 @@ int main(int argc, char **argv)
 
     std::printf("live view: direct %.1f fps, through libgphoto2 %.1f fps (%.2f x)\n", directFps, chainFps,
                 chainFps / directFps);
-    std::printf("CR2 download (%.1f MB): through libgphoto2 %.0f MB/s (%.0f ms), cp %.0f MB/s (%.1f ms): %.2f x cp\n",
-                megabytes, megabytes / raw.seconds, raw.seconds * 1e3, megabytes / copy, copy * 1e3,
-                copy / raw.seconds);
+    std::printf("CR2 download (%.1f MB): through libgphoto2 %.0f MB/s (%.0f ms: %.0f ms to the offer to the model, "
+                "%.0f ms to the placed file), cp %.0f MB/s (%.1f ms): %.2f x cp\n",
+                megabytes, megabytes / raw.seconds, raw.seconds * 1e3, raw.offeredSeconds * 1e3,
+                (raw.seconds - raw.offeredSeconds) * 1e3, megabytes / copy, copy * 1e3, copy / raw.seconds);
     std::printf("gphoto2 backend: %.2f x direct live view\n", chainFps / directFps);
     return 0;
 }

@@ -42,6 +42,15 @@ void listenForPicturesOnTheirWay()
 
 } // namespace
 
+// libgphoto2 2.5 builds a hex dump of every byte it moves for its data log level whether anyone
+// listens or not, and with a listener at any level also formats it into the message: a 50 MB raw
+// file then costs most of a second. Korvelle never listens at that level, so the library's calls
+// come here instead (a definition in the program takes precedence over the library's).
+extern "C" __attribute__((visibility("default"))) void gp_log_data(const char *, const char *, unsigned int,
+                                                                   const char *, ...)
+{
+}
+
 bool GPhoto2Camera::waitForEvent()
 {
     if (!m_sessionOpen || m_gone || !m_camera)
