@@ -33,8 +33,9 @@
 #include <cstring>
 
 namespace {
-constexpr int WarmUpFrames = 20;
-constexpr int MeasuredFrames = 200;
+constexpr int WarmUpFrames = 10;
+constexpr int MeasuredFrames = 100;
+constexpr int Rounds = 3; // direct and chain take turns; the best round of each counts
 constexpr int CopyRuns = 5;
 constexpr EdsInt32 RawOnly = 0x0064FF0F;
 
@@ -167,14 +168,17 @@ Download downloadRaw(CameraModel &model, EosCameraBridge &bridge, const QString 
     return result;
 }
 
-double copySeconds(const QString &from, const QString &to)
+// The best of a few copies with cp; with `sync`, each copy is also flushed to the disk, as the
+// library does with every picture before it gives it its name.
+double copySeconds(const QString &from, const QString &to, bool sync)
 {
     double best = 1e9;
     for (int run = 0; run < CopyRuns; ++run) {
         QFile::remove(to);
         QElapsedTimer clock;
         clock.start();
-        if (QProcess::execute(QStringLiteral("cp"), {from, to}) != 0)
+        if (QProcess::execute(QStringLiteral("cp"), {from, to}) != 0
+            || (sync && QProcess::execute(QStringLiteral("sync"), {to}) != 0))
             return 0;
         best = std::min(best, clock.nsecsElapsed() / 1e9);
     }
@@ -215,9 +219,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the directly driven body did not open its session\n");
         return 1;
     }
-    const double directFps = liveViewFramesPerSecond(*direct);
-    closeModel(direct);
-
     const QString port = QString::number(responder.port());
     GPhoto2Backend backend(QStringLiteral("ptpip:127.0.0.1:%1:%1").arg(port));
     EdsCameraRef served = nullptr;
@@ -227,7 +228,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "libgphoto2 did not reach the responder\n");
         return 1;
     }
-    const double chainFps = liveViewFramesPerSecond(*chain);
+    // Other work on the machine comes and goes: the two paths take turns.
+    double directFps = 0;
+    double chainFps = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        directFps = std::max(directFps, liveViewFramesPerSecond(*direct));
+        chainFps = std::max(chainFps, liveViewFramesPerSecond(*chain));
+    }
+    closeModel(direct);
 
     CameraSimulator::instance().setPropertyValue(servedBody, kEdsPropID_ImageQuality, RawOnly);
     chain->setImageDownloadDestination(2); // the computer only
@@ -240,8 +248,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const double megabytes = QFileInfo(raw.path).size() / 1e6;
-    const double copy = copySeconds(raw.path, library.filePath(QStringLiteral("copy.CR2")));
-    if (copy <= 0) {
+    const double copy = copySeconds(raw.path, library.filePath(QStringLiteral("copy.CR2")), false);
+    const double durableCopy = copySeconds(raw.path, library.filePath(QStringLiteral("copy.CR2")), true);
+    if (copy <= 0 || durableCopy <= 0) {
         std::fprintf(stderr, "cp failed\n");
         return 1;
     }
@@ -252,6 +261,8 @@ int main(int argc, char **argv)
                 "%.0f ms to the placed file), cp %.0f MB/s (%.1f ms): %.2f x cp\n",
                 megabytes, megabytes / raw.seconds, raw.seconds * 1e3, raw.offeredSeconds * 1e3,
                 (raw.seconds - raw.offeredSeconds) * 1e3, megabytes / copy, copy * 1e3, copy / raw.seconds);
+    std::printf("CR2 download against cp + sync of the file (%.0f MB/s, %.0f ms): %.2f x\n", megabytes / durableCopy,
+                durableCopy * 1e3, durableCopy / raw.seconds);
     std::printf("gphoto2 backend: %.2f x direct live view\n", chainFps / directFps);
     return 0;
 }
