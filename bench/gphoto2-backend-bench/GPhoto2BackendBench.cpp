@@ -39,17 +39,22 @@ constexpr int Rounds = 3; // direct and chain take turns; the best round of each
 constexpr int CopyRuns = 5;
 constexpr EdsInt32 RawOnly = 0x0064FF0F;
 
-// Runs the event loop until `done` holds or `timeoutMs` passes.
+// Runs the event loop until `done` holds or `timeoutMs` passes, looking every 2 ms.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer look;
     QElapsedTimer clock;
     clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    look.start(2);
+    loop.exec();
+    return done();
 }
 
 // The camera of the library's list whose port starts (or, with `exclude`, does not start)
