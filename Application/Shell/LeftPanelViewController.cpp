@@ -50,3 +50,25 @@ LeftPanelViewController::LeftPanelViewController(CameraCollection *collection, P
     connect(m_tabView, &QTabWidget::currentChanged, this,
             [&preferences](int index) { preferences.setValue(SelectedLeftPanelTabPreferenceKey, index); });
 }
+
+void LeftPanelViewController::replaceTab(int index, QWidget *view, const char *titleKey)
+{
+    const QSignalBlocker blocker(m_tabView);
+    const int current = m_tabView->currentIndex();
+    QWidget *old = m_tabView->widget(index);
+    m_tabView->removeTab(index);
+    m_tabView->insertTab(index, view, LocalizedString(titleKey));
+    m_tabView->setCurrentIndex(current);
+    if (old != view)
+        old->deleteLater();
+}
+
+void LeftPanelViewController::setLibraryView(QWidget *view)
+{
+    replaceTab(LibraryTab, view, "Library tab");
+}
+
+void LeftPanelViewController::setTasksView(QWidget *view)
+{
+    replaceTab(TasksTab, view, "Tasks tab");
+}

@@ -19,9 +19,14 @@ public:
     LeftPanelViewController(CameraCollection *collection, PreferenceStore &preferences, QWidget *parent = nullptr);
 
     QTabWidget *tabView() const { return m_tabView; }
+    // The library outline and the shooting-task panels take their tabs' places.
+    void setLibraryView(QWidget *view);
+    void setTasksView(QWidget *view);
     CameraSettingsViewController *cameraSettingsViewController() const { return m_cameraSettings; }
 
 private:
+    void replaceTab(int index, QWidget *view, const char *titleKey);
+
     QTabWidget *m_tabView;
     CameraSettingsViewController *m_cameraSettings;
 };
