@@ -461,8 +461,10 @@ void MainWindowController::handleDownloadEnded()
 
 void MainWindowController::closeEvent(QCloseEvent *event)
 {
-    m_preferences.setValue(MainWindowGeometryPreferenceKey, saveGeometry());
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit windowClosed();
+    if (!event->isAccepted())
+        return;
+    // Quitting first (it may wait for pictures); the window's place is kept after.
+    emit windowClosed();
+    m_preferences.setValue(MainWindowGeometryPreferenceKey, saveGeometry());
 }

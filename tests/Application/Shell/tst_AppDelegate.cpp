@@ -540,6 +540,12 @@ void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
     const QStringList before = wholePictures(library);
     MainWindowController *window = delegate->mainWindowController();
     QSignalSpy status(window->statusBar(), &QStatusBar::messageChanged);
+    // The window to close is on screen before the presses: showing it takes longer than the
+    // camera's slow answer, which would let a second press fire.
+    if (how == QLatin1String("close")) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
 
     // The first press fires; the camera is slow to answer, so the others are still queued.
     CameraSimulator::instance().delayCalls(cameraId, QStringLiteral("EdsSendStatusCommand"), 2);
@@ -550,8 +556,6 @@ void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
     if (how == QLatin1String("quit")) {
         delegate->terminate();
     } else if (how == QLatin1String("close")) {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         window->close();
     } else {
         ::raise(how == QLatin1String("SIGTERM") ? SIGTERM : SIGHUP);
@@ -598,12 +602,13 @@ QStringList tst_AppDelegate::wholePictures(const QString &folder)
 void tst_AppDelegate::auxWindowFollowsItsToggle()
 {
     QList<QPair<QString, QVariantMap>> events;
-    UsageAnalytics::setSink([&events](const QString &event, const QVariantMap &attributes) {
-        events.append({event, attributes});
-    });
     PreferenceStore &preferences = PreferenceStore::standard();
     {
         auto delegate = makeDelegate();
+        // Record the events here instead of in the delegate's log.
+        UsageAnalytics::setSink([&events](const QString &event, const QVariantMap &attributes) {
+            events.append({event, attributes});
+        });
         MainWindowController *window = delegate->mainWindowController();
         AuxWindowController *aux = delegate->auxWindowController();
         QVERIFY(!aux->isVisible());
@@ -613,6 +618,7 @@ void tst_AppDelegate::auxWindowFollowsItsToggle()
         QVERIFY(preferences.boolValue(IsAuxWindowVisiblePreferenceKey));
         QVERIFY(window->isAuxWindowSegmentSelected());
         QVERIFY(QTest::qWaitForWindowExposed(aux));
+        QCOMPARE(events.size(), 1);
         QCOMPARE(events.last().first, QStringLiteral("Aux window state changed"));
         QCOMPARE(events.last().second, QVariantMap({{QStringLiteral("Is visible"), true}}));
         // Its own picture and live view, in the tab it keeps.
@@ -630,6 +636,7 @@ void tst_AppDelegate::auxWindowFollowsItsToggle()
         QVERIFY(aux->isVisible());
         window->auxWindowSegment()->trigger();
         QVERIFY(!aux->isVisible());
+        QCOMPARE(events.size(), 3);
         QCOMPARE(events.last().second, QVariantMap({{QStringLiteral("Is visible"), false}}));
         window->auxWindowSegment()->trigger();
         QVERIFY(preferences.boolValue(IsAuxWindowVisiblePreferenceKey));

@@ -267,9 +267,9 @@ void tst_MainWindowController::paneLayoutIsKeptAcrossWindows()
         QSplitterHandle *handle = leftSplit->handle(1);
         const QPoint grip(handle->width() / 2, handle->height() / 2);
         QTest::mousePress(handle, Qt::LeftButton, {}, grip);
-        QTest::mouseMove(handle, grip + QPoint(30, 0));
         QTest::mouseMove(handle, grip + QPoint(60, 0));
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(60, 0));
+        // The handle has moved with the pointer: the release is where the grip now is.
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip);
         QTRY_COMPARE(left->width(), before + 60);
         leftWidth = left->width();
         rightWidth = window.paneView(MainWindowController::RightPanel)->width();
