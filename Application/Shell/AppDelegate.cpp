@@ -15,6 +15,7 @@
 #include "ImagePreviewViewController.h"
 #include "LibraryContentModel.h"
 #include "LeftPanelViewController.h"
+#include "LibraryViewController.h"
 #include "LibraryFileObject.h"
 #include "LiveViewMenuActions.h"
 #include "Localization.h"
@@ -94,8 +95,12 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_libraryContentModel = new LibraryContentModel(this);
     m_imageModel = new ImageModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
-    m_mainWindowController->setPaneView(MainWindowController::LeftPanel,
-                                        new LeftPanelViewController(m_cameraCollection, m_preferences));
+    auto *leftPanel = new LeftPanelViewController(m_cameraCollection, m_preferences);
+    auto *libraryView = new LibraryViewController(m_libraryContentModel, m_preferences);
+    leftPanel->setLibraryView(libraryView);
+    m_mainWindowController->setPaneView(MainWindowController::LeftPanel, leftPanel);
+    connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, libraryView,
+            &LibraryViewController::showLibraryFilePath);
     auto *pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
     auto *centerPanel = new CenterPanelViewController(pictureReview->imagePreviewViewController(), m_cameraCollection,
                                                       m_preferences);
