@@ -108,8 +108,16 @@ QWidget *LibraryOutlineItemDelegate::createEditor(QWidget *parent, const QStyleO
                                                   const QModelIndex &index) const
 {
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto *line = qobject_cast<QLineEdit *>(editor))
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setFont(index.data(Qt::FontRole).value<QFont>());
+        // The outline is transparent; the field is not, so the old title does not show through.
+        const QPalette application = QApplication::palette(line);
+        QPalette colours = line->palette();
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+            colours.setColor(role, application.color(role));
+        line->setPalette(colours);
+        line->setAutoFillBackground(true);
+    }
     m_editedIndex = index;
     return editor;
 }

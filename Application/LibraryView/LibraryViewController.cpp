@@ -135,7 +135,9 @@ LibraryViewController::LibraryViewController(LibraryContentModel *libraryContent
             &LibraryViewController::refreshNextImagePath);
     connect(m_library, &LibraryContentModel::libraryPathChanged, this, &LibraryViewController::refreshNextImagePath);
     m_preferences.observe(CounterNumberOfDigitsPreferenceKey, this, [this](const QVariant &) { refreshNextImagePath(); });
-    refreshNextImagePath();
+    // First from the event loop: the application ties the templates to their preferences
+    // after its views are made.
+    QMetaObject::invokeMethod(this, &LibraryViewController::refreshNextImagePath, Qt::QueuedConnection);
 
     m_stateFilePath = LibraryViewState::defaultFilePath();
     m_keptState = LibraryViewState::read(m_stateFilePath);
