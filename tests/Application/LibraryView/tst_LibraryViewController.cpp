@@ -204,6 +204,7 @@ private slots:
     void renameToAnExistingSiblingAlertsAndChangesNothing();
     void renameRefusesNamesThatLeaveOrHideTheFolder_data();
     void renameRefusesNamesThatLeaveOrHideTheFolder();
+    void renameOfAFolderGoneFromDiskIsReported();
     void rootCannotBeRenamedOrTrashed();
     void rightClickSelectsAnUnselectedRowFirst();
     void trashTakesEverySelectedFolderAndGoesOnAfterAFailure();
@@ -391,6 +392,21 @@ void TestLibraryViewController::renameRefusesNamesThatLeaveOrHideTheFolder()
     QCOMPARE(m_alerts.alerts, QStringList{message});
     QVERIFY(!message.isEmpty() && !message.contains("Folder name"));   // a real text, not the key
     QCOMPARE(listing(QFileInfo(m_lib).path()), before);
+}
+
+void TestLibraryViewController::renameOfAFolderGoneFromDiskIsReported()
+{
+    auto model = makeModel({"A/IMG_1.JPG", "B/IMG_2.JPG"});
+    auto controller = makeController(model.get());
+    LibraryFolderObject *folder = controller->outlineModel()->folderWithPath(path("A"));
+    QVERIFY(QDir(path("A")).removeRecursively());   // before the watcher tells the library
+
+    QCOMPARE(controller->renameFolder(folder, "X"), LibraryViewController::RenameResult::Failed);
+    QVERIFY(m_alerts.alerts.isEmpty());
+    QCOMPARE(m_alerts.errors.size(), 1);
+    const QString told = m_alerts.errors.first().localizedDescription();
+    QVERIFY2(told.contains("“A”") && told.contains("“X”"), qPrintable(told));
+    QVERIFY(!QFile::exists(path("X")));
 }
 
 void TestLibraryViewController::rootCannotBeRenamedOrTrashed()
