@@ -16,6 +16,7 @@
 #include "ImagePreviewViewController.h"
 #include "LibraryContentModel.h"
 #include "LeftPanelViewController.h"
+#include "LibraryViewController.h"
 #include "LibraryFileObject.h"
 #include "LiveViewMenuActions.h"
 #include "Localization.h"
@@ -97,7 +98,11 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_imageModel = new ImageModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
     m_leftPanel = new LeftPanelViewController(m_cameraCollection, m_preferences);
+    auto *libraryView = new LibraryViewController(m_libraryContentModel, m_preferences);
+    m_leftPanel->setLibraryView(libraryView);
     m_mainWindowController->setPaneView(MainWindowController::LeftPanel, m_leftPanel);
+    connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, libraryView,
+            &LibraryViewController::showLibraryFilePath);
     m_pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
     auto *preview = new PreviewViewController(m_pictureReview->imagePreviewViewController(), m_imageModel,
                                               m_cameraCollection);

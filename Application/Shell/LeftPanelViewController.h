@@ -19,14 +19,14 @@ public:
     LeftPanelViewController(CameraCollection *collection, PreferenceStore &preferences, QWidget *parent = nullptr);
 
     QTabWidget *tabView() const { return m_tabView; }
-    // The library outline and the shooting-task panels take their tabs' places.
-    void setLibraryView(QWidget *view);
-    void setTasksView(QWidget *view);
+    // Puts the library view into the library tab in place of what the tab held; the selected
+    // tab stays as it is.
+    void setLibraryView(QWidget *libraryView);
+    // The shooting-task panels take the tasks tab's place the same way.
+    void setTasksView(QWidget *tasksView);
     CameraSettingsViewController *cameraSettingsViewController() const { return m_cameraSettings; }
 
 private:
-    void replaceTab(int index, QWidget *view, const char *titleKey);
-
     QTabWidget *m_tabView;
     CameraSettingsViewController *m_cameraSettings;
 };
