@@ -123,7 +123,8 @@ private slots:
     {
         QStringList failures;
         KorvelleAssert::setHandler([&failures](const AssertionFailure &failure) { failures << failure.message; });
-        for (const QString &name : metaDataPanelCodeTransformerNames() << QStringLiteral("NumberOfBytesToMegaBytesTransformer")) {
+        const QStringList names = metaDataPanelCodeTransformerNames() << QStringLiteral("NumberOfBytesToMegaBytesTransformer");
+        for (const QString &name : names) {
             QVERIFY(!transform(name, QVariant()).isValid());
             QVERIFY(!transform(name, QStringLiteral("sixteen")).isValid());
         }
