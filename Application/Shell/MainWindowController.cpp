@@ -429,8 +429,8 @@ void MainWindowController::handleDownloadCompleted(const QString &filePath)
 
 void MainWindowController::handleLibraryFileAdded(const QString &filePath)
 {
-    if (!m_needToHandleDownloadedImageAddition
-        || filePath.compare(m_lastDownloadedImagePath, Qt::CaseInsensitive) != 0)
+    // Exactly the downloaded file: on Linux IMG_1.JPG and img_1.jpg are two files.
+    if (!m_needToHandleDownloadedImageAddition || filePath != m_lastDownloadedImagePath)
         return;
     m_needToHandleDownloadedImageAddition = false;
     m_shownLibraryFilePath = filePath;

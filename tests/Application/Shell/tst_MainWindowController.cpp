@@ -167,10 +167,12 @@ void tst_MainWindowController::selectsTheDownloadedPictureOnceListed()
     window.handleDownloadCompleted(second);
     window.handleLibraryFileAdded(first);
     QCOMPARE(shown.size(), 0);
-    // The case of the listed path does not matter.
-    window.handleLibraryFileAdded(second.toLower());
+    // A path that differs only by case is another file.
+    window.handleLibraryFileAdded(QStringLiteral("/home/u/Korvelle/Folder_2026-12-12/img_00002.jpg"));
+    QCOMPARE(shown.size(), 0);
+    window.handleLibraryFileAdded(second);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(window.shownLibraryFilePath(), second.toLower());
+    QCOMPARE(window.shownLibraryFilePath(), second);
     QVERIFY(!window.needToHandleDownloadedImageAddition());
     // Selected once only.
     window.handleLibraryFileAdded(second);
