@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libx11-dev libxrandr-dev libbenchmark-dev
   libimage-exiftool-perl
-  xvfb xauth xdotool dbus dbus-x11 python3 python3-dbusmock
+  xvfb xauth xdotool imagemagick dbus dbus-x11 python3 python3-dbusmock
   gphoto2
 )
 missing=()

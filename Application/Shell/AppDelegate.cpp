@@ -4,6 +4,7 @@
 #include "AppPaths.h"
 #include "AnalyticsLog.h"
 #include "ApplicationMenu.h"
+#include "AuxWindowController.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "CenterPanelViewController.h"
@@ -15,6 +16,7 @@
 #include "ImagePreviewViewController.h"
 #include "LibraryContentModel.h"
 #include "LeftPanelViewController.h"
+#include "LibraryViewController.h"
 #include "LibraryFileObject.h"
 #include "LiveViewMenuActions.h"
 #include "Localization.h"
@@ -26,6 +28,7 @@
 #include "PreferenceStore.h"
 #include "RatingWriteQueue.h"
 #include "PictureReviewPanels.h"
+#include "PreviewViewController.h"
 #include "SleepGuard.h"
 #include "SleepWakeMonitor.h"
 #include "TemporaryDownloadRecovery.h"
@@ -94,12 +97,19 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_libraryContentModel = new LibraryContentModel(this);
     m_imageModel = new ImageModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
-    m_mainWindowController->setPaneView(MainWindowController::LeftPanel,
-                                        new LeftPanelViewController(m_cameraCollection, m_preferences));
-    auto *pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
-    auto *centerPanel = new CenterPanelViewController(pictureReview->imagePreviewViewController(), m_cameraCollection,
-                                                      m_preferences);
+    m_leftPanel = new LeftPanelViewController(m_cameraCollection, m_preferences);
+    auto *libraryView = new LibraryViewController(m_libraryContentModel, m_preferences);
+    m_leftPanel->setLibraryView(libraryView);
+    m_mainWindowController->setPaneView(MainWindowController::LeftPanel, m_leftPanel);
+    connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, libraryView,
+            &LibraryViewController::showLibraryFilePath);
+    m_pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
+    auto *preview = new PreviewViewController(m_pictureReview->imagePreviewViewController(), m_imageModel,
+                                              m_cameraCollection);
+    auto *centerPanel = new CenterPanelViewController(preview, m_cameraCollection, m_preferences);
     m_mainWindowController->setPreviewView(centerPanel);
+    // The second screen's window: its own picture and live view.
+    m_auxWindowController = std::make_unique<AuxWindowController>(m_imageModel, m_cameraCollection, m_preferences);
     LiveViewMenuActions::install(m_mainWindowController->menu(), m_cameraCollection, centerPanel, m_preferences, this);
     connectMenu();
 
@@ -109,6 +119,8 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_sleepWakeMonitor = new SleepWakeMonitor(systemBus, this);
 
     // Preferences the application follows.
+    m_preferences.observe(IsAuxWindowVisiblePreferenceKey, this,
+                          [this](const QVariant &) { observeValueForContext(AuxWindowVisibleStateChangeContext); }, true);
     m_preferences.observe(ImageShootingDestinationPreferenceKey, this,
                           [this](const QVariant &) { observeValueForContext(ImageDownloadDestinationChangeContext); }, true);
     // The library follows its folder, naming templates and counter settings.
@@ -129,6 +141,7 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
                                          [this](const QVariant &) { observeValueForContext(PreventComputerFromSleepContext); });
     new ActiveCameraPropertyObserver(m_cameraCollection, "cameraName", this, [this](const QVariant &name) {
         m_mainWindowController->setActiveCameraName(name.toString());
+        m_auxWindowController->setActiveCameraName(name.toString());
     }, true);
     observeValueForContext(ActiveCameraChangeContext);
     observeValueForContext(PreventComputerFromSleepContext);
@@ -162,6 +175,7 @@ AppDelegate::~AppDelegate()
 {
     applicationWillTerminate();
     NotificationCenter::defaultCenter().removeObserversWithContext(this);
+    m_auxWindowController.reset();
     m_mainWindowController.reset();
     if (theAppDelegate == this)
         theAppDelegate = nullptr;
@@ -253,7 +267,8 @@ void AppDelegate::observeValueForContext(ObservationContext context)
 {
     switch (context) {
     case AuxWindowVisibleStateChangeContext:
-        break; // The auxiliary window arrives with its own controller.
+        m_auxWindowController->setWindowShown(m_preferences.boolValue(IsAuxWindowVisiblePreferenceKey));
+        break;
     case ImageDownloadDestinationChangeContext:
         writeSaveTargetToActiveCamera();
         break;
@@ -305,7 +320,7 @@ void AppDelegate::handleCameraModelError(const Notification &notification)
     // Camera-library errors (a refused setting, a failed shutter press or transfer) are shown
     // in the status bar, where the user looks while shooting.
     if (error.isCanonSDKError())
-        m_mainWindowController->showStatusMessage(LocalizedString("Camera error status format").arg(error.localizedDescription()));
+        m_mainWindowController->showCameraError(LocalizedString("Camera error status format").arg(error.localizedDescription()));
     else
         m_dialogs->showAlert(error);
 }

@@ -11,13 +11,16 @@
 #include <optional>
 
 class AnalyticsLog;
+class AuxWindowController;
 class CameraCollection;
 class CameraModel;
 class DialogPresenter;
 class ImageDownloadRequestHandler;
 class ImageModel;
+class LeftPanelViewController;
 class LibraryContentModel;
 class MainWindowController;
+class PictureReviewPanels;
 class PreferenceStore;
 class QUrl;
 class SleepGuard;
@@ -71,6 +74,10 @@ public:
     LibraryContentModel *libraryContentModel() const { return m_libraryContentModel; }
     ImageModel *imageModel() const { return m_imageModel; }
     MainWindowController *mainWindowController() const { return m_mainWindowController.get(); }
+    // Shown while "IsAuxWindowVisible" is true.
+    AuxWindowController *auxWindowController() const { return m_auxWindowController.get(); }
+    LeftPanelViewController *leftPanelViewController() const { return m_leftPanel; }
+    PictureReviewPanels *pictureReviewPanels() const { return m_pictureReview; }
     SleepGuard *sleepGuard() const { return m_sleepGuard; }
     AnalyticsLog *analytics() const { return m_analytics; }
     CameraModel *activeCamera() const;
@@ -120,6 +127,9 @@ private:
     CameraCollection *m_cameraCollection = nullptr;
     ImageDownloadRequestHandler *m_imageDownloadRequestHandler = nullptr;
     std::unique_ptr<MainWindowController> m_mainWindowController;
+    std::unique_ptr<AuxWindowController> m_auxWindowController;
+    LeftPanelViewController *m_leftPanel = nullptr;
+    PictureReviewPanels *m_pictureReview = nullptr;
     SleepGuard *m_sleepGuard = nullptr;
     SleepWakeMonitor *m_sleepWakeMonitor = nullptr;
     bool m_showMainWindow = true;
