@@ -28,11 +28,9 @@ constexpr int PreviewStage = 1;   // then the full-size stage, when there is one
 
 // The full-size thread runs at a lower scheduling weight: on an idle computer it has a core of
 // its own, and when the cores are busy the quick preview, which the user waits for, goes first.
-// Only somewhat lower (nice 4, about 40 % of the weight): at nice 10 it lost its core to every
-// background job of that weight (a build, an indexer), and the full-size picture came far later.
 void yieldToQuickPasses()
 {
-    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 4);
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
 }
 
 // How long a file that vanished may take to be back under its name (a tool that rewrites it
