@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileContextMenu.h"
 #include "FileContextMenuDelegate.h"
 
 #include <Error.h>
@@ -10,7 +11,6 @@
 #include <QString>
 #include <QWidget>
 
-class FileContextMenu;
 class ImageBrowser;
 class ImageModel;
 class ImagesArrayController;

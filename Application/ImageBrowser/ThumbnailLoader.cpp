@@ -5,6 +5,29 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Workers yield to the main thread when the cores are busy: scrolling stays smooth while
+// thumbnails are made.
+void lowerWorkerPriorityOnce()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    const id_t thread = id_t(gettid());
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, thread, std::min(current + 4, 19));
+}
+
+} // namespace
+
 ThumbnailLoader::ThumbnailLoader(QObject *parent)
     : QObject(parent)
     , m_pool(new QThreadPool(this))
@@ -67,6 +90,7 @@ QImage ThumbnailLoader::thumbnail(const QString &path)
     m_pool->start([this, path, token, side, decode] {
         if (token->load())
             return;   // scrolled away while queued
+        lowerWorkerPriorityOnce();
         QImage image = decode(path, side);
         if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied)
             image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);   // drawn as is

@@ -10,12 +10,14 @@
 #include "CommandProcessor.h"
 #include "CaptureActions.h"
 #include "CustomLogger.h"
+#include "ImageBrowserViewController.h"
 #include "ImageDownloadRequestHandler.h"
 #include "ImageModel.h"
 #include "ImagePreviewViewController.h"
 #include "LibraryContentModel.h"
 #include "LeftPanelViewController.h"
 #include "LibraryFileObject.h"
+#include "LibraryFolderObject.h"
 #include "LiveViewMenuActions.h"
 #include "Localization.h"
 #include "MainThread.h"
@@ -38,6 +40,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QIcon>
@@ -97,6 +100,15 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_mainWindowController->setPaneView(MainWindowController::LeftPanel,
                                         new LeftPanelViewController(m_cameraCollection, m_preferences));
     auto *pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
+    // The browser's selection is the picture under review.
+    m_imageBrowserViewController = new ImageBrowserViewController(m_imageModel, m_preferences);
+    m_mainWindowController->setPaneView(MainWindowController::Browser, m_imageBrowserViewController);
+    connect(m_imageBrowserViewController, &ImageBrowserViewController::errorOccurred, m_mainWindowController.get(),
+            &MainWindowController::presentError);
+    connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, this, [this](const QString &path) {
+        showBrowserFolderOfFile(path);
+        m_imageBrowserViewController->selectFilePath(path);
+    });
     auto *centerPanel = new CenterPanelViewController(pictureReview->imagePreviewViewController(), m_cameraCollection,
                                                       m_preferences);
     m_mainWindowController->setPreviewView(centerPanel);
@@ -222,6 +234,9 @@ void AppDelegate::subscribeToNotifications()
     };
     presentErrorsOf(ImageModelErrorNotificationString, ImageModelErrorNotificationDictionaryKeyString);
     presentErrorsOf(MetaDataErrorNotificationString, MetaDataErrorNotificationDictionaryKeyString);
+    // Until a folder is chosen, the browser shows the newest one.
+    center.addObserver(LibraryContentModelDidChangeNotificationString, m_libraryContentModel,
+                       [this](const Notification &) { showNewestFolderInBrowserIfNone(); }, this);
     // Folders the library cannot create (the download's target folder among them).
     connect(m_libraryContentModel, &LibraryContentModel::errorOccurred, window, &MainWindowController::presentError);
 
@@ -474,4 +489,36 @@ void AppDelegate::waitForPicturesInTransfer()
     });
     if (!all)
         qWarning() << "Pictures still in transfer at quit stay in the transfer journal for the next start";
+}
+
+void AppDelegate::showBrowserFolderOfFile(const QString &filePath)
+{
+    LibraryFolderObject *root = m_libraryContentModel->libraryRootFolder();
+    LibraryFolderObject *folder = root ? LibraryContentModel::findFolderObjectFromNode(root, QFileInfo(filePath).path())
+                                       : nullptr;
+    if (folder && !m_imageBrowserViewController->folders().contains(folder))
+        m_imageBrowserViewController->setFolders({folder});
+}
+
+void AppDelegate::showNewestFolderInBrowserIfNone()
+{
+    if (!m_imageBrowserViewController->folders().isEmpty() || !m_libraryContentModel->libraryRootFolder())
+        return;
+    // The folder with files that changed last.
+    LibraryFolderObject *newest = nullptr;
+    QDateTime newestTime;
+    QList<LibraryFolderObject *> stack{m_libraryContentModel->libraryRootFolder()};
+    while (!stack.isEmpty()) {
+        LibraryFolderObject *folder = stack.takeLast();
+        stack.append(folder->childNodes());
+        if (folder->fileObjects().isEmpty())
+            continue;
+        const QDateTime modified = QFileInfo(folder->systemPath()).lastModified();
+        if (!newest || modified > newestTime) {
+            newest = folder;
+            newestTime = modified;
+        }
+    }
+    if (newest)
+        m_imageBrowserViewController->setFolders({newest});
 }

@@ -14,6 +14,7 @@ class AnalyticsLog;
 class CameraCollection;
 class CameraModel;
 class DialogPresenter;
+class ImageBrowserViewController;
 class ImageDownloadRequestHandler;
 class ImageModel;
 class LibraryContentModel;
@@ -71,6 +72,7 @@ public:
     LibraryContentModel *libraryContentModel() const { return m_libraryContentModel; }
     ImageModel *imageModel() const { return m_imageModel; }
     MainWindowController *mainWindowController() const { return m_mainWindowController.get(); }
+    ImageBrowserViewController *imageBrowserViewController() const { return m_imageBrowserViewController; }
     SleepGuard *sleepGuard() const { return m_sleepGuard; }
     AnalyticsLog *analytics() const { return m_analytics; }
     CameraModel *activeCamera() const;
@@ -110,6 +112,10 @@ private:
     void removeTemporaryDownloadFolder();
     void replayTransferJournals();
     void waitForPicturesInTransfer();
+    // Until the library outline chooses the browser's folders: the folder of a downloaded
+    // picture, or at start the newest folder with files.
+    void showBrowserFolderOfFile(const QString &filePath);
+    void showNewestFolderInBrowserIfNone();
 
     PreferenceStore &m_preferences;
     std::unique_ptr<DialogPresenter> m_ownedDialogs;
@@ -120,6 +126,7 @@ private:
     CameraCollection *m_cameraCollection = nullptr;
     ImageDownloadRequestHandler *m_imageDownloadRequestHandler = nullptr;
     std::unique_ptr<MainWindowController> m_mainWindowController;
+    ImageBrowserViewController *m_imageBrowserViewController = nullptr;
     SleepGuard *m_sleepGuard = nullptr;
     SleepWakeMonitor *m_sleepWakeMonitor = nullptr;
     bool m_showMainWindow = true;

@@ -20,9 +20,6 @@ PictureReviewPanels::PictureReviewPanels(ImageModel *imageModel, PreferenceStore
     , m_histogram(new HistogramViewController(imageModel, preferences))
 {
     window->setPaneView(MainWindowController::RightPanel, m_histogram);
-    connect(window, &MainWindowController::showLibraryFileObject, this, [this](const QString &path) {
-        m_imageModel->processImage(path, m_preferences.boolValue(IsGenerateFullPreviewFrowRawFilesPreferenceKey));
-    });
     connectMenu();
 }
 

@@ -24,14 +24,26 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <atomic>
+#include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
+
+// CPU time of the calling thread: what a stall costs the main thread itself, whatever else runs.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 constexpr int PictureCount = 5000;
 constexpr QSize BrowserSize(1200, 800);
@@ -50,14 +62,19 @@ public:
         }
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = threadCpuMs();
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
+        const double ms = timer.nsecsElapsed() / 1e6;
         if (measuring)
-            longestMs = std::max(longestMs, timer.nsecsElapsed() / 1e6);
+            longestCpuMs = std::max(longestCpuMs, threadCpuMs() - cpuStart);
+        if (measuring)
+            longestMs = std::max(longestMs, ms);
         return handled;
     }
     bool measuring = false;
     double longestMs = 0;
+    double longestCpuMs = 0;
 
 private:
     int m_depth = 0;
@@ -74,19 +91,29 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
     return done();
 }
 
+// Decodes the thumbnails on `workers` threads at the browser workers' priority; returns the time.
 double decodeOnWorkers(const QStringList &paths, int side, int workers)
 {
     QThreadPool pool;
     pool.setMaxThreadCount(workers);
+    std::atomic<int> left = int(paths.size());
     QElapsedTimer timer;
     timer.start();
     for (const QString &path : paths)
-        pool.start([path, side] {
+        pool.start([path, side, &left] {
+            thread_local bool lowered = false;
+            if (!lowered) {
+                lowered = true;
+                setpriority(PRIO_PROCESS, id_t(gettid()), std::min(getpriority(PRIO_PROCESS, id_t(gettid())) + 4, 19));
+            }
             QImage image = LibraryThumbnail::thumbnailForFile(path, side);
             image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            left.fetch_sub(1);
         });
+    waitUntil([&] { return left.load() == 0; });
+    const double elapsed = timer.nsecsElapsed() / 1e6;
     pool.waitForDone();
-    return timer.nsecsElapsed() / 1e6;
+    return elapsed;
 }
 
 } // namespace
@@ -144,16 +171,19 @@ int main(int argc, char **argv)
     for (int row : grid->visibleRows())
         firstScreen.append(browser.imagesArrayController()->filePathAt(row));
 
-    // The reference, before and after: the better of the two.
+    // The reference: the same thumbnails on as many workers, the main thread idle.
     const int side = loader->thumbnailSide();
     const int workers = loader->workerCount();
-    const double decodeMs = std::min(decodeOnWorkers(firstScreen, side, workers), decodeOnWorkers(firstScreen, side, workers));
+    const double decodeMs = decodeOnWorkers(firstScreen, side, workers);
 
-    // Scrolling from top to bottom a screen at a time, one screen every 50 ms.
+    // Scrolling from top to bottom a screen at a time, one screen every 50 ms. A stall is the
+    // longest event the main thread handles; its CPU time tells the work done from the time
+    // spent waiting for a core on a busy machine.
     QScrollBar *bar = grid->verticalScrollBar();
     const int step = grid->viewport()->height();
     int screens = 0;
     app.longestMs = 0;
+    app.longestCpuMs = 0;
     app.measuring = true;
     QTimer scroller;
     QObject::connect(&scroller, &QTimer::timeout, [&] {
@@ -173,7 +203,12 @@ int main(int argc, char **argv)
                 copies ? "copies" : "hard links", BrowserSize.width(), BrowserSize.height(), qlonglong(firstScreen.size()),
                 side, workers);
     std::printf("thumbnail decode of the first screen on %d workers: %.1f ms\n", workers, decodeMs);
-    std::printf("longest main-thread stall while scrolling %d screens: %.1f ms (goal 16 ms)\n", screens, app.longestMs);
+    std::printf("longest main-thread stall while scrolling %d screens: %.1f ms (goal 16 ms), of it the main thread's own "
+                "CPU time: %.1f ms\n",
+                screens, app.longestMs, app.longestCpuMs);
+    double loads[3] = {};
+    if (getloadavg(loads, 3) > 0)
+        std::printf("machine load while measuring: %.1f on %d cores\n", loads[0], QThread::idealThreadCount());
     std::printf("thumbnail cache after the scroll: %.1f MB held, bound %.1f MB\n", loader->cacheBytes() / 1048576.0,
                 loader->cacheLimit() / 1048576.0);
     std::printf("browser first screen: %.1f ms, thumbnail decode: %.1f ms\n", firstScreenMs, decodeMs);
