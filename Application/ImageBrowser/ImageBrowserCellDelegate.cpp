@@ -73,7 +73,7 @@ void ImageBrowserCellDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         icon.paint(painter, QRect(square.center() - QPoint(iconSide / 2, iconSide / 2), QSize(iconSide, iconSide)));
     }
 
-    painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(palette.color(QPalette::Text));   // on the light selection frame too
     const QString title = index.data(Qt::DisplayRole).toString();
     painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignTop,
                       m_browser->fontMetrics().elidedText(title, Qt::ElideMiddle, textRect.width()));
