@@ -216,7 +216,7 @@ void ImageBrowserViewController::fileContextMenuOpenFile(FileContextMenu *, cons
 
 void ImageBrowserViewController::fileContextMenuShowFileInFileManager(FileContextMenu *, const QString &filePath)
 {
-    FileManagerReveal::showItems({filePath});
+    FileManagerReveal::reveal(filePath, this);
 }
 
 void ImageBrowserViewController::fileContextMenuDeleteFile(FileContextMenu *, const QString &filePath)

@@ -61,6 +61,8 @@ QList<LibraryFolderObject *> ImagesArrayController::folders() const
 
 void ImagesArrayController::setFolders(const QList<LibraryFolderObject *> &folders)
 {
+    if (folders == this->folders())
+        return;   // the same folders: their changes are followed already
     if (!m_rows.isEmpty())
         storeCurrentSelection();
     for (const QPointer<LibraryFolderObject> &folder : std::as_const(m_folders))

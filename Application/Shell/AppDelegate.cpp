@@ -16,8 +16,8 @@
 #include "ImagePreviewViewController.h"
 #include "LibraryContentModel.h"
 #include "LeftPanelViewController.h"
+#include "LibraryViewController.h"
 #include "LibraryFileObject.h"
-#include "LibraryFolderObject.h"
 #include "LiveViewMenuActions.h"
 #include "Localization.h"
 #include "MainThread.h"
@@ -40,7 +40,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QIcon>
@@ -97,18 +96,25 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_libraryContentModel = new LibraryContentModel(this);
     m_imageModel = new ImageModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
-    m_mainWindowController->setPaneView(MainWindowController::LeftPanel,
-                                        new LeftPanelViewController(m_cameraCollection, m_preferences));
+    auto *leftPanel = new LeftPanelViewController(m_cameraCollection, m_preferences);
+    auto *libraryView = new LibraryViewController(m_libraryContentModel, m_preferences);
+    leftPanel->setLibraryView(libraryView);
+    m_mainWindowController->setPaneView(MainWindowController::LeftPanel, leftPanel);
+    connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, libraryView,
+            &LibraryViewController::showLibraryFilePath);
     auto *pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
     // The browser's selection is the picture under review.
     m_imageBrowserViewController = new ImageBrowserViewController(m_imageModel, m_preferences);
     m_mainWindowController->setPaneView(MainWindowController::Browser, m_imageBrowserViewController);
     connect(m_imageBrowserViewController, &ImageBrowserViewController::errorOccurred, m_mainWindowController.get(),
             &MainWindowController::presentError);
-    connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, this, [this](const QString &path) {
-        showBrowserFolderOfFile(path);
-        m_imageBrowserViewController->selectFilePath(path);
-    });
+    // The browser shows the folders selected in the outline; a downloaded picture, once listed,
+    // is selected after the outline has selected its folder.
+    connect(libraryView, &LibraryViewController::selectedFoldersChanged, m_imageBrowserViewController,
+            &ImageBrowserViewController::setFolders);
+    m_imageBrowserViewController->setFolders(libraryView->selectedFolders());
+    connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, m_imageBrowserViewController,
+            &ImageBrowserViewController::selectFilePath);
     auto *centerPanel = new CenterPanelViewController(pictureReview->imagePreviewViewController(), m_cameraCollection,
                                                       m_preferences);
     m_mainWindowController->setPreviewView(centerPanel);
@@ -234,9 +240,6 @@ void AppDelegate::subscribeToNotifications()
     };
     presentErrorsOf(ImageModelErrorNotificationString, ImageModelErrorNotificationDictionaryKeyString);
     presentErrorsOf(MetaDataErrorNotificationString, MetaDataErrorNotificationDictionaryKeyString);
-    // Until a folder is chosen, the browser shows the newest one.
-    center.addObserver(LibraryContentModelDidChangeNotificationString, m_libraryContentModel,
-                       [this](const Notification &) { showNewestFolderInBrowserIfNone(); }, this);
     // Folders the library cannot create (the download's target folder among them).
     connect(m_libraryContentModel, &LibraryContentModel::errorOccurred, window, &MainWindowController::presentError);
 
@@ -489,36 +492,4 @@ void AppDelegate::waitForPicturesInTransfer()
     });
     if (!all)
         qWarning() << "Pictures still in transfer at quit stay in the transfer journal for the next start";
-}
-
-void AppDelegate::showBrowserFolderOfFile(const QString &filePath)
-{
-    LibraryFolderObject *root = m_libraryContentModel->libraryRootFolder();
-    LibraryFolderObject *folder = root ? LibraryContentModel::findFolderObjectFromNode(root, QFileInfo(filePath).path())
-                                       : nullptr;
-    if (folder && !m_imageBrowserViewController->folders().contains(folder))
-        m_imageBrowserViewController->setFolders({folder});
-}
-
-void AppDelegate::showNewestFolderInBrowserIfNone()
-{
-    if (!m_imageBrowserViewController->folders().isEmpty() || !m_libraryContentModel->libraryRootFolder())
-        return;
-    // The folder with files that changed last.
-    LibraryFolderObject *newest = nullptr;
-    QDateTime newestTime;
-    QList<LibraryFolderObject *> stack{m_libraryContentModel->libraryRootFolder()};
-    while (!stack.isEmpty()) {
-        LibraryFolderObject *folder = stack.takeLast();
-        stack.append(folder->childNodes());
-        if (folder->fileObjects().isEmpty())
-            continue;
-        const QDateTime modified = QFileInfo(folder->systemPath()).lastModified();
-        if (!newest || modified > newestTime) {
-            newest = folder;
-            newestTime = modified;
-        }
-    }
-    if (newest)
-        m_imageBrowserViewController->setFolders({newest});
 }

@@ -112,10 +112,6 @@ private:
     void removeTemporaryDownloadFolder();
     void replayTransferJournals();
     void waitForPicturesInTransfer();
-    // Until the library outline chooses the browser's folders: the folder of a downloaded
-    // picture, or at start the newest folder with files.
-    void showBrowserFolderOfFile(const QString &filePath);
-    void showNewestFolderInBrowserIfNone();
 
     PreferenceStore &m_preferences;
     std::unique_ptr<DialogPresenter> m_ownedDialogs;

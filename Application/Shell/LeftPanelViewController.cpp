@@ -50,3 +50,14 @@ LeftPanelViewController::LeftPanelViewController(CameraCollection *collection, P
     connect(m_tabView, &QTabWidget::currentChanged, this,
             [&preferences](int index) { preferences.setValue(SelectedLeftPanelTabPreferenceKey, index); });
 }
+
+void LeftPanelViewController::setLibraryView(QWidget *libraryView)
+{
+    const QSignalBlocker blocker(m_tabView);   // the stored tab is not rewritten by the swap
+    const int current = m_tabView->currentIndex();
+    QWidget *old = m_tabView->widget(LibraryTab);
+    m_tabView->removeTab(LibraryTab);
+    m_tabView->insertTab(LibraryTab, libraryView, LocalizedString("Library tab"));
+    m_tabView->setCurrentIndex(current);
+    delete old;
+}

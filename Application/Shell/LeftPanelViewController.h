@@ -19,6 +19,9 @@ public:
     LeftPanelViewController(CameraCollection *collection, PreferenceStore &preferences, QWidget *parent = nullptr);
 
     QTabWidget *tabView() const { return m_tabView; }
+    // Puts the library view into the library tab in place of what the tab held; the selected
+    // tab stays as it is.
+    void setLibraryView(QWidget *libraryView);
     CameraSettingsViewController *cameraSettingsViewController() const { return m_cameraSettings; }
 
 private:

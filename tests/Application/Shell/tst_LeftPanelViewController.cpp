@@ -82,6 +82,28 @@ private slots:
         QCOMPARE(next.tabView()->currentIndex(), 2);
     }
 
+    void libraryViewTakesTheLibraryTabAndLeavesTheSelectedTab_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("library shown") << 0;
+        QTest::newRow("tasks shown") << 2;
+    }
+
+    void libraryViewTakesTheLibraryTabAndLeavesTheSelectedTab()
+    {
+        QFETCH(int, stored);
+        PreferenceStore &preferences = PreferenceStore::standard();
+        preferences.setValue(SelectedLeftPanelTabPreferenceKey, stored);
+        LeftPanelViewController panel(m_collection, preferences);
+        auto *libraryView = new QWidget;
+        panel.setLibraryView(libraryView);
+        QCOMPARE(panel.tabView()->widget(LeftPanelViewController::LibraryTab), libraryView);
+        QCOMPARE(panel.tabView()->tabText(LeftPanelViewController::LibraryTab), LocalizedString("Library tab"));
+        QCOMPARE(panel.tabView()->count(), 3);
+        QCOMPARE(panel.tabView()->currentIndex(), stored);
+        QCOMPARE(preferences.integerValue(SelectedLeftPanelTabPreferenceKey), stored);
+    }
+
     void settingsAreWorkedFromTheKeyboard()
     {
         SimulatedCameraConfig config;
