@@ -1,5 +1,6 @@
 #include "ImageBrowser.h"
 
+#include "BrowserScrollBar.h"
 #include "ImageBrowserCellDelegate.h"
 #include "ImagesArrayController.h"
 #include "ThumbnailLoader.h"
@@ -7,6 +8,8 @@
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 ImageBrowser::ImageBrowser(QWidget *parent)
@@ -25,11 +28,14 @@ ImageBrowser::ImageBrowser(QWidget *parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new BrowserScrollBar(Qt::Vertical, this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setFrameShape(QFrame::NoFrame);
-    viewport()->setAutoFillBackground(false);   // transparent
-    setAttribute(Qt::WA_TranslucentBackground, false);
+    // The grid paints its own background, the window's colour, in bands: Qt spreads a large
+    // fill over helper threads and waits for them, which on a busy machine stalls a paint.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setItemDelegate(new ImageBrowserCellDelegate(this));
     setThumbnailSide(m_side);
 
@@ -50,8 +56,7 @@ void ImageBrowser::updateGrid()
     setGridSize(cell + QSize(6, 6));
     keepTwoScreensInCache();
     verticalScrollBar()->setSingleStep(gridSize().height() / 4);
-    m_rowsWaiting.clear();
-    m_screenPainted = false;
+    m_screenComplete = false;
     viewport()->update();
 }
 
@@ -84,22 +89,36 @@ QList<int> ImageBrowser::visibleRows() const
     return rows;
 }
 
-void ImageBrowser::cellPainted(int row, bool waitingForThumbnail)
-{
-    if (waitingForThumbnail)
-        m_rowsWaiting.insert(row);
-    else
-        m_rowsWaiting.remove(row);
-}
-
 void ImageBrowser::paintEvent(QPaintEvent *event)
 {
+    {
+        QPainter painter(viewport());
+        for (const QRect &rect : event->region())
+            BrowserScrollBar::fillInBands(painter, rect, palette().color(QPalette::Window));
+    }
     QListView::paintEvent(event);
-    m_screenPainted = true;
-    const bool complete = isScreenComplete() && model() && model()->rowCount(rootIndex()) > 0;
-    if (complete && !m_wasComplete)
+    const bool complete = isEveryCellInSightDone();
+    if (complete && !m_screenComplete)
         emit screenCompleted();
-    m_wasComplete = complete;
+    m_screenComplete = complete;
+}
+
+bool ImageBrowser::isEveryCellInSightDone() const
+{
+    // After a paint, every thumbnail already made has been drawn (its arrival asked for the paint).
+    auto *controller = qobject_cast<ImagesArrayController *>(model());
+    const QList<int> rows = visibleRows();
+    if (!controller || rows.isEmpty())
+        return false;
+    for (int row : rows) {
+        const QModelIndex index = controller->index(row);
+        if (!index.data(ImagesArrayController::IsImageRole).toBool())
+            continue;
+        const QString path = controller->filePathAt(row);
+        if (m_loader->cachedThumbnail(path).isNull() && !m_loader->hasFailed(path))
+            return false;
+    }
+    return true;
 }
 
 void ImageBrowser::resizeEvent(QResizeEvent *event)
@@ -127,16 +146,13 @@ void ImageBrowser::reset()
 {
     QListView::reset();
     m_loader->cancelAll();
-    m_rowsWaiting.clear();
-    m_screenPainted = false;
-    m_wasComplete = false;
+    m_screenComplete = false;
 }
 
 void ImageBrowser::rowsInserted(const QModelIndex &parent, int start, int end)
 {
     QListView::rowsInserted(parent, start, end);
-    m_rowsWaiting.clear();
-    m_screenPainted = false;
+    m_screenComplete = false;
 }
 
 void ImageBrowser::thumbnailReady(const QString &path)
@@ -150,9 +166,7 @@ void ImageBrowser::thumbnailReady(const QString &path)
 void ImageBrowser::cancelRequestsOutOfSight()
 {
     // Cells that left the area are no longer awaited; those that entered it ask when painted.
-    m_rowsWaiting.clear();
-    m_screenPainted = false;
-    m_wasComplete = false;
+    m_screenComplete = false;
     auto *controller = qobject_cast<ImagesArrayController *>(model());
     if (!controller)
         return;

@@ -21,12 +21,9 @@ public:
     int thumbnailSide() const { return m_side; }
 
     // True once every cell in sight has been painted with its thumbnail (or known to have none).
-    bool isScreenComplete() const { return m_screenPainted && m_rowsWaiting.isEmpty(); }
+    bool isScreenComplete() const { return m_screenComplete; }
     // Rows of the cells that intersect the visible area.
     QList<int> visibleRows() const;
-
-    // Called by the cell painter.
-    void cellPainted(int row, bool waitingForThumbnail);
 
 signals:
     // A secondary click (or the menu key) at `globalPosition`, after the selection was settled;
@@ -49,10 +46,9 @@ private:
     void selectAloneUnlessSelected(const QModelIndex &index);
     void updateGrid();
     void keepTwoScreensInCache();
+    bool isEveryCellInSightDone() const;
 
     ThumbnailLoader *m_loader;
     int m_side = 160;
-    QSet<int> m_rowsWaiting;   // visible cells painted without their thumbnail
-    bool m_screenPainted = false;
-    bool m_wasComplete = false;
+    bool m_screenComplete = false;
 };

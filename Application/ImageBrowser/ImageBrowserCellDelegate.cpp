@@ -46,7 +46,6 @@ void ImageBrowserCellDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         painter->drawRoundedRect(QRectF(cell).adjusted(1, 1, -1, -1), 6, 6);
     }
 
-    bool waiting = false;
     if (index.data(ImagesArrayController::IsImageRole).toBool()) {
         const QString path = index.data(ImagesArrayController::FilePathRole).toString();
         const QImage thumbnail = m_browser->thumbnailLoader()->thumbnail(path);
@@ -60,7 +59,6 @@ void ImageBrowserCellDelegate::paint(QPainter *painter, const QStyleOptionViewIt
             painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
             painter->drawImage(target, thumbnail);
         } else {
-            waiting = !m_browser->thumbnailLoader()->hasFailed(path);
             painter->setPen(QPen(palette.color(QPalette::Mid), 1));
             painter->setBrush(Qt::NoBrush);
             painter->drawRoundedRect(QRectF(square).adjusted(side / 8.0, side / 8.0, -side / 8.0, -side / 8.0), 4, 4);
@@ -78,5 +76,4 @@ void ImageBrowserCellDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignTop,
                       m_browser->fontMetrics().elidedText(title, Qt::ElideMiddle, textRect.width()));
     painter->restore();
-    m_browser->cellPainted(index.row(), waiting);
 }

@@ -31,6 +31,7 @@ void lowerWorkerPriorityOnce()
 ThumbnailLoader::ThumbnailLoader(QObject *parent)
     : QObject(parent)
     , m_pool(new QThreadPool(this))
+    , m_queue(std::make_shared<Queue>())
     , m_decode([](const QString &path, int side) { return LibraryThumbnail::thumbnailForFile(path, side); })
 {
     m_pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
@@ -85,19 +86,44 @@ QImage ThumbnailLoader::thumbnail(const QString &path)
         return {};
     const Token token = std::make_shared<std::atomic<bool>>(false);
     m_pending.insert(path, token);
-    const int side = m_side;
-    const DecodeFunction decode = m_decode;
-    m_pool->start([this, path, token, side, decode] {
-        if (token->load())
-            return;   // scrolled away while queued
-        lowerWorkerPriorityOnce();
-        QImage image = decode(path, side);
+    bool startWorker = false;
+    {
+        std::lock_guard lock(m_queue->mutex);
+        m_queue->jobs.push_back({path, token, m_side, m_decode});
+        if (m_queue->runningWorkers < m_pool->maxThreadCount()) {
+            ++m_queue->runningWorkers;
+            startWorker = true;
+        }
+    }
+    if (startWorker)
+        m_pool->start([this] { runWorker(); });
+    return {};
+}
+
+// On a worker: takes requests in the order they were made until none is left.
+void ThumbnailLoader::runWorker()
+{
+    lowerWorkerPriorityOnce();
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard lock(m_queue->mutex);
+            if (m_queue->jobs.empty()) {
+                --m_queue->runningWorkers;
+                return;
+            }
+            job = std::move(m_queue->jobs.front());
+            m_queue->jobs.pop_front();
+        }
+        if (job.token->load())
+            continue;   // scrolled away while queued
+        QImage image = job.decode(job.path, job.side);
         if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied)
             image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);   // drawn as is
-        QMetaObject::invokeMethod(this, [this, path, token, side, image] { finish(path, token, side, image); },
-                                  Qt::QueuedConnection);
-    });
-    return {};
+        QMetaObject::invokeMethod(this, [this, path = job.path, token = job.token, side = job.side, image] {
+            finish(path, token, side, image);
+        }, Qt::QueuedConnection);
+    }
 }
 
 void ThumbnailLoader::finish(const QString &path, const Token &token, int side, const QImage &image)
@@ -127,6 +153,8 @@ void ThumbnailLoader::cancelAll()
     for (const Token &token : std::as_const(m_pending))
         token->store(true);
     m_pending.clear();
+    std::lock_guard lock(m_queue->mutex);
+    m_queue->jobs.clear();
 }
 
 void ThumbnailLoader::forget(const QString &path)

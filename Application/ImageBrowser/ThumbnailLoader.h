@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <functional>
 #include <memory>
 
@@ -60,9 +62,26 @@ signals:
 
 private:
     using Token = std::shared_ptr<std::atomic<bool>>;
+    struct Job
+    {
+        QString path;
+        Token token;
+        int side;
+        DecodeFunction decode;
+    };
+    // The requests waiting for a worker. The main thread only appends under the lock and a
+    // worker only takes one, so a paint never waits long for a worker.
+    struct Queue
+    {
+        std::mutex mutex;
+        std::deque<Job> jobs;
+        int runningWorkers = 0;
+    };
+    void runWorker();
     void finish(const QString &path, const Token &token, int side, const QImage &image);
 
     QThreadPool *m_pool;
+    std::shared_ptr<Queue> m_queue;
     DecodeFunction m_decode;
     int m_side = 160;
     QCache<QString, QImage> m_cache;
