@@ -45,10 +45,12 @@ int main(int argc, char *argv[])
     CustomLogger logger;
 
     // Real cameras through libgphoto2 when there are any (or one is named), else the simulated bodies.
-    CameraBackendChoice::start(parser.value(port), parser.isSet(simulator));
+    const auto backend = CameraBackendChoice::start(parser.value(port), parser.isSet(simulator));
 
     AppDelegate appDelegate;
-    new SimulatedCameraMenu(appDelegate.mainWindowController());
+    // The simulated bodies' own controls, only when they are the cameras of this run.
+    if (backend == CameraBackendChoice::Backend::Simulator)
+        new SimulatedCameraMenu(appDelegate.mainWindowController());
     QTimer::singleShot(0, &appDelegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
 }

@@ -8,8 +8,8 @@ packages=(
   libgphoto2-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libx11-dev libxrandr-dev libbenchmark-dev
-  libimage-exiftool-perl libglib2.0-dev imagemagick
-  xvfb xauth xdotool dbus dbus-x11 python3 python3-dbusmock
+  libimage-exiftool-perl libglib2.0-dev
+  xvfb xauth xdotool imagemagick dbus dbus-x11 python3 python3-dbusmock
   gphoto2
 )
 missing=()

@@ -38,6 +38,7 @@ public:
     QString stateFilePath() const { return m_stateFilePath; }
 
     QList<LibraryFileObject *> shownFiles() const;
+    // In grid order, except that the file chosen last (the one shown) comes last.
     QList<LibraryFileObject *> selectedFiles() const;
     QList<LibraryFolderObject *> folders() const;
 

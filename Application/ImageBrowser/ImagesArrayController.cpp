@@ -189,10 +189,19 @@ static QList<int> sortedSelectedRows(const QItemSelectionModel *selection)
     return rows;
 }
 
+// Row order, the file chosen last moved to the end.
+static QList<int> selectedRowsChosenLast(const QItemSelectionModel *selection, int lastSelectedRow)
+{
+    QList<int> rows = sortedSelectedRows(selection);
+    if (rows.removeOne(lastSelectedRow))
+        rows.append(lastSelectedRow);
+    return rows;
+}
+
 QList<LibraryFileObject *> ImagesArrayController::selectedObjects() const
 {
     QList<LibraryFileObject *> files;
-    for (int row : sortedSelectedRows(m_selectionModel))
+    for (int row : selectedRowsChosenLast(m_selectionModel, lastSelectedRow()))
         files.append(m_rows.at(row).file);
     return files;
 }
@@ -200,7 +209,7 @@ QList<LibraryFileObject *> ImagesArrayController::selectedObjects() const
 QStringList ImagesArrayController::selectedFilePaths() const
 {
     QStringList paths;
-    for (int row : sortedSelectedRows(m_selectionModel))
+    for (int row : selectedRowsChosenLast(m_selectionModel, lastSelectedRow()))
         paths.append(m_rows.at(row).path);
     return paths;
 }

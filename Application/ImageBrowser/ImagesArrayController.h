@@ -41,7 +41,7 @@ public:
     // The row of the file with exactly this path, or -1.
     int rowOfFilePath(const QString &path) const;
     QList<LibraryFileObject *> arrangedObjects() const;
-    // In row order.
+    // In row order, except that the file chosen last (see lastSelectedRow) comes last.
     QList<LibraryFileObject *> selectedObjects() const;
     QStringList selectedFilePaths() const;
     // The file chosen last: the current one when it is selected, else the last selected in row order.

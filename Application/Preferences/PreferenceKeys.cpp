@@ -60,3 +60,13 @@ QString CollapsedPanePreferenceKey(const QString &saveNamePrefix, const QString 
 const QString LiveViewFocusPeakingIsOnPreferenceKey = QStringLiteral("LiveViewFocusPeakingIsOn");
 const QString LiveViewFocusPeakingColorPreferenceKey = QStringLiteral("LiveViewFocusPeakingColor");
 const QString LiveViewShowsSharpnessPreferenceKey = QStringLiteral("LiveViewShowsSharpness");
+
+const QString LeftPanelWidthPreferenceKey = QStringLiteral("LeftPanelWidth");
+const QString BrowserHeightPreferenceKey = QStringLiteral("BrowserHeight");
+const QString RightPanelWidthPreferenceKey = QStringLiteral("RightPanelWidth");
+const QString IsLeftPanelCollapsedPreferenceKey = QStringLiteral("IsLeftPanelCollapsed");
+const QString IsBrowserCollapsedPreferenceKey = QStringLiteral("IsBrowserCollapsed");
+const QString IsRightPanelCollapsedPreferenceKey = QStringLiteral("IsRightPanelCollapsed");
+const QString RightPanelHistogramHeightPreferenceKey = QStringLiteral("RightPanelHistogramHeight");
+const QString MainWindowGeometryPreferenceKey = QStringLiteral("MainWindowGeometry");
+const QString AuxWindowGeometryPreferenceKey = QStringLiteral("AuxWindowGeometry");

@@ -65,3 +65,16 @@ QString CollapsedPanePreferenceKey(const QString &saveNamePrefix, const QString 
 extern const QString LiveViewFocusPeakingIsOnPreferenceKey;
 extern const QString LiveViewFocusPeakingColorPreferenceKey;
 extern const QString LiveViewShowsSharpnessPreferenceKey;
+
+// The main window's layout, kept across runs: each side panel's width and the browser's height
+// while shown (integers, pixels), whether each is collapsed (booleans), the histogram's height
+// under the metadata, the windows' places on the screens (data).
+extern const QString LeftPanelWidthPreferenceKey;
+extern const QString BrowserHeightPreferenceKey;
+extern const QString RightPanelWidthPreferenceKey;
+extern const QString IsLeftPanelCollapsedPreferenceKey;
+extern const QString IsBrowserCollapsedPreferenceKey;
+extern const QString IsRightPanelCollapsedPreferenceKey;
+extern const QString RightPanelHistogramHeightPreferenceKey;
+extern const QString MainWindowGeometryPreferenceKey;
+extern const QString AuxWindowGeometryPreferenceKey;

@@ -4,6 +4,7 @@
 #include "AppPaths.h"
 #include "AnalyticsLog.h"
 #include "ApplicationMenu.h"
+#include "AuxWindowController.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "CenterPanelViewController.h"
@@ -28,6 +29,7 @@
 #include "PreferenceStore.h"
 #include "RatingWriteQueue.h"
 #include "PictureReviewPanels.h"
+#include "PreviewViewController.h"
 #include "SleepGuard.h"
 #include "SleepWakeMonitor.h"
 #include "TemporaryDownloadRecovery.h"
@@ -96,13 +98,13 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_libraryContentModel = new LibraryContentModel(this);
     m_imageModel = new ImageModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
-    auto *leftPanel = new LeftPanelViewController(m_cameraCollection, m_preferences);
+    m_leftPanel = new LeftPanelViewController(m_cameraCollection, m_preferences);
     auto *libraryView = new LibraryViewController(m_libraryContentModel, m_preferences);
-    leftPanel->setLibraryView(libraryView);
-    m_mainWindowController->setPaneView(MainWindowController::LeftPanel, leftPanel);
+    m_leftPanel->setLibraryView(libraryView);
+    m_mainWindowController->setPaneView(MainWindowController::LeftPanel, m_leftPanel);
     connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, libraryView,
             &LibraryViewController::showLibraryFilePath);
-    auto *pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
+    m_pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
     // The browser's selection is the picture under review.
     m_imageBrowserViewController = new ImageBrowserViewController(m_imageModel, m_preferences);
     m_mainWindowController->setPaneView(MainWindowController::Browser, m_imageBrowserViewController);
@@ -115,9 +117,20 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_imageBrowserViewController->setFolders(libraryView->selectedFolders());
     connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, m_imageBrowserViewController,
             &ImageBrowserViewController::selectFilePath);
-    auto *centerPanel = new CenterPanelViewController(pictureReview->imagePreviewViewController(), m_cameraCollection,
-                                                      m_preferences);
+    // The status bar counts the shown and the selected files.
+    connect(m_imageBrowserViewController, &ImageBrowserViewController::filesChanged, m_mainWindowController.get(), [this] {
+        const auto constList = [](const QList<LibraryFileObject *> &files) {
+            return QList<const LibraryFileObject *>(files.cbegin(), files.cend());
+        };
+        m_mainWindowController->setBrowserFiles(constList(m_imageBrowserViewController->shownFiles()),
+                                                constList(m_imageBrowserViewController->selectedFiles()));
+    });
+    auto *preview = new PreviewViewController(m_pictureReview->imagePreviewViewController(), m_imageModel,
+                                              m_cameraCollection);
+    auto *centerPanel = new CenterPanelViewController(preview, m_cameraCollection, m_preferences);
     m_mainWindowController->setPreviewView(centerPanel);
+    // The second screen's window: its own picture and live view.
+    m_auxWindowController = std::make_unique<AuxWindowController>(m_imageModel, m_cameraCollection, m_preferences);
     LiveViewMenuActions::install(m_mainWindowController->menu(), m_cameraCollection, centerPanel, m_preferences, this);
     connectMenu();
 
@@ -127,6 +140,8 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_sleepWakeMonitor = new SleepWakeMonitor(systemBus, this);
 
     // Preferences the application follows.
+    m_preferences.observe(IsAuxWindowVisiblePreferenceKey, this,
+                          [this](const QVariant &) { observeValueForContext(AuxWindowVisibleStateChangeContext); }, true);
     m_preferences.observe(ImageShootingDestinationPreferenceKey, this,
                           [this](const QVariant &) { observeValueForContext(ImageDownloadDestinationChangeContext); }, true);
     // The library follows its folder, naming templates and counter settings.
@@ -147,6 +162,7 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
                                          [this](const QVariant &) { observeValueForContext(PreventComputerFromSleepContext); });
     new ActiveCameraPropertyObserver(m_cameraCollection, "cameraName", this, [this](const QVariant &name) {
         m_mainWindowController->setActiveCameraName(name.toString());
+        m_auxWindowController->setActiveCameraName(name.toString());
     }, true);
     observeValueForContext(ActiveCameraChangeContext);
     observeValueForContext(PreventComputerFromSleepContext);
@@ -180,6 +196,7 @@ AppDelegate::~AppDelegate()
 {
     applicationWillTerminate();
     NotificationCenter::defaultCenter().removeObserversWithContext(this);
+    m_auxWindowController.reset();
     m_mainWindowController.reset();
     if (theAppDelegate == this)
         theAppDelegate = nullptr;
@@ -271,7 +288,8 @@ void AppDelegate::observeValueForContext(ObservationContext context)
 {
     switch (context) {
     case AuxWindowVisibleStateChangeContext:
-        break; // The auxiliary window arrives with its own controller.
+        m_auxWindowController->setWindowShown(m_preferences.boolValue(IsAuxWindowVisiblePreferenceKey));
+        break;
     case ImageDownloadDestinationChangeContext:
         writeSaveTargetToActiveCamera();
         break;
@@ -323,7 +341,7 @@ void AppDelegate::handleCameraModelError(const Notification &notification)
     // Camera-library errors (a refused setting, a failed shutter press or transfer) are shown
     // in the status bar, where the user looks while shooting.
     if (error.isCanonSDKError())
-        m_mainWindowController->showStatusMessage(LocalizedString("Camera error status format").arg(error.localizedDescription()));
+        m_mainWindowController->showCameraError(LocalizedString("Camera error status format").arg(error.localizedDescription()));
     else
         m_dialogs->showAlert(error);
 }

@@ -11,14 +11,17 @@
 #include <optional>
 
 class AnalyticsLog;
+class AuxWindowController;
 class CameraCollection;
 class CameraModel;
 class DialogPresenter;
 class ImageBrowserViewController;
 class ImageDownloadRequestHandler;
 class ImageModel;
+class LeftPanelViewController;
 class LibraryContentModel;
 class MainWindowController;
+class PictureReviewPanels;
 class PreferenceStore;
 class QUrl;
 class SleepGuard;
@@ -73,6 +76,10 @@ public:
     ImageModel *imageModel() const { return m_imageModel; }
     MainWindowController *mainWindowController() const { return m_mainWindowController.get(); }
     ImageBrowserViewController *imageBrowserViewController() const { return m_imageBrowserViewController; }
+    // Shown while "IsAuxWindowVisible" is true.
+    AuxWindowController *auxWindowController() const { return m_auxWindowController.get(); }
+    LeftPanelViewController *leftPanelViewController() const { return m_leftPanel; }
+    PictureReviewPanels *pictureReviewPanels() const { return m_pictureReview; }
     SleepGuard *sleepGuard() const { return m_sleepGuard; }
     AnalyticsLog *analytics() const { return m_analytics; }
     CameraModel *activeCamera() const;
@@ -123,6 +130,9 @@ private:
     ImageDownloadRequestHandler *m_imageDownloadRequestHandler = nullptr;
     std::unique_ptr<MainWindowController> m_mainWindowController;
     ImageBrowserViewController *m_imageBrowserViewController = nullptr;
+    std::unique_ptr<AuxWindowController> m_auxWindowController;
+    LeftPanelViewController *m_leftPanel = nullptr;
+    PictureReviewPanels *m_pictureReview = nullptr;
     SleepGuard *m_sleepGuard = nullptr;
     SleepWakeMonitor *m_sleepWakeMonitor = nullptr;
     bool m_showMainWindow = true;

@@ -54,6 +54,13 @@ ApplicationMenu::ApplicationMenu(QMainWindow *window)
     showFocusPointsHUDAction = addItem(view, "Focus points settings menu item", {}, false);
     showBlownAreasHUDAction = addItem(view, "Clipping maps settings menu item", {}, false);
     showGridHUDAction = addItem(view, "Grid settings menu item", {}, false);
+    view->addSeparator();
+    // F11 everywhere, and the desktop's own key where it has another.
+    QList<QKeySequence> fullScreenKeys = QKeySequence::keyBindings(QKeySequence::FullScreen);
+    if (!fullScreenKeys.contains(QKeySequence(Qt::Key_F11)))
+        fullScreenKeys.prepend(QKeySequence(Qt::Key_F11));
+    toggleFullScreenAction = addItem(view, "Full screen menu item", fullScreenKeys);
+    toggleFullScreenAction->setCheckable(true);
 
     QMenu *help = bar->addMenu(LocalizedString("Help menu"));
     visitWebSiteAction = addItem(help, "Visit website menu item");

@@ -36,4 +36,5 @@ public:
     QAction *showFocusPointsHUDAction = nullptr;
     QAction *showBlownAreasHUDAction = nullptr;
     QAction *showGridHUDAction = nullptr;
+    QAction *toggleFullScreenAction = nullptr;
 };

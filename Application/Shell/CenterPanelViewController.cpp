@@ -10,6 +10,13 @@
 
 CenterPanelViewController::CenterPanelViewController(QWidget *previewView, CameraCollection *collection,
                                                      PreferenceStore &preferences, QWidget *parent)
+    : CenterPanelViewController(previewView, collection, preferences, SelectedPreviewPanelTabPreferenceKey, true, parent)
+{
+}
+
+CenterPanelViewController::CenterPanelViewController(QWidget *previewView, CameraCollection *collection,
+                                                     PreferenceStore &preferences, const QString &tabPreferenceKey,
+                                                     bool followsLiveView, QWidget *parent)
     : QTabWidget(parent)
     , m_liveView(new LiveViewModeViewController(collection, preferences, this))
 {
@@ -23,13 +30,15 @@ CenterPanelViewController::CenterPanelViewController(QWidget *previewView, Camer
     }
     addTab(previewView, LocalizedString("Picture tab"));
     addTab(m_liveView, LocalizedString("Live view tab"));
-    preferences.observe(SelectedPreviewPanelTabPreferenceKey, this, [this](const QVariant &tab) {
+    preferences.observe(tabPreferenceKey, this, [this](const QVariant &tab) {
         setCurrentIndex(tab.toInt() == LiveViewTab ? LiveViewTab : PictureTab);
     }, true);
-    connect(this, &QTabWidget::currentChanged, this, [&preferences](int tab) {
-        if (preferences.integerValue(SelectedPreviewPanelTabPreferenceKey) != tab)
-            preferences.setValue(SelectedPreviewPanelTabPreferenceKey, tab);
+    connect(this, &QTabWidget::currentChanged, this, [&preferences, tabPreferenceKey](int tab) {
+        if (preferences.integerValue(tabPreferenceKey) != tab)
+            preferences.setValue(tabPreferenceKey, tab);
     });
+    if (!followsLiveView)
+        return;
     // Only changes count: at start-up the stored tab stays.
     auto *observer = new ActiveCameraPropertyObserver(collection, "isLiveViewModeActive", this, [&preferences](const QVariant &active) {
         preferences.setValue(SelectedPreviewPanelTabPreferenceKey, active.toBool() ? LiveViewTab : PictureTab);

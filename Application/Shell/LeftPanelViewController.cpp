@@ -61,3 +61,14 @@ void LeftPanelViewController::setLibraryView(QWidget *libraryView)
     m_tabView->setCurrentIndex(current);
     delete old;
 }
+
+void LeftPanelViewController::setTasksView(QWidget *tasksView)
+{
+    const QSignalBlocker blocker(m_tabView);
+    const int current = m_tabView->currentIndex();
+    QWidget *old = m_tabView->widget(TasksTab);
+    m_tabView->removeTab(TasksTab);
+    m_tabView->insertTab(TasksTab, tasksView, LocalizedString("Tasks tab"));
+    m_tabView->setCurrentIndex(current);
+    delete old;
+}

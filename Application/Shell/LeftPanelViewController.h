@@ -22,6 +22,8 @@ public:
     // Puts the library view into the library tab in place of what the tab held; the selected
     // tab stays as it is.
     void setLibraryView(QWidget *libraryView);
+    // The shooting-task panels take the tasks tab's place the same way.
+    void setTasksView(QWidget *tasksView);
     CameraSettingsViewController *cameraSettingsViewController() const { return m_cameraSettings; }
 
 private:

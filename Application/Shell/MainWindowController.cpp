@@ -4,6 +4,9 @@
 #include "DialogPresenter.h"
 #include "KorvelleAssert.h"
 #include "Localization.h"
+#include "PreferenceKeys.h"
+#include "PreferenceStore.h"
+#include "StatusLabelController.h"
 #include "UsageAnalytics.h"
 
 #include <QAction>
@@ -17,13 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-// Limits of the panes: a divider never makes a pane smaller than its minimum or larger than
-// its maximum (0 = none).
-struct PaneLimits
-{
-    int minimum;
-    int maximum;
-};
+using PaneLimits = MainWindowController::PaneLimits;
 constexpr PaneLimits LeftPanelLimits{240, 480};
 constexpr PaneLimits RightPanelLimits{220, 420};
 constexpr PaneLimits BrowserLimits{100, 420};
@@ -54,28 +51,91 @@ void applyLimits(QWidget *pane, Qt::Orientation orientation, PaneLimits limits)
     }
 }
 
-PaneLimits limitsOf(MainWindowController::Pane pane)
+int clampToLimits(int size, PaneLimits limits)
+{
+    size = qMax(size, limits.minimum);
+    return limits.maximum > 0 ? qMin(size, limits.maximum) : size;
+}
+
+const QString &sizeKeyOf(MainWindowController::Pane pane)
 {
     switch (pane) {
-    case MainWindowController::LeftPanel: return LeftPanelLimits;
-    case MainWindowController::Browser: return BrowserLimits;
-    case MainWindowController::RightPanel: return RightPanelLimits;
+    case MainWindowController::LeftPanel: return LeftPanelWidthPreferenceKey;
+    case MainWindowController::Browser: return BrowserHeightPreferenceKey;
+    case MainWindowController::RightPanel: break;
     }
-    return {};
+    return RightPanelWidthPreferenceKey;
+}
+
+const QString &collapsedKeyOf(MainWindowController::Pane pane)
+{
+    switch (pane) {
+    case MainWindowController::LeftPanel: return IsLeftPanelCollapsedPreferenceKey;
+    case MainWindowController::Browser: return IsBrowserCollapsedPreferenceKey;
+    case MainWindowController::RightPanel: break;
+    }
+    return IsRightPanelCollapsedPreferenceKey;
 }
 } // namespace
 
+MainWindowController::PaneLimits MainWindowController::limitsOf(Pane pane)
+{
+    switch (pane) {
+    case LeftPanel: return LeftPanelLimits;
+    case Browser: return BrowserLimits;
+    case RightPanel: return RightPanelLimits;
+    }
+    return {};
+}
+
 MainWindowController::MainWindowController(DialogPresenter *dialogs, QWidget *parent)
     : QMainWindow(parent)
+    , m_preferences(PreferenceStore::standard())
     , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("MainWindow"));
     resize(1280, 820);
+    const QByteArray geometry = m_preferences.dataValue(MainWindowGeometryPreferenceKey);
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
     m_menu = new ApplicationMenu(this);
+    restorePaneLayout();
     buildPanes();
     buildToolbar();
     buildStatusBar();
     setActiveCameraName({});
+    refreshSplitViewStateToolbarControl();
+    connect(m_menu->toggleFullScreenAction, &QAction::triggered, this, &MainWindowController::setFullScreenMode);
+}
+
+MainWindowController::~MainWindowController() = default;
+
+void MainWindowController::restorePaneLayout()
+{
+    // Stored sizes come back within today's limits.
+    for (Pane pane : {LeftPanel, Browser, RightPanel}) {
+        const int stored = int(m_preferences.integerValue(sizeKeyOf(pane)));
+        if (stored > 0)
+            m_expandedSizes[pane] = clampToLimits(stored, limitsOf(pane));
+    }
+}
+
+void MainWindowController::storePaneLayout()
+{
+    if (m_restoringLayout)
+        return;
+    for (Pane pane : {LeftPanel, Browser, RightPanel}) {
+        const bool collapsed = isPaneCollapsed(pane);
+        if (!collapsed)
+            m_expandedSizes[pane] = splitterOf(pane)->sizes().value(indexOf(pane));
+        m_preferences.setValue(sizeKeyOf(pane), m_expandedSizes[pane]);
+        m_preferences.setValue(collapsedKeyOf(pane), collapsed);
+    }
+}
+
+void MainWindowController::splitViewDidMove()
+{
+    storePaneLayout();
     refreshSplitViewStateToolbarControl();
 }
 
@@ -111,36 +171,59 @@ void MainWindowController::buildPanes()
     m_rightSplitView->setStretchFactor(1, 0);
     m_leftSplitView->setStretchFactor(0, 0);
     m_leftSplitView->setStretchFactor(1, 1);
-    m_leftSplitView->setSizes({m_expandedSizes[LeftPanel], 1000});
-    m_rightSplitView->setSizes({1000, m_expandedSizes[RightPanel]});
-    m_centerSplitView->setSizes({1000, m_expandedSizes[Browser]});
+    const auto shownSize = [this](Pane pane) {
+        return m_preferences.boolValue(collapsedKeyOf(pane)) ? 0 : m_expandedSizes[pane];
+    };
+    m_leftSplitView->setSizes({shownSize(LeftPanel), 1000});
+    m_rightSplitView->setSizes({1000, shownSize(RightPanel)});
+    m_centerSplitView->setSizes({1000, shownSize(Browser)});
 
     for (QSplitter *splitter : {m_leftSplitView, m_rightSplitView, m_centerSplitView})
-        connect(splitter, &QSplitter::splitterMoved, this, &MainWindowController::refreshSplitViewStateToolbarControl);
+        connect(splitter, &QSplitter::splitterMoved, this, &MainWindowController::splitViewDidMove);
     setCentralWidget(m_leftSplitView);
 }
 
 void MainWindowController::buildToolbar()
 {
-    QToolBar *toolbar = addToolBar(LocalizedString("Panels toolbar"));
+    m_toolbar = addToolBar(LocalizedString("Panels toolbar"));
+    QToolBar *toolbar = m_toolbar;
     toolbar->setObjectName(QStringLiteral("panelsToolbar"));
     toolbar->setMovable(false);
+    // Hidden only by full screen: no context menu that could lose it.
+    toolbar->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
     const char *keys[3] = {"Left panel toggle", "Browser toggle", "Right panel toggle"};
+    const char *toolTips[3] = {"Left panel toggle tooltip", "Browser toggle tooltip", "Right panel toggle tooltip"};
     for (int segment = 0; segment < 3; ++segment) {
         m_segments[segment] = toolbar->addAction(LocalizedString(keys[segment]));
         m_segments[segment]->setCheckable(true);
+        m_segments[segment]->setToolTip(LocalizedString(toolTips[segment]));
         connect(m_segments[segment], &QAction::triggered, this,
                 [this, segment] { toolbarViewStateSegmentPressed(segment); });
     }
+    toolbar->addSeparator();
+    m_auxWindowSegment = toolbar->addAction(LocalizedString("Aux window toggle"));
+    m_auxWindowSegment->setObjectName(QStringLiteral("toolbarViewAuxWindowStateSegmentedControl"));
+    m_auxWindowSegment->setToolTip(LocalizedString("Aux window toggle tooltip"));
+    m_auxWindowSegment->setCheckable(true);
+    connect(m_auxWindowSegment, &QAction::triggered, this, &MainWindowController::toolbarViewAuxWindowStateSegmentPressed);
+    m_preferences.observe(IsAuxWindowVisiblePreferenceKey, m_auxWindowSegment, [this](const QVariant &visible) {
+        m_auxWindowSegment->setChecked(visible.toBool());
+    }, true);
 }
 
 void MainWindowController::buildStatusBar()
 {
+    m_statusBarController = new BottomCenterStatusBarViewController;
     m_statusLabel = new QLabel;
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    m_statusLabelController = new StatusLabelController(m_statusLabel, this);
     m_downloadProgressIndicator = new QProgressBar;
+    m_downloadProgressIndicator->setObjectName(QStringLiteral("downloadProgressIndicator"));
     m_downloadProgressIndicator->setRange(0, 100);
     m_downloadProgressIndicator->setMaximumWidth(220);
     m_downloadProgressIndicator->setVisible(false);
+    statusBar()->addWidget(m_statusBarController, 1);
     statusBar()->addWidget(m_statusLabel, 1);
     statusBar()->addPermanentWidget(m_downloadProgressIndicator);
 }
@@ -232,6 +315,10 @@ void MainWindowController::setPaneCollapsed(Pane pane, bool collapsed)
     }
     sizes[1 - index] = qMax(0, total - sizes[index]);
     splitter->setSizes(sizes);
+    // Collapsed: kept as such. Shown: the size it really got.
+    if (!collapsed)
+        m_expandedSizes[pane] = splitter->sizes().value(index) > 0 ? splitter->sizes().value(index) : m_expandedSizes[pane];
+    storePaneLayout();
     refreshSplitViewStateToolbarControl();
 }
 
@@ -269,6 +356,62 @@ QString MainWindowController::visiblePanelsDescription() const
     return description;
 }
 
+void MainWindowController::toolbarViewAuxWindowStateSegmentPressed()
+{
+    // The segment has toggled itself; what counts is the state it showed before the press.
+    const bool visible = !m_preferences.boolValue(IsAuxWindowVisiblePreferenceKey);
+    m_preferences.setValue(IsAuxWindowVisiblePreferenceKey, visible);
+    m_auxWindowSegment->setChecked(visible);
+    UsageAnalytics::logAnalyticsEvent(QStringLiteral("Aux window state changed"),
+                                      {{QStringLiteral("Is visible"), visible}});
+}
+
+bool MainWindowController::isAuxWindowSegmentSelected() const
+{
+    return m_auxWindowSegment->isChecked();
+}
+
+void MainWindowController::setFullScreenMode(bool fullScreen)
+{
+    if (fullScreen == isFullScreenMode())
+        return;
+    if (fullScreen) {
+        m_stateBeforeFullScreen = windowState() & ~Qt::WindowFullScreen;
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else {
+        setWindowState(m_stateBeforeFullScreen);
+    }
+}
+
+bool MainWindowController::isFullScreenMode() const
+{
+    return windowState().testFlag(Qt::WindowFullScreen);
+}
+
+void MainWindowController::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // In full screen the toolbar goes away; the menu's command (and its key) brings the window back.
+    const bool fullScreen = isFullScreenMode();
+    m_toolbar->setVisible(!fullScreen);
+    m_menu->toggleFullScreenAction->setChecked(fullScreen);
+}
+
+void MainWindowController::setBrowserFileCounts(BottomCenterStatusBarViewController::FileCounts shown,
+                                                BottomCenterStatusBarViewController::FileCounts selected,
+                                                const QString &lastSelectedFileName)
+{
+    m_statusBarController->setFileCounts(shown, selected, lastSelectedFileName);
+}
+
+void MainWindowController::setBrowserFiles(const QList<const LibraryFileObject *> &shownFiles,
+                                           const QList<const LibraryFileObject *> &selectedFiles)
+{
+    m_statusBarController->setFiles(shownFiles, selectedFiles);
+}
+
 void MainWindowController::handleDownloadProgress(const QString &filePath, int percentCompleted)
 {
     Q_UNUSED(filePath);
@@ -286,8 +429,8 @@ void MainWindowController::handleDownloadCompleted(const QString &filePath)
 
 void MainWindowController::handleLibraryFileAdded(const QString &filePath)
 {
-    if (!m_needToHandleDownloadedImageAddition
-        || filePath.compare(m_lastDownloadedImagePath, Qt::CaseInsensitive) != 0)
+    // Exactly the downloaded file: on Linux IMG_1.JPG and img_1.jpg are two files.
+    if (!m_needToHandleDownloadedImageAddition || filePath != m_lastDownloadedImagePath)
         return;
     m_needToHandleDownloadedImageAddition = false;
     m_shownLibraryFilePath = filePath;
@@ -302,7 +445,12 @@ void MainWindowController::presentError(const Error &error)
 
 void MainWindowController::showStatusMessage(const QString &text)
 {
-    m_statusLabel->setText(text);
+    m_statusLabelController->setUsualMessage(text);
+}
+
+void MainWindowController::showCameraError(const QString &text)
+{
+    m_statusLabelController->setErrorMessage(text);
 }
 
 void MainWindowController::handleDownloadEnded()
@@ -314,6 +462,9 @@ void MainWindowController::handleDownloadEnded()
 void MainWindowController::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit windowClosed();
+    if (!event->isAccepted())
+        return;
+    // Quitting first (it may wait for pictures); the window's place is kept after.
+    emit windowClosed();
+    m_preferences.setValue(MainWindowGeometryPreferenceKey, saveGeometry());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BottomCenterStatusBarViewController.h"
 #include "Error.h"
 
 #include <QMainWindow>
@@ -7,14 +8,20 @@
 
 class ApplicationMenu;
 class DialogPresenter;
+class LibraryFileObject;
+class PreferenceStore;
 class QAction;
 class QLabel;
 class QProgressBar;
 class QSplitter;
+class QToolBar;
+class StatusLabelController;
 
 // The main window: the left panel, the centre (preview above the browser) and the right
-// panel in split views, the panel toggles, the title naming the connected camera, and the
-// status bar with the download progress.
+// panel in split views, the panel toggles, the auxiliary-window toggle, full-screen mode, the
+// title naming the connected camera, and the status bar with the browser's file counts, the
+// camera notices and the download progress. The panes' sizes and folded states are kept in
+// the preferences across runs, within each pane's limits.
 class MainWindowController : public QMainWindow
 {
     Q_OBJECT
@@ -23,7 +30,17 @@ public:
     enum Pane { LeftPanel = 0, Browser = 1, RightPanel = 2 };
     Q_ENUM(Pane)
 
+    // Limits of the panes: a divider never makes a pane smaller than its minimum or larger than
+    // its maximum (0 = none).
+    struct PaneLimits
+    {
+        int minimum;
+        int maximum;
+    };
+    static PaneLimits limitsOf(Pane pane);
+
     explicit MainWindowController(DialogPresenter *dialogs, QWidget *parent = nullptr);
+    ~MainWindowController() override;
 
     ApplicationMenu *menu() const { return m_menu; }
 
@@ -45,6 +62,19 @@ public:
     bool isSegmentSelected(Pane pane) const;
     // "Left+Bottom+Right" for the panes shown.
     QString visiblePanelsDescription() const;
+    // The size a pane has, or gets back when shown again (its width, or the browser's height).
+    int expandedPaneSize(Pane pane) const { return m_expandedSizes[pane]; }
+
+    // The auxiliary-window toggle shows "IsAuxWindowVisible"; a press stores the opposite and
+    // reports "Aux window state changed".
+    void toolbarViewAuxWindowStateSegmentPressed();
+    bool isAuxWindowSegmentSelected() const;
+    QAction *auxWindowSegment() const { return m_auxWindowSegment; }
+
+    // Full screen: the window takes a whole screen and its toolbar goes away.
+    void setFullScreenMode(bool fullScreen);
+    bool isFullScreenMode() const;
+    QToolBar *toolbar() const { return m_toolbar; }
 
     // Downloads and the library.
     void handleDownloadProgress(const QString &filePath, int percentCompleted);
@@ -57,13 +87,30 @@ public:
 
     // Errors of the camera collection and of the download folder.
     void presentError(const Error &error);
-    // A line in the status bar: camera errors, and why capture is unavailable; empty clears it.
+    // The status bar's notice: why capture is unavailable, and the like; empty clears it.
     void showStatusMessage(const QString &text);
+    // A camera error pulses in red in place of the notice for 11 seconds, then the notice
+    // comes back.
+    void showCameraError(const QString &text);
+    StatusLabelController *statusLabelController() const { return m_statusLabelController; }
+
+    // The browser's files: the status bar counts the pictures and movies shown and selected and
+    // names the last selected file. The browser calls either form whenever its shown files or
+    // its selection change.
+    void setBrowserFileCounts(BottomCenterStatusBarViewController::FileCounts shown,
+                              BottomCenterStatusBarViewController::FileCounts selected,
+                              const QString &lastSelectedFileName);
+    void setBrowserFiles(const QList<const LibraryFileObject *> &shownFiles,
+                         const QList<const LibraryFileObject *> &selectedFiles);
+    BottomCenterStatusBarViewController *bottomCenterStatusBarViewController() const { return m_statusBarController; }
     // A transfer failed or was cancelled: the progress bar goes away, back at 0.
     void handleDownloadEnded();
 
     QProgressBar *downloadProgressIndicator() const { return m_downloadProgressIndicator; }
+    // The notice label (camera errors, why capture is unavailable).
     QLabel *statusLabel() const { return m_statusLabel; }
+    // The file counts of the browser.
+    QLabel *filesStatusLabel() const { return m_statusBarController->statusLabel(); }
 
 signals:
     void cameraConnectedTitlePartChanged();
@@ -74,6 +121,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QSplitter *splitterOf(Pane pane) const;
@@ -82,16 +130,26 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void updateTitle();
+    void restorePaneLayout();
+    void storePaneLayout();
+    void splitViewDidMove();
 
+    PreferenceStore &m_preferences;
     DialogPresenter *m_dialogs;
     ApplicationMenu *m_menu = nullptr;
+    QToolBar *m_toolbar = nullptr;
     QSplitter *m_leftSplitView = nullptr;
     QSplitter *m_rightSplitView = nullptr;
     QSplitter *m_centerSplitView = nullptr;
     QAction *m_segments[3] = {};
+    QAction *m_auxWindowSegment = nullptr;
     int m_expandedSizes[3] = {300, 180, 280};
+    bool m_restoringLayout = false;
     QLabel *m_statusLabel = nullptr;
+    StatusLabelController *m_statusLabelController = nullptr;
+    BottomCenterStatusBarViewController *m_statusBarController = nullptr;
     QProgressBar *m_downloadProgressIndicator = nullptr;
+    Qt::WindowStates m_stateBeforeFullScreen = Qt::WindowNoState;
     QString m_cameraConnectedTitlePart;
     QString m_lastDownloadedImagePath;
     bool m_needToHandleDownloadedImageAddition = false;

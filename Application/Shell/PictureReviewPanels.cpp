@@ -2,11 +2,13 @@
 
 #include "ApplicationMenu.h"
 #include "HistogramViewController.h"
+#include "ImageMetaDataViewController.h"
 #include "ImageModel.h"
 #include "ImagePreviewViewController.h"
 #include "MainWindowController.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
+#include "RightPanelViewController.h"
 
 #include <QAction>
 
@@ -18,8 +20,10 @@ PictureReviewPanels::PictureReviewPanels(ImageModel *imageModel, PreferenceStore
     , m_window(window)
     , m_preview(new ImagePreviewViewController(imageModel, preferences))
     , m_histogram(new HistogramViewController(imageModel, preferences))
+    , m_metaData(new ImageMetaDataViewController(imageModel, preferences))
+    , m_rightPanel(new RightPanelViewController(m_metaData, m_histogram, preferences))
 {
-    window->setPaneView(MainWindowController::RightPanel, m_histogram);
+    window->setPaneView(MainWindowController::RightPanel, m_rightPanel);
     connectMenu();
 }
 

@@ -3,13 +3,15 @@
 #include <QObject>
 
 class HistogramViewController;
+class ImageMetaDataViewController;
 class ImageModel;
 class ImagePreviewViewController;
 class MainWindowController;
 class PreferenceStore;
+class RightPanelViewController;
 
 // Puts the picture under review into the main window: the preview for the centre's picture tab,
-// the histogram with its colour readout in the right panel, the view menu's zoom, turn and
+// the metadata above the histogram with its colour readout in the right panel, the view menu's zoom, turn and
 // overlay-panel commands on the preview.
 class PictureReviewPanels : public QObject
 {
@@ -20,6 +22,8 @@ public:
 
     ImagePreviewViewController *imagePreviewViewController() const { return m_preview; }
     HistogramViewController *histogramViewController() const { return m_histogram; }
+    ImageMetaDataViewController *imageMetaDataViewController() const { return m_metaData; }
+    RightPanelViewController *rightPanelViewController() const { return m_rightPanel; }
 
 private:
     void connectMenu();
@@ -30,4 +34,6 @@ private:
     MainWindowController *m_window;
     ImagePreviewViewController *m_preview;
     HistogramViewController *m_histogram;
+    ImageMetaDataViewController *m_metaData;
+    RightPanelViewController *m_rightPanel;
 };

@@ -259,5 +259,81 @@
         <source>Quit Dropped Shots Status</source>
         <translation>Shutter presses not fired because Korvelle is quitting: %1.</translation>
     </message>
+    <message>
+        <source>Connect camera instruction</source>
+        <translation>Connect a camera</translation>
+    </message>
+    <message>
+        <source>Connect camera instruction details</source>
+        <translation>Plug in a Canon EOS camera by USB (or reach it over the network) and switch it on.</translation>
+    </message>
+    <message>
+        <source>Take picture instruction</source>
+        <translation>Take a picture</translation>
+    </message>
+    <message>
+        <source>Take picture instruction details</source>
+        <translation>Press the shutter button, or choose Camera ▸ Capture (Ctrl+K). Korvelle stores the picture in the library and shows it here.</translation>
+    </message>
+    <message>
+        <source>Total status Label</source>
+        <translation>Total: </translation>
+    </message>
+    <message>
+        <source>Images status format</source>
+        <translation>%1 pictures</translation>
+    </message>
+    <message>
+        <source>Image status format</source>
+        <translation>%1 picture</translation>
+    </message>
+    <message>
+        <source>And status</source>
+        <translation>and</translation>
+    </message>
+    <message>
+        <source>Movies status format</source>
+        <translation>%1 movies</translation>
+    </message>
+    <message>
+        <source>Movie status format</source>
+        <translation>%1 movie</translation>
+    </message>
+    <message>
+        <source>No images status</source>
+        <translation>no pictures</translation>
+    </message>
+    <message>
+        <source>Selected status Label</source>
+        <translation>Selected: </translation>
+    </message>
+    <message>
+        <source>Aux window toggle</source>
+        <translation>Second Screen</translation>
+    </message>
+    <message>
+        <source>Aux window toggle tooltip</source>
+        <translation>Show or hide the second window with its own preview and live view</translation>
+    </message>
+    <message>
+        <source>Left panel toggle tooltip</source>
+        <translation>Show or hide the library, camera and tasks panel</translation>
+    </message>
+    <message>
+        <source>Browser toggle tooltip</source>
+        <translation>Show or hide the picture browser</translation>
+    </message>
+    <message>
+        <source>Right panel toggle tooltip</source>
+        <translation>Show or hide the metadata and histogram panel</translation>
+    </message>
+    <message>
+        <source>Aux window name</source>
+        <translation>Korvelle Second Screen</translation>
+    </message>
+    <message>
+        <source>Full screen menu item</source>
+        <translation>Full Screen</translation>
+    </message>
 </context>
 </TS>

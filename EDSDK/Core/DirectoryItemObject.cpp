@@ -30,6 +30,13 @@ void DirectoryItemObject::setFinishHandler(std::function<void(bool completed)> h
     m_finishHandler = std::move(handler);
 }
 
+void DirectoryItemObject::keepCameraUntilFinished()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_finished)
+        m_keptCamera = m_camera.lock();
+}
+
 EdsError DirectoryItemObject::fetchLocked()
 {
     if (!m_fetched) {
@@ -78,6 +85,7 @@ EdsError DirectoryItemObject::read(EdsUInt64 size, QByteArray *data)
 void DirectoryItemObject::finish(bool completed)
 {
     std::function<void(bool)> handler;
+    std::shared_ptr<CameraDevice> kept; // let go with no lock held
     {
         std::lock_guard lock(m_mutex);
         if (m_finished)
@@ -86,6 +94,7 @@ void DirectoryItemObject::finish(bool completed)
         m_bytes.clear();
         m_fetch = nullptr;
         handler = std::move(m_finishHandler);
+        kept = std::move(m_keptCamera);
     }
     if (handler)
         handler(completed);

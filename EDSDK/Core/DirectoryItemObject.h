@@ -24,6 +24,9 @@ public:
     // Runs once when the transfer ends: `completed` is true for EdsDownloadComplete (the file is
     // safe on the computer), false for EdsDownloadCancel.
     void setFinishHandler(std::function<void(bool completed)> handler);
+    // Keeps the body's object until the transfer ends, for a file whose bytes are already on
+    // the computer: it stays downloadable after the body is gone.
+    void keepCameraUntilFinished();
 
     std::shared_ptr<CameraDevice> camera() const { return m_camera.lock(); }
     QString fileName() const { return m_fileName; }
@@ -38,6 +41,7 @@ private:
     EdsError fetchLocked();
 
     const std::weak_ptr<CameraDevice> m_camera;
+    std::shared_ptr<CameraDevice> m_keptCamera;
     const QString m_fileName;
     const EdsUInt32 m_format;
     const EdsUInt32 m_groupId;

@@ -39,6 +39,12 @@ bool PtpIpChannel::write(uint32_t type, const std::vector<uint8_t> &payload)
 
 bool PtpIpChannel::write(uint32_t type, const std::vector<uint8_t> &prefix, const uint8_t *body, size_t bodySize)
 {
+    return writeCut(type, prefix, body, bodySize, bodySize);
+}
+
+bool PtpIpChannel::writeCut(uint32_t type, const std::vector<uint8_t> &prefix, const uint8_t *body, size_t bodySize,
+                            size_t sent)
+{
     const uint64_t length = 8 + prefix.size() + bodySize;
     if (length > MaximumPacketSize)
         return false;
@@ -49,7 +55,7 @@ bool PtpIpChannel::write(uint32_t type, const std::vector<uint8_t> &prefix, cons
         head[4 + i] = uint8_t(type >> (8 * i));
     }
     std::copy(prefix.begin(), prefix.end(), head.begin() + 8);
-    return writeAll(head.data(), head.size()) && writeAll(body, bodySize);
+    return writeAll(head.data(), head.size()) && writeAll(body, std::min(sent, bodySize));
 }
 
 void PtpIpChannel::shutdown()

@@ -25,6 +25,9 @@ public:
     bool write(uint32_t type, const std::vector<uint8_t> &payload);
     // Writes the header of a packet whose payload follows in `prefix` and `body`.
     bool write(uint32_t type, const std::vector<uint8_t> &prefix, const uint8_t *body, size_t bodySize);
+    // Writes the header of a whole packet but only `sent` bytes of its body, as a connection
+    // that breaks off part way; the caller then gives the channel up.
+    bool writeCut(uint32_t type, const std::vector<uint8_t> &prefix, const uint8_t *body, size_t bodySize, size_t sent);
     // Wakes a blocked read; the next reads and writes fail.
     void shutdown();
 

@@ -3,11 +3,13 @@
 #include "Protocol/PtpDataWriter.h"
 #include "Protocol/PtpIpChannel.h"
 
+#include <algorithm>
+
 void PtpIpCommandSession::run()
 {
     PtpRequest request;
     while (readRequest(&request)) {
-        if (!sendReply(request.transactionId, m_handler(request)))
+        if (!sendReply(request, m_handler(request)))
             return;
     }
 }
@@ -56,10 +58,12 @@ bool PtpIpCommandSession::readData(PtpRequest *request)
     return request->data.size() == total;
 }
 
-bool PtpIpCommandSession::sendReply(uint32_t transactionId, const PtpReply &reply)
+bool PtpIpCommandSession::sendReply(const PtpRequest &request, const PtpReply &reply)
 {
+    const uint32_t transactionId = request.transactionId;
     if (reply.hasData) {
         const uint64_t total = reply.data.size();
+        const uint64_t allowed = m_limit ? std::min(m_limit(request, total), total) : total;
         if (!m_channel.write(Ptp::StartData, PtpDataWriter().u32(transactionId).u64(total).take()))
             return false;
         const std::vector<uint8_t> prefix = PtpDataWriter().u32(transactionId).take();
@@ -67,6 +71,11 @@ bool PtpIpCommandSession::sendReply(uint32_t transactionId, const PtpReply &repl
         do {
             const size_t piece = size_t(std::min<uint64_t>(DataPacketSize, total - offset));
             const uint32_t type = offset + piece == total ? Ptp::EndData : Ptp::Data;
+            if (offset + piece > allowed) {
+                // Broken off inside this packet: its header promises more than ever comes.
+                m_channel.writeCut(type, prefix, reply.data.data() + offset, piece, size_t(allowed - offset));
+                return false;
+            }
             if (!m_channel.write(type, prefix, reply.data.data() + offset, piece))
                 return false;
             offset += piece;

@@ -13,7 +13,13 @@ class PtpIpCommandSession
 {
 public:
     using Handler = std::function<PtpReply(const PtpRequest &)>;
-    PtpIpCommandSession(PtpIpChannel &channel, Handler handler) : m_channel(channel), m_handler(std::move(handler)) {}
+    // How many bytes of a reply's data set of `size` bytes go out before the connection breaks
+    // off (a cable pulled part way through a transfer); `size` goes on as usual.
+    using DataLimit = std::function<uint64_t(const PtpRequest &request, uint64_t size)>;
+    PtpIpCommandSession(PtpIpChannel &channel, Handler handler, DataLimit limit = {})
+        : m_channel(channel), m_handler(std::move(handler)), m_limit(std::move(limit))
+    {
+    }
     void run();
 
     // Data sets longer than this go out in several data packets.
@@ -22,8 +28,9 @@ public:
 private:
     bool readRequest(PtpRequest *request);
     bool readData(PtpRequest *request);
-    bool sendReply(uint32_t transactionId, const PtpReply &reply);
+    bool sendReply(const PtpRequest &request, const PtpReply &reply);
 
     PtpIpChannel &m_channel;
     Handler m_handler;
+    DataLimit m_limit;
 };

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -80,6 +81,45 @@ void PtpIpResponder::stop()
     m_connections.clear();
 }
 
+void PtpIpResponder::breakOffAfterObjectBytes(uint64_t bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_objectBytesBeforeBreakOff = bytes;
+}
+
+uint64_t PtpIpResponder::allowedDataBytes(uint16_t operation, uint64_t size)
+{
+    switch (operation) {
+    case Ptp::GetObject:
+    case Ptp::GetPartialObject:
+    case Ptp::EosGetObject:
+    case Ptp::EosGetPartialObject:
+    case Ptp::EosGetPartialObjectEx:
+        break;
+    default:
+        return size;
+    }
+    std::lock_guard lock(m_mutex);
+    if (!m_objectBytesBeforeBreakOff)
+        return size;
+    uint64_t &left = *m_objectBytesBeforeBreakOff;
+    if (left >= size) {
+        left -= size;
+        return size;
+    }
+    const uint64_t allowed = left;
+    m_objectBytesBeforeBreakOff.reset();
+    m_brokenOff = true;
+    return allowed;
+}
+
+void PtpIpResponder::dropConnections()
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto &connection : m_connections)
+        connection->channel->shutdown();
+}
+
 void PtpIpResponder::acceptConnections()
 {
     for (;;) {
@@ -147,8 +187,19 @@ void PtpIpResponder::serveCommands(PtpIpChannel &channel, uint32_t connectionNum
     if (!channel.write(Ptp::InitCommandAck, ack.take()))
         return;
     EosOperationHandler handler(m_camera);
-    PtpIpCommandSession(channel, [&](const PtpRequest &request) {
-        std::lock_guard lock(m_operationMutex);
-        return handler.handle(request);
-    }).run();
+    PtpIpCommandSession(
+        channel,
+        [&](const PtpRequest &request) {
+            std::lock_guard lock(m_operationMutex);
+            return handler.handle(request);
+        },
+        [this](const PtpRequest &request, uint64_t size) { return allowedDataBytes(request.code, size); })
+        .run();
+    bool brokenOff = false;
+    {
+        std::lock_guard lock(m_mutex);
+        brokenOff = std::exchange(m_brokenOff, false);
+    }
+    if (brokenOff)
+        dropConnections();
 }

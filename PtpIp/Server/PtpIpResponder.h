@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -27,12 +28,20 @@ public:
     uint16_t port() const { return m_port; }
     // Closes the port and every connection (the initiator sees the camera go away).
     void stop();
+    // For tests: the picture data sent from now on (GetObject and the partial reads) stops
+    // after `bytes` bytes in all, part way through a packet, and every connection breaks off,
+    // as when the cable is pulled during a transfer. The port stays open for the initiator to
+    // come back. Once.
+    void breakOffAfterObjectBytes(uint64_t bytes);
 
 private:
     struct Connection;
     void acceptConnections();
     void serve(Connection &connection);
     void serveCommands(PtpIpChannel &channel, uint32_t connectionNumber);
+    // The part of a reply's `size` data bytes that goes out (see breakOffAfterObjectBytes()).
+    uint64_t allowedDataBytes(uint16_t operation, uint64_t size);
+    void dropConnections();
 
     EosCameraBridge &m_camera;
     int m_listenFd = -1;
@@ -42,5 +51,7 @@ private:
     std::list<std::unique_ptr<Connection>> m_connections;
     uint32_t m_nextConnectionNumber = 1;
     bool m_stopping = false;
+    std::optional<uint64_t> m_objectBytesBeforeBreakOff;
+    bool m_brokenOff = false;
     std::mutex m_operationMutex;
 };

@@ -1,9 +1,11 @@
 // The translation between libgphoto2's configuration texts and the camera library's codes, and
 // what libgphoto2's results mean to the library. Needs no camera.
+#include "GPhoto2/GPhoto2FocusInfo.h"
 #include "GPhoto2/GPhoto2PropertyMap.h"
 #include "GPhoto2/GPhoto2Result.h"
 
 #include <QTest>
+#include <cstring>
 #include <gphoto2/gphoto2-result.h>
 
 Q_DECLARE_METATYPE(std::optional<EdsInt32>)
@@ -106,6 +108,49 @@ private slots:
         QCOMPARE(GPhoto2PropertyMap::formatFromImageQuality(0x0033FF0F), std::optional<quint16>()); // type 3
         QCOMPARE(GPhoto2PropertyMap::textForCode(mapping(kEdsPropID_ImageQuality), 0x0033FF0F, {"RAW"}),
                  std::optional<QString>());
+    }
+
+    void focusPointsFromTheBodysReport_data()
+    {
+        // Expected: picture size, then per point x, y, width, height, selected (top-left origin).
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("two points, the second selected")
+            << "eosversion=3,size=6000x4000,size2=6000x4000,points={{0,0,100,80},{-1000,500,100,80}},select={1,},unknown={00ff}"
+            << QList<int>{6000, 4000, 2950, 1960, 100, 80, 0, 1950, 1460, 100, 80, 1};
+        QTest::newRow("nothing selected") << "eosversion=1,size=600x400,size2=0x0,points={{10,-20,30,40}},select={},unknown={}"
+                                          << QList<int>{600, 400, 295, 200, 30, 40, 0};
+        QTest::newRow("body without points") << "no focus points returned by camera" << QList<int>{};
+        QTest::newRow("no points listed") << "eosversion=3,size=6000x4000,size2=0x0,points={},select={},unknown={}"
+                                          << QList<int>{};
+        QTest::newRow("no frame size") << "eosversion=3,points={{0,0,100,80}},select={0,}" << QList<int>{};
+        QTest::newRow("damaged record") << "bad size 2" << QList<int>{};
+    }
+
+    void focusPointsFromTheBodysReport()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, expected);
+        EdsFocusInfo info;
+        std::memset(&info, 0xAB, sizeof info);
+        QCOMPARE(GPhoto2FocusInfo::parse(text, &info), !expected.isEmpty());
+        if (expected.isEmpty()) {
+            const EdsFocusInfo zero{};
+            QVERIFY(std::memcmp(&info, &zero, sizeof info) == 0); // no stale points
+            return;
+        }
+        QCOMPARE(info.imageRect.size.width, expected.at(0));
+        QCOMPARE(info.imageRect.size.height, expected.at(1));
+        QCOMPARE(int(info.pointNumber), (expected.size() - 2) / 5);
+        for (int i = 0; i < int(info.pointNumber); ++i) {
+            const EdsFocusPoint &point = info.focusPoint[i];
+            const QList<int> want = expected.mid(2 + 5 * i, 5);
+            QCOMPARE((QList<int>{point.rect.point.x, point.rect.point.y, point.rect.size.width, point.rect.size.height,
+                                 int(point.selected)}),
+                     want);
+            QCOMPARE(point.valid, EdsUInt32(1));
+        }
+        QCOMPARE(info.focusPoint[info.pointNumber].valid, EdsUInt32(0));
     }
 
     void resultsBecomeLibraryErrors_data()

@@ -88,8 +88,12 @@ private slots:
     void shotDownloaded_data();
     void shotDownloaded();
     void liveViewFramesFollowTheFocus();
+    void focusInformation();
     void bulbExposure();
     void unpluggedAndReattached();
+    void transferBrokenOffIsOfferedAgain_data();
+    void transferBrokenOffIsOfferedAgain();
+    void picturesOutliveTheConnection();
 
 private:
     bool startResponder(quint16 port = 0);
@@ -102,6 +106,10 @@ private:
         return EdsGetPropertyData(m_camera, id, 0, sizeof value, &value) ? -1 : value;
     }
     QByteArray nextFrame(EdsStreamRef stream, EdsEvfImageRef image);
+    // Drops the camera that went away and waits until libgphoto2 has found it again.
+    bool reattach();
+    // The bytes the body holds for the computer, by file name.
+    QHash<QString, QByteArray> picturesOnTheBody() const;
 
     int m_cameraId = 0;
     std::unique_ptr<EosCameraBridge> m_bridge;
@@ -302,6 +310,42 @@ void tst_GPhoto2Backend::liveViewFramesFollowTheFocus()
     EdsRelease(stream);
 }
 
+void tst_GPhoto2Backend::focusInformation()
+{
+    // The body reports no focus points over the network: the code for a missing part, as for a
+    // picture without them.
+    EdsDataType type = kEdsDataType_Unknown;
+    EdsUInt32 size = 0;
+    QCOMPARE(EdsGetPropertySize(m_camera, kEdsPropID_FocusInfo, 0, &type, &size), EdsError(EDS_ERR_MISSING_SUBCOMPONENT));
+    EdsFocusInfo fromCamera{};
+    QCOMPARE(EdsGetPropertyData(m_camera, kEdsPropID_FocusInfo, 0, sizeof fromCamera, &fromCamera),
+             EdsError(EDS_ERR_MISSING_SUBCOMPONENT));
+
+    // A picture that came over the network keeps the body's focus points in its file.
+    QCOMPARE(write(kEdsPropID_ImageQuality, 0x0013FF0F), EdsError(EDS_ERR_OK));
+    QCOMPARE(write(kEdsPropID_SaveTo, kEdsSaveTo_Host), EdsError(EDS_ERR_OK));
+    QCOMPARE(EdsSendCommand(m_camera, kEdsCameraCommand_TakePicture, 0), EdsError(EDS_ERR_OK));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.items.size(), 1, 20000);
+    const QString path = m_directory.filePath(QStringLiteral("focus.jpg"));
+    EdsError error = EDS_ERR_OK;
+    QVERIFY(!downloadedBytes(m_events.items.first(), path, &error).isEmpty());
+    QCOMPARE(error, EdsError(EDS_ERR_OK));
+    EdsStreamRef stream = nullptr;
+    EdsImageRef image = nullptr;
+    QCOMPARE(EdsCreateFileStreamEx(path.toUtf8().constData(), kEdsFileCreateDisposition_OpenExisting, kEdsAccess_Read, &stream),
+             EdsError(EDS_ERR_OK));
+    QCOMPARE(EdsCreateImageRef(stream, &image), EdsError(EDS_ERR_OK));
+    EdsFocusInfo fromFile{};
+    QCOMPARE(EdsGetPropertySize(image, kEdsPropID_FocusInfo, 0, &type, &size), EdsError(EDS_ERR_OK));
+    QCOMPARE(type, EdsDataType(kEdsDataType_FocusInfo));
+    QCOMPARE(EdsGetPropertyData(image, kEdsPropID_FocusInfo, 0, sizeof fromFile, &fromFile), EdsError(EDS_ERR_OK));
+    EdsRelease(image);
+    EdsRelease(stream);
+    QVERIFY(fromFile.pointNumber > 0);
+    QCOMPARE(fromFile.imageRect.size.width, 960);
+    QCOMPARE(fromFile.imageRect.size.height, 640);
+}
+
 void tst_GPhoto2Backend::bulbExposure()
 {
     CameraSimulator::instance().setModeDial(m_cameraId, 4); // Bulb
@@ -329,6 +373,107 @@ void tst_GPhoto2Backend::unpluggedAndReattached()
     m_camera = waitForCamera();
     QVERIFY(m_camera);
     QCOMPARE(read(kEdsPropID_ISOSpeed), CameraSimulator::instance().propertyValue(m_cameraId, kEdsPropID_ISOSpeed));
+}
+
+bool tst_GPhoto2Backend::reattach()
+{
+    for (EdsBaseRef item : std::as_const(m_events.items))
+        EdsRelease(item);
+    m_events.items.clear();
+    if (m_camera)
+        EdsRelease(m_camera);
+    m_camera = waitForCamera();
+    return m_camera != nullptr;
+}
+
+QHash<QString, QByteArray> tst_GPhoto2Backend::picturesOnTheBody() const
+{
+    QHash<QString, QByteArray> pictures;
+    for (uint32_t handle : m_bridge->objects().handles())
+        if (const auto object = m_bridge->objects().find(handle))
+            pictures.insert(QString::fromStdString(object->name),
+                            QByteArray(reinterpret_cast<const char *>(object->bytes.data()), qsizetype(object->bytes.size())));
+    return pictures;
+}
+
+void tst_GPhoto2Backend::transferBrokenOffIsOfferedAgain_data()
+{
+    QTest::addColumn<EdsInt32>("quality");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("bytesBeforeBreak");
+    QTest::newRow("JPEG, at its first byte") << EdsInt32(0x0013FF0F) << 1 << 0;
+    QTest::newRow("JPEG, part way") << EdsInt32(0x0013FF0F) << 1 << 5000;
+    QTest::newRow("RAW+JPEG, in the raw file") << EdsInt32(0x00640013) << 2 << 5000;
+}
+
+void tst_GPhoto2Backend::transferBrokenOffIsOfferedAgain()
+{
+    QFETCH(EdsInt32, quality);
+    QFETCH(int, files);
+    QFETCH(int, bytesBeforeBreak);
+    QCOMPARE(write(kEdsPropID_ImageQuality, quality), EdsError(EDS_ERR_OK));
+    QCOMPARE(write(kEdsPropID_SaveTo, kEdsSaveTo_Host), EdsError(EDS_ERR_OK));
+    m_responder->breakOffAfterObjectBytes(quint64(bytesBeforeBreak));
+    // The log names the picture that was on its way.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("copying IMG_\\d+\\.\\w+ from the camera failed")));
+    QCOMPARE(EdsSendCommand(m_camera, kEdsCameraCommand_TakePicture, 0), EdsError(EDS_ERR_OK));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.shutdowns, 1, 20000);
+    // Nothing of the cut file was offered; the body still holds every file of the shot.
+    QVERIFY(m_events.items.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(picturesOnTheBody().size(), files, 10000);
+    const QHash<QString, QByteArray> held = picturesOnTheBody();
+
+    // The camera is back (the responder kept its port open): the shot is offered again, whole.
+    QVERIFY(reattach());
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.items.size(), files, 20000);
+    for (EdsBaseRef item : std::as_const(m_events.items)) {
+        EdsDirectoryItemInfo info{};
+        QCOMPARE(EdsGetDirectoryItemInfo(item, &info), EdsError(EDS_ERR_OK));
+        const QString name = QString::fromLatin1(info.szFileName);
+        QVERIFY2(held.contains(name), qPrintable(name));
+        EdsError error = EDS_ERR_OK;
+        QCOMPARE(downloadedBytes(item, m_directory.filePath(name), &error), held.value(name));
+        QCOMPARE(error, EdsError(EDS_ERR_OK));
+    }
+    QTRY_VERIFY(picturesOnTheBody().isEmpty()); // let go only once the computer had them
+}
+
+void tst_GPhoto2Backend::picturesOutliveTheConnection()
+{
+    QCOMPARE(write(kEdsPropID_ImageQuality, 0x0013FF0F), EdsError(EDS_ERR_OK));
+    QCOMPARE(write(kEdsPropID_SaveTo, kEdsSaveTo_Host), EdsError(EDS_ERR_OK));
+    QCOMPARE(EdsSendCommand(m_camera, kEdsCameraCommand_TakePicture, 0), EdsError(EDS_ERR_OK));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.items.size(), 1, 20000);
+    EdsBaseRef offered = m_events.items.takeFirst();
+
+    // Unplugged before the computer took the offered picture; another is taken meanwhile.
+    const quint16 port = m_responder->port();
+    m_responder->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.shutdowns, 1, 20000);
+    EdsRelease(m_camera);
+    m_camera = nullptr;
+    QCOMPARE(m_bridge->sendCommand(kEdsCameraCommand_TakePicture, 0), EdsError(EDS_ERR_OK));
+    QTRY_COMPARE_WITH_TIMEOUT(picturesOnTheBody().size(), 1, 10000);
+    const QHash<QString, QByteArray> takenWhileAway = picturesOnTheBody();
+
+    // The offered picture had left the camera: it is still there for the computer.
+    EdsDirectoryItemInfo info{};
+    QCOMPARE(EdsGetDirectoryItemInfo(offered, &info), EdsError(EDS_ERR_OK));
+    EdsError error = EDS_ERR_OK;
+    const QByteArray first = downloadedBytes(offered, m_directory.filePath(QString::fromLatin1(info.szFileName)), &error);
+    EdsRelease(offered);
+    QCOMPARE(error, EdsError(EDS_ERR_OK));
+    QCOMPARE(first.size(), qsizetype(info.size));
+    QVERIFY(!QImage::fromData(first).isNull());
+
+    // Plugged in again: the picture taken meanwhile is offered, and only that one.
+    QVERIFY(startResponder(port));
+    QVERIFY(reattach());
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.items.size(), 1, 20000);
+    QCOMPARE(EdsGetDirectoryItemInfo(m_events.items.first(), &info), EdsError(EDS_ERR_OK));
+    const QString name = QString::fromLatin1(info.szFileName);
+    QCOMPARE(downloadedBytes(m_events.items.first(), m_directory.filePath(name), &error), takenWhileAway.value(name));
+    QCOMPARE(error, EdsError(EDS_ERR_OK));
 }
 
 QTEST_MAIN(tst_GPhoto2Backend)

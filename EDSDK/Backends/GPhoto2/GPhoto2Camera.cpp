@@ -253,7 +253,10 @@ EdsError GPhoto2Camera::downloadEvfImage(EvfImageObject &image)
     if (const EdsError error = sessionError())
         return error;
     return onWorker([&]() -> EdsError {
-        const Reading output = readProperty(kEdsPropID_Evf_OutputDevice);
+        // The last reading is kept current by the camera's events and by every write: looking
+        // it up instead of asking the camera saves a round trip per frame.
+        const auto last = m_lastReadings.constFind(kEdsPropID_Evf_OutputDevice);
+        const Reading output = last != m_lastReadings.cend() ? *last : readProperty(kEdsPropID_Evf_OutputDevice);
         if (output.error || !(output.value & kEdsEvfOutputDevice_PC))
             return EDS_ERR_OBJECT_NOTREADY; // live view does not go to the computer
         CameraFile *file = nullptr;

@@ -67,6 +67,8 @@ private:
 
     // Worker only.
     Reading readProperty(EdsPropertyID id) const;
+    // The focus points the body reports; EDS_ERR_MISSING_SUBCOMPONENT when it reports none.
+    EdsError readFocusInfo(EdsFocusInfo *info) const;
     EdsError writeWidget(const char *name, const std::function<int(_CameraWidget *)> &setValue);
     EdsError writeText(const char *name, const QString &text);
     EdsError writeToggle(const char *name, int value);
@@ -75,7 +77,10 @@ private:
     // Reads every carried property and posts the events of what changed since the last look.
     void refreshProperties(bool postEvents);
     bool waitForEvent();
-    void fileAdded(const QString &folder, const QString &name);
+    // `offeredName`: the camera's name for a picture libgphoto2 calls `name` (may be empty).
+    void fileAdded(const QString &folder, const QString &name, const QString &offeredName);
+    // The whole file; EDS_ERR_FILE_READ_ERROR when other than `expectedSize` bytes came (-1: not known).
+    EdsError readFile(const QByteArray &folder, const QByteArray &name, qint64 expectedSize, QByteArray *bytes) const;
     void postPropertyEvent(EdsPropertyEvent event, EdsPropertyID id) const;
     void postStateEvent(EdsStateEvent event, EdsUInt32 parameter) const;
 

@@ -11,6 +11,7 @@
 #include <gphoto2/gphoto2.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -18,23 +19,64 @@ constexpr int EventWaitMilliseconds = 20;
 constexpr EdsUInt32 RawFormat = 0xB103;  // CR2
 constexpr EdsUInt32 JpegFormat = 0x3801; // EXIF/JPEG
 
+// libgphoto2 reads a picture that the camera hands over from its memory inside its event wait,
+// before it tells of it, and then names it "capt0000.jpg". Only its debug log names the picture
+// the camera offered, on the thread that waits.
+thread_local QString pictureOnItsWay;
+
+void notePictureOnItsWay(GPLogLevel, const char *, const char *message, void *)
+{
+    static const char Announcement[] = "Found new object! OID ";
+    static const char NameMark[] = ", name ";
+    if (std::strncmp(message, Announcement, sizeof Announcement - 1) != 0)
+        return;
+    if (const char *name = std::strstr(message, NameMark))
+        pictureOnItsWay = QString::fromUtf8(name + sizeof NameMark - 1).trimmed();
+}
+
+void listenForPicturesOnTheirWay()
+{
+    static const int listener = gp_log_add_func(GP_LOG_DEBUG, notePictureOnItsWay, nullptr);
+    Q_UNUSED(listener);
+}
+
 } // namespace
+
+// libgphoto2 2.5 builds a hex dump of every byte it moves for its data log level whether anyone
+// listens or not, and with a listener at any level also formats it into the message: a 50 MB raw
+// file then costs most of a second. Korvelle never listens at that level, so the library's calls
+// come here instead (a definition in the program takes precedence over the library's).
+extern "C" __attribute__((visibility("default"))) void gp_log_data(const char *, const char *, unsigned int,
+                                                                   const char *, ...)
+{
+}
 
 bool GPhoto2Camera::waitForEvent()
 {
     if (!m_sessionOpen || m_gone || !m_camera)
         return false;
+    listenForPicturesOnTheirWay();
     CameraEventType type = GP_EVENT_TIMEOUT;
     void *data = nullptr;
+    pictureOnItsWay.clear();
     const int result = gp_camera_wait_for_event(m_camera, EventWaitMilliseconds, &type, &data, m_context);
     if (result < GP_OK) {
+        if (!pictureOnItsWay.isEmpty()) {
+            // The camera keeps a picture whose transfer failed, and offers it again only in a new
+            // session (a connection cut part way reads as a general error first): start afresh.
+            qWarning("%s: copying %s from the camera failed (%s); the camera keeps it and offers it again once "
+                     "it is connected again",
+                     qPrintable(m_description), qPrintable(pictureOnItsWay), gp_result_as_string(result));
+            markCameraGone();
+            return false;
+        }
         checked(result);
         return !m_gone;
     }
     switch (type) {
     case GP_EVENT_FILE_ADDED: {
         const auto *path = static_cast<CameraFilePath *>(data);
-        fileAdded(QString::fromUtf8(path->folder), QString::fromUtf8(path->name));
+        fileAdded(QString::fromUtf8(path->folder), QString::fromUtf8(path->name), pictureOnItsWay);
         break;
     }
     case GP_EVENT_UNKNOWN:
@@ -60,9 +102,12 @@ bool GPhoto2Camera::waitForEvent()
     return !m_gone;
 }
 
-void GPhoto2Camera::fileAdded(const QString &folder, const QString &name)
+void GPhoto2Camera::fileAdded(const QString &folder, const QString &name, const QString &offeredName)
 {
-    if (!m_sessionOpen || !(m_saveTo & kEdsSaveTo_Host))
+    // A picture in the root came from the camera's memory; it is offered whatever the save
+    // target says. One on the card is offered only when the computer wants a copy.
+    const bool handedOver = folder == QLatin1String("/");
+    if (!m_sessionOpen || (!handedOver && !(m_saveTo & kEdsSaveTo_Host)))
         return; // the picture stays on the card
     CameraFileInfo info{};
     const QByteArray folderBytes = folder.toUtf8();
@@ -71,39 +116,44 @@ void GPhoto2Camera::fileAdded(const QString &folder, const QString &name)
         return;
     const qint64 expectedSize = (info.file.fields & GP_FILE_INFO_SIZE) ? qint64(info.file.size) : -1;
     const auto dateTime = EdsUInt32((info.file.fields & GP_FILE_INFO_MTIME) ? info.file.mtime : TimeSource::now().toSecsSinceEpoch());
+    // Offered under the camera's own name where it is known.
+    const QString shownName = handedOver && QFileInfo(offeredName).suffix().compare(QFileInfo(name).suffix(), Qt::CaseInsensitive) == 0
+                                  ? offeredName
+                                  : name;
     const QString suffix = QFileInfo(name).suffix().toUpper();
     const EdsUInt32 format = (suffix == QLatin1String("CR2") || suffix == QLatin1String("CR3")) ? RawFormat : JpegFormat;
     // The files of one shot share the number in their name.
-    const auto number = QRegularExpression(QStringLiteral("(\\d+)\\.[^.]*$")).match(name);
+    const auto number = QRegularExpression(QStringLiteral("(\\d+)\\.[^.]*$")).match(shownName);
     const EdsUInt32 groupId = number.hasMatch() ? number.captured(1).toUInt() : m_nextGroupId++;
 
     const std::weak_ptr<GPhoto2Camera> self = std::static_pointer_cast<GPhoto2Camera>(shared_from_this());
-    auto fetch = [self, folderBytes, nameBytes, expectedSize](QByteArray *bytes) -> EdsError {
-        const auto camera = self.lock();
-        if (!camera)
-            return EDS_ERR_COMM_DISCONNECTED;
-        return camera->onWorker([&]() -> EdsError {
-            CameraFile *file = nullptr;
-            gp_file_new(&file);
-            EdsError error = camera->checked(gp_camera_file_get(camera->m_camera, folderBytes.constData(),
-                                                                nameBytes.constData(), GP_FILE_TYPE_NORMAL, file,
-                                                                camera->m_context));
-            if (!error) {
-                const char *data = nullptr;
-                unsigned long size = 0;
-                gp_file_get_data_and_size(file, &data, &size);
-                *bytes = QByteArray(data, qsizetype(size));
-                // A transfer counts only when every byte the camera announced arrived.
-                if (expectedSize >= 0 && bytes->size() != expectedSize)
-                    error = EDS_ERR_FILE_READ_ERROR;
-            }
-            gp_file_unref(file);
+    DirectoryItemObject::Fetch fetch;
+    if (handedOver) {
+        // libgphoto2 read it whole before it
+        // told of it, and the camera has let it go. Its bytes are taken now and libgphoto2's
+        // copy is dropped, so that a connection lost before the download loses nothing.
+        QByteArray bytes;
+        const EdsError error = readFile(folderBytes, nameBytes, expectedSize, &bytes);
+        checked(gp_camera_file_delete(m_camera, folderBytes.constData(), nameBytes.constData(), m_context));
+        if (error == EDS_ERR_COMM_DISCONNECTED || m_gone)
+            return;
+        fetch = [error, bytes](QByteArray *out) {
+            *out = bytes;
             return error;
-        });
-    };
-    auto item = std::make_shared<DirectoryItemObject>(weak_from_this(), name, format, groupId, dateTime, std::move(fetch));
-    if (m_saveTo == kEdsSaveTo_Host) {
-        // Waiting in the camera's memory only: freed once the file is safe on the computer.
+        };
+    } else {
+        fetch = [self, folderBytes, nameBytes, expectedSize](QByteArray *bytes) -> EdsError {
+            const auto camera = self.lock();
+            if (!camera)
+                return EDS_ERR_COMM_DISCONNECTED;
+            return camera->onWorker([&] { return camera->readFile(folderBytes, nameBytes, expectedSize, bytes); });
+        };
+    }
+    auto item = std::make_shared<DirectoryItemObject>(weak_from_this(), shownName, format, groupId, dateTime, std::move(fetch));
+    if (handedOver)
+        item->keepCameraUntilFinished();
+    if (m_saveTo == kEdsSaveTo_Host && !handedOver) {
+        // Waiting on the camera only: removed once the file is safe on the computer.
         item->setFinishHandler([self, folderBytes, nameBytes](bool completed) {
             const auto camera = self.lock();
             if (!completed || !camera || camera->m_gone)
@@ -118,4 +168,24 @@ void GPhoto2Camera::fileAdded(const QString &folder, const QString &name)
     }
     if (const EdsBaseRef reference = boundReference())
         CameraObject::postObjectEvent(reference, kEdsObjectEvent_DirItemRequestTransfer, item);
+}
+
+EdsError GPhoto2Camera::readFile(const QByteArray &folder, const QByteArray &name, qint64 expectedSize,
+                                 QByteArray *bytes) const
+{
+    CameraFile *file = nullptr;
+    gp_file_new(&file);
+    EdsError error = checked(gp_camera_file_get(m_camera, folder.constData(), name.constData(), GP_FILE_TYPE_NORMAL,
+                                                file, m_context));
+    if (!error) {
+        const char *data = nullptr;
+        unsigned long size = 0;
+        gp_file_get_data_and_size(file, &data, &size);
+        *bytes = QByteArray(data, qsizetype(size));
+        // A transfer counts only when every byte the camera announced arrived.
+        if (expectedSize >= 0 && bytes->size() != expectedSize)
+            error = EDS_ERR_FILE_READ_ERROR;
+    }
+    gp_file_unref(file);
+    return error;
 }

@@ -2,6 +2,7 @@
 // and the events of what changed.
 #include "GPhoto2Camera.h"
 
+#include "GPhoto2FocusInfo.h"
 #include "GPhoto2PropertyMap.h"
 #include "GPhoto2Result.h"
 
@@ -107,6 +108,21 @@ GPhoto2Camera::Reading GPhoto2Camera::readProperty(EdsPropertyID id) const
     return reading;
 }
 
+EdsError GPhoto2Camera::readFocusInfo(EdsFocusInfo *info) const
+{
+    // Only bodies that report their focus points have the setting, and only once they focused.
+    CameraWidget *widget = nullptr;
+    if (const int result = gp_camera_get_single_config(m_camera, "focusinfo", &widget, m_context); result < GP_OK) {
+        if (GPhoto2Result::meansDisconnected(result))
+            return checked(result);
+        std::memset(info, 0, sizeof *info);
+        return EDS_ERR_MISSING_SUBCOMPONENT;
+    }
+    const QString text = widgetText(widget);
+    gp_widget_free(widget);
+    return GPhoto2FocusInfo::parse(text, info) ? EDS_ERR_OK : EDS_ERR_MISSING_SUBCOMPONENT;
+}
+
 EdsError GPhoto2Camera::writeWidget(const char *name, const std::function<int(CameraWidget *)> &setValue)
 {
     CameraWidget *widget = nullptr;
@@ -199,6 +215,14 @@ EdsError GPhoto2Camera::propertySize(EdsPropertyID id, EdsDataType *type, EdsUIn
         *size = sizeof(EdsPoint);
         return EDS_ERR_OK;
     }
+    if (id == kEdsPropID_FocusInfo) {
+        EdsFocusInfo info;
+        if (const EdsError error = onWorker([&] { return readFocusInfo(&info); }))
+            return error;
+        *type = kEdsDataType_FocusInfo;
+        *size = sizeof(EdsFocusInfo);
+        return EDS_ERR_OK;
+    }
     if (!isLocal(id) && !GPhoto2PropertyMap::find(id))
         return EDS_ERR_NOT_SUPPORTED;
     *type = kEdsDataType_UInt32;
@@ -220,6 +244,15 @@ EdsError GPhoto2Camera::propertyData(EdsPropertyID id, EdsUInt32 size, void *dat
         std::memcpy(data, name.constData(), size_t(name.size()));
         static_cast<char *>(data)[name.size()] = '\0';
         return EDS_ERR_OK;
+    }
+    if (id == kEdsPropID_FocusInfo) {
+        if (size < sizeof(EdsFocusInfo))
+            return EDS_ERR_INVALID_LENGTH;
+        EdsFocusInfo info;
+        const EdsError error = onWorker([&] { return readFocusInfo(&info); });
+        if (!error)
+            std::memcpy(data, &info, sizeof info);
+        return error;
     }
     if (size < (id == kEdsPropID_Evf_ZoomPosition ? sizeof(EdsPoint) : sizeof(EdsInt32)))
         return EDS_ERR_INVALID_LENGTH;

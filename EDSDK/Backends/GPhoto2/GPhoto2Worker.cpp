@@ -1,5 +1,7 @@
 #include "GPhoto2Worker.h"
 
+#include <chrono>
+
 GPhoto2Worker::GPhoto2Worker(std::function<bool()> idle)
     : m_idle(std::move(idle))
     , m_thread([this] { loop(); })
@@ -70,13 +72,25 @@ void GPhoto2Worker::stop()
 
 void GPhoto2Worker::loop()
 {
+    // The idle step holds the thread for a while (libgphoto2 waits for the camera's events), and
+    // a job that arrives meanwhile waits with it. Jobs often come in a stream (live-view frames,
+    // one asked for as soon as the last is shown): right after a job the thread waits a little
+    // for the next one before it goes idle, but not so long that the camera's events starve.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto NextJobGrace = std::chrono::milliseconds(20);
+    constexpr auto LongestWithoutIdle = std::chrono::milliseconds(100);
     bool idleAgain = false;
+    bool jobJustRan = false;
+    Clock::time_point lastIdle = Clock::now();
     for (;;) {
         std::function<void()> job;
         {
             std::unique_lock lock(m_mutex);
+            const auto jobOrStop = [this] { return !m_jobs.empty() || m_stopping; };
             if (!idleAgain)
                 m_changed.wait(lock, [this] { return !m_jobs.empty() || m_stopping || m_woken; });
+            else if (jobJustRan && Clock::now() - lastIdle < LongestWithoutIdle)
+                m_changed.wait_for(lock, NextJobGrace, jobOrStop);
             m_woken = false;
             if (!m_jobs.empty()) {
                 job = std::move(m_jobs.front());
@@ -88,8 +102,11 @@ void GPhoto2Worker::loop()
         if (job) {
             job();
             idleAgain = true; // the job may have opened the way for events
+            jobJustRan = true;
         } else {
             idleAgain = m_idle && m_idle();
+            jobJustRan = false;
+            lastIdle = Clock::now();
         }
     }
 }

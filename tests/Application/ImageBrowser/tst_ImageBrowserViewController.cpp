@@ -122,6 +122,9 @@ private slots:
         }
         QCOMPARE(m_imageModel->filePath(), shown.isEmpty() ? QString() : QDir(folderPath).filePath(shown));
         QVERIFY(!changed.isEmpty());
+        // Whoever names "the last selected file" (the status bar) names the one shown.
+        if (!shown.isEmpty())
+            QCOMPARE(browser->selectedFiles().last()->fileName(), shown);
     }
 
     void secondaryClickActsOnTheClickedFile_data()

@@ -1,6 +1,10 @@
 #include "AppDelegate.h"
 #include "AppPaths.h"
 #include "ApplicationMenu.h"
+#include "AuxWindowController.h"
+#include "ImageMetaDataViewController.h"
+#include "PictureReviewPanels.h"
+#include "PreviewViewController.h"
 #include "CenterPanelViewController.h"
 #include "LiveViewModeViewController.h"
 #include "LiveViewPreviewView.h"
@@ -62,6 +66,7 @@ private slots:
     void aboutBoxHasTheIconAndAPlainTitle();
     void helpMenuOpensTheLogFile();
     void liveViewFromTheMenu();
+    void auxWindowFollowsItsToggle();
     void quitWithShotsQueuedKeepsEveryFiredPicture_data();
     void quitWithShotsQueuedKeepsEveryFiredPicture();
 
@@ -92,7 +97,8 @@ void tst_AppDelegate::init()
     m_dialogs = RecordingDialogs();
     CameraSimulator::instance().reset();
     PreferenceStore &preferences = PreferenceStore::standard();
-    for (const QString &key : {ImageShootingDestinationPreferenceKey, AskAboutFeedbackPreferenceKey})
+    for (const QString &key : {ImageShootingDestinationPreferenceKey, AskAboutFeedbackPreferenceKey,
+                               IsAuxWindowVisiblePreferenceKey, AuxWindowGeometryPreferenceKey})
         preferences.removeValue(key);
 }
 
@@ -406,6 +412,13 @@ void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
     });
     // Without a camera the command does nothing; it is disabled, and the status bar says why.
     MainWindowController *window = delegate->mainWindowController();
+    // The preview's placeholder puts connecting a camera first.
+    auto *preview = window->findChild<PreviewViewController *>(QStringLiteral("PreviewView"));
+    QVERIFY(preview);
+    QCOMPARE(preview->selectedPanelId(), int(PreviewViewController::PlaceholderPanel));
+    QCOMPARE(PreviewViewController::labelAlpha(preview->connectCameraTextLabel()), 1.0);
+    QCOMPARE(PreviewViewController::labelAlpha(preview->takePictureTextLabel()), 0.2);
+    QVERIFY(preview->supportedCamerasTextView()->text().contains(QStringLiteral("EOS 5D Mark IV")));
     QVERIFY(!window->menu()->captureAction->isEnabled());
     QVERIFY(window->statusLabel()->text().contains(QStringLiteral("connect a Canon EOS camera")));
     delegate->handleCaptureMenuItemPressed();
@@ -416,6 +429,9 @@ void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
     QVERIFY(window->menu()->captureAction->isEnabled());
     QVERIFY(window->statusLabel()->text().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(window->cameraConnectedTitlePart(), QStringLiteral("Connected to Canon EOS 5D Mark IV"), 10000);
+    // Connected: taking a picture is the next step.
+    QCOMPARE(PreviewViewController::labelAlpha(preview->connectCameraTextLabel()), 0.2);
+    QCOMPARE(PreviewViewController::labelAlpha(preview->takePictureDetailsTextLabel()), 1.0);
     QSignalSpy selected(window, &MainWindowController::showLibraryFileObject);
     QSignalSpy progress(window->downloadProgressIndicator(), &QProgressBar::valueChanged);
 
@@ -442,6 +458,12 @@ void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
     QVERIFY(progress.size() >= 2);
     QCOMPARE(progress.last().first().toInt(), 100);
     QVERIFY(!window->downloadProgressIndicator()->isVisible());
+    // The picture is shown, with its shooting data beside it.
+    QTRY_COMPARE_WITH_TIMEOUT(preview->selectedPanelId(), int(PreviewViewController::ImagePreviewPanel), 20000);
+    ImageMetaDataViewController *metaData = delegate->pictureReviewPanels()->imageMetaDataViewController();
+    QTRY_COMPARE_WITH_TIMEOUT(metaData->fieldText(ImageMetaDataViewController::CameraModel),
+                              QStringLiteral("Canon EOS 5D Mark IV"), 20000);
+    QCOMPARE(metaData->fieldText(ImageMetaDataViewController::Dimensions), QStringLiteral("600 × 400"));
     UsageAnalytics::setSink({});
 }
 
@@ -518,6 +540,12 @@ void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
     const QStringList before = wholePictures(library);
     MainWindowController *window = delegate->mainWindowController();
     QSignalSpy status(window->statusBar(), &QStatusBar::messageChanged);
+    // The window to close is on screen before the presses: showing it takes longer than the
+    // camera's slow answer, which would let a second press fire.
+    if (how == QLatin1String("close")) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
 
     // The first press fires; the camera is slow to answer, so the others are still queued.
     CameraSimulator::instance().delayCalls(cameraId, QStringLiteral("EdsSendStatusCommand"), 2);
@@ -528,8 +556,6 @@ void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
     if (how == QLatin1String("quit")) {
         delegate->terminate();
     } else if (how == QLatin1String("close")) {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         window->close();
     } else {
         ::raise(how == QLatin1String("SIGTERM") ? SIGTERM : SIGHUP);
@@ -573,6 +599,55 @@ QStringList tst_AppDelegate::wholePictures(const QString &folder)
 // Live view as the menu drives it: the toggle starts it and the centre panel turns to it, the
 // focus commands reach the lens, rotate turns the live picture, a drag on the magnified picture
 // moves the magnified area with the hand, and the toggle stops it and turns back.
+void tst_AppDelegate::auxWindowFollowsItsToggle()
+{
+    QList<QPair<QString, QVariantMap>> events;
+    PreferenceStore &preferences = PreferenceStore::standard();
+    {
+        auto delegate = makeDelegate();
+        // Record the events here instead of in the delegate's log.
+        UsageAnalytics::setSink([&events](const QString &event, const QVariantMap &attributes) {
+            events.append({event, attributes});
+        });
+        MainWindowController *window = delegate->mainWindowController();
+        AuxWindowController *aux = delegate->auxWindowController();
+        QVERIFY(!aux->isVisible());
+        QVERIFY(!window->isAuxWindowSegmentSelected());
+
+        window->auxWindowSegment()->trigger();
+        QVERIFY(preferences.boolValue(IsAuxWindowVisiblePreferenceKey));
+        QVERIFY(window->isAuxWindowSegmentSelected());
+        QVERIFY(QTest::qWaitForWindowExposed(aux));
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.last().first, QStringLiteral("Aux window state changed"));
+        QCOMPARE(events.last().second, QVariantMap({{QStringLiteral("Is visible"), true}}));
+        // Its own picture and live view, in the tab it keeps.
+        QVERIFY(aux->previewViewController() != window->findChild<PreviewViewController *>(QStringLiteral("PreviewView")));
+        QCOMPARE(aux->windowTitle(), QStringLiteral("Korvelle Second Screen — No camera connected"));
+
+        // Closed by hand: the toggle goes off and stays off.
+        QVERIFY(aux->close());
+        QVERIFY(!aux->isVisible());
+        QVERIFY(!preferences.boolValue(IsAuxWindowVisiblePreferenceKey));
+        QVERIFY(!window->isAuxWindowSegmentSelected());
+
+        // The toggle's second press hides it again.
+        window->auxWindowSegment()->trigger();
+        QVERIFY(aux->isVisible());
+        window->auxWindowSegment()->trigger();
+        QVERIFY(!aux->isVisible());
+        QCOMPARE(events.size(), 3);
+        QCOMPARE(events.last().second, QVariantMap({{QStringLiteral("Is visible"), false}}));
+        window->auxWindowSegment()->trigger();
+        QVERIFY(preferences.boolValue(IsAuxWindowVisiblePreferenceKey));
+    }
+    // Left on at quit, it comes back at the next start.
+    auto delegate = makeDelegate();
+    QVERIFY(delegate->auxWindowController()->isVisible());
+    QVERIFY(delegate->mainWindowController()->isAuxWindowSegmentSelected());
+    UsageAnalytics::setSink({});
+}
+
 void tst_AppDelegate::liveViewFromTheMenu()
 {
     const int cameraId = attachSmallCamera();

@@ -1,14 +1,23 @@
+#include "ApplicationMenu.h"
 #include "DialogPresenter.h"
+#include "LibraryImageObject.h"
+#include "LibraryMovieObject.h"
 #include "Localization.h"
 #include "MainWindowController.h"
+#include "PreferenceKeys.h"
+#include "PreferenceStore.h"
 #include "RecordingDialogs.h"
+#include "StatusLabelController.h"
+#include "TimeSource.h"
 #include "UsageAnalytics.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
+#include <QToolBar>
 
 
 class tst_MainWindowController : public QObject
@@ -25,6 +34,14 @@ private slots:
     void sidePanelsKeepTheirSizeWhenTheWindowGrows();
     void selectsTheDownloadedPictureOnceListed();
     void statusBarShowsTheTransfer();
+    void statusBarCountsTheBrowsersFiles_data();
+    void statusBarCountsTheBrowsersFiles();
+    void statusBarCountsFileObjects();
+    void cameraErrorPulsesThenTheNoticeReturns();
+    void paneLayoutIsKeptAcrossWindows();
+    void storedPaneSizesComeBackWithinLimits_data();
+    void storedPaneSizesComeBackWithinLimits();
+    void fullScreenHidesTheToolbar();
 
 private:
     RecordingDialogs m_dialogs;
@@ -38,6 +55,12 @@ void tst_MainWindowController::initTestCase()
 
 void tst_MainWindowController::init()
 {
+    // Every window starts from the default layout.
+    PreferenceStore &preferences = PreferenceStore::standard();
+    for (const QString &key : {LeftPanelWidthPreferenceKey, BrowserHeightPreferenceKey, RightPanelWidthPreferenceKey,
+                               IsLeftPanelCollapsedPreferenceKey, IsBrowserCollapsedPreferenceKey,
+                               IsRightPanelCollapsedPreferenceKey, MainWindowGeometryPreferenceKey})
+        preferences.removeValue(key);
     m_events.clear();
     UsageAnalytics::setSink([this](const QString &event, const QVariantMap &attributes) {
         m_events.append({event, attributes});
@@ -144,10 +167,12 @@ void tst_MainWindowController::selectsTheDownloadedPictureOnceListed()
     window.handleDownloadCompleted(second);
     window.handleLibraryFileAdded(first);
     QCOMPARE(shown.size(), 0);
-    // The case of the listed path does not matter.
-    window.handleLibraryFileAdded(second.toLower());
+    // A path that differs only by case is another file.
+    window.handleLibraryFileAdded(QStringLiteral("/home/u/Korvelle/Folder_2026-12-12/img_00002.jpg"));
+    QCOMPARE(shown.size(), 0);
+    window.handleLibraryFileAdded(second);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(window.shownLibraryFilePath(), second.toLower());
+    QCOMPARE(window.shownLibraryFilePath(), second);
     QVERIFY(!window.needToHandleDownloadedImageAddition());
     // Selected once only.
     window.handleLibraryFileAdded(second);
@@ -168,6 +193,154 @@ void tst_MainWindowController::statusBarShowsTheTransfer()
 
     window.presentError(Error::errorWithCanonSDKError(0x80));
     QCOMPARE(m_dialogs.errorDialogs.size(), 1);
+}
+
+void tst_MainWindowController::statusBarCountsTheBrowsersFiles_data()
+{
+    QTest::addColumn<QList<int>>("shown");      // pictures, movies
+    QTest::addColumn<QList<int>>("selected");   // pictures, movies
+    QTest::addColumn<QString>("lastSelected");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing shown") << QList<int>{0, 0} << QList<int>{0, 0} << "" << "Total: no pictures";
+    QTest::newRow("one picture, two movies") << QList<int>{1, 2} << QList<int>{0, 0} << ""
+                                             << "Total: 1 picture and 2 movies";
+    QTest::newRow("two pictures, one movie, one picture selected")
+        << QList<int>{2, 1} << QList<int>{1, 0} << "IMG_00002.JPG"
+        << "Total: 2 pictures and 1 movie - Selected: 1 picture - IMG_00002.JPG";
+    QTest::newRow("movies only, two selected") << QList<int>{0, 3} << QList<int>{0, 2} << "MVI_0003.MOV"
+                                               << "Total: 3 movies - Selected: 2 movies - MVI_0003.MOV";
+    QTest::newRow("one of each selected") << QList<int>{5, 1} << QList<int>{1, 1} << "MVI_0001.MOV"
+                                          << "Total: 5 pictures and 1 movie - Selected: 1 picture and 1 movie - MVI_0001.MOV";
+}
+
+void tst_MainWindowController::statusBarCountsTheBrowsersFiles()
+{
+    QFETCH(QList<int>, shown);
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, lastSelected);
+    QFETCH(QString, text);
+    MainWindowController window(&m_dialogs);
+    QCOMPARE(window.filesStatusLabel()->text(), QStringLiteral("Total: no pictures"));   // before the browser says
+    window.setBrowserFileCounts({shown[0], shown[1]}, {selected[0], selected[1]}, lastSelected);
+    QCOMPARE(window.filesStatusLabel()->text(), text);
+}
+
+void tst_MainWindowController::statusBarCountsFileObjects()
+{
+    MainWindowController window(&m_dialogs);
+    LibraryImageObject first(QStringLiteral("/home/u/Korvelle/Folder_2026-12-12/IMG_00001.JPG"));
+    LibraryImageObject second(QStringLiteral("/home/u/Korvelle/Folder_2026-12-12/IMG_00002.CR2"));
+    LibraryMovieObject movie(QStringLiteral("/home/u/Korvelle/Folder_2026-12-12/MVI_00003.MOV"));
+    LibraryFileObject other(QStringLiteral("/home/u/Korvelle/Folder_2026-12-12/notes.txt"));
+    window.setBrowserFiles({&first, &second, &movie, &other}, {&second, &first});
+    QCOMPARE(window.filesStatusLabel()->text(),
+             QStringLiteral("Total: 2 pictures and 1 movie - Selected: 2 pictures - IMG_00001.JPG"));
+    window.setBrowserFiles({&movie}, {});
+    QCOMPARE(window.filesStatusLabel()->text(), QStringLiteral("Total: 1 movie"));
+}
+
+void tst_MainWindowController::cameraErrorPulsesThenTheNoticeReturns()
+{
+    const double scale = TimeSource::scale();
+    TimeSource::setScale(0.02);
+    MainWindowController window(&m_dialogs);
+    window.showStatusMessage(QStringLiteral("Capture needs a camera"));
+    window.showCameraError(QStringLiteral("Camera error: the camera is busy"));
+    QCOMPARE(window.statusLabel()->text(), QStringLiteral("Camera error: the camera is busy"));
+    QCOMPARE(window.statusLabelController()->shownTextColor().rgb(), QColor(Qt::red).rgb());
+    QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QStringLiteral("Capture needs a camera"), 5000);
+    QCOMPARE(window.statusLabelController()->shownTextColor(), QColor(Qt::black));
+    TimeSource::setScale(scale);
+}
+
+void tst_MainWindowController::paneLayoutIsKeptAcrossWindows()
+{
+    int leftWidth = 0;
+    int rightWidth = 0;
+    {
+        MainWindowController window(&m_dialogs);
+        window.resize(1400, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget *left = window.paneView(MainWindowController::LeftPanel);
+        const int before = left->width();
+        // Drag the left divider 60 pixels to the right.
+        auto *leftSplit = qobject_cast<QSplitter *>(window.centralWidget());
+        QSplitterHandle *handle = leftSplit->handle(1);
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(60, 0));
+        // The handle has moved with the pointer: the release is where the grip now is.
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip);
+        QTRY_COMPARE(left->width(), before + 60);
+        leftWidth = left->width();
+        rightWidth = window.paneView(MainWindowController::RightPanel)->width();
+        window.toolbarViewStateSegmentPressed(MainWindowController::Browser);
+        QVERIFY(window.isPaneCollapsed(MainWindowController::Browser));
+    }
+    MainWindowController window(&m_dialogs);
+    window.resize(1400, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.paneView(MainWindowController::LeftPanel)->width(), leftWidth);
+    QCOMPARE(window.paneView(MainWindowController::RightPanel)->width(), rightWidth);
+    QVERIFY(window.isPaneCollapsed(MainWindowController::Browser));
+    QVERIFY(!window.isSegmentSelected(MainWindowController::Browser));
+    QVERIFY(window.isSegmentSelected(MainWindowController::LeftPanel));
+    // Shown again, the browser has a height within its limits.
+    window.toolbarViewStateSegmentPressed(MainWindowController::Browser);
+    const int browserHeight = window.paneView(MainWindowController::Browser)->height();
+    QVERIFY2(browserHeight >= MainWindowController::limitsOf(MainWindowController::Browser).minimum
+                 && browserHeight <= MainWindowController::limitsOf(MainWindowController::Browser).maximum,
+             qPrintable(QString::number(browserHeight)));
+}
+
+void tst_MainWindowController::storedPaneSizesComeBackWithinLimits_data()
+{
+    QTest::addColumn<int>("pane");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("expected");   // 0: the pane's minimum, -1: its maximum
+    QTest::newRow("left panel, within limits") << int(MainWindowController::LeftPanel) << 333 << 333;
+    QTest::newRow("left panel, too wide") << int(MainWindowController::LeftPanel) << 5000 << -1;
+    QTest::newRow("left panel, too narrow") << int(MainWindowController::LeftPanel) << 12 << 0;
+    QTest::newRow("right panel, too wide") << int(MainWindowController::RightPanel) << 5000 << -1;
+    QTest::newRow("browser, too low") << int(MainWindowController::Browser) << 5 << 0;
+}
+
+void tst_MainWindowController::storedPaneSizesComeBackWithinLimits()
+{
+    QFETCH(int, pane);
+    QFETCH(int, stored);
+    QFETCH(int, expected);
+    const auto which = MainWindowController::Pane(pane);
+    const QString keys[3] = {LeftPanelWidthPreferenceKey, BrowserHeightPreferenceKey, RightPanelWidthPreferenceKey};
+    PreferenceStore::standard().setValue(keys[pane], stored);
+    const MainWindowController::PaneLimits limits = MainWindowController::limitsOf(which);
+    const int size = expected == 0 ? limits.minimum : expected == -1 ? limits.maximum : expected;
+    MainWindowController window(&m_dialogs);
+    window.resize(1400, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget *view = window.paneView(which);
+    QCOMPARE(which == MainWindowController::Browser ? view->height() : view->width(), size);
+}
+
+void tst_MainWindowController::fullScreenHidesTheToolbar()
+{
+    MainWindowController window(&m_dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAction *fullScreen = window.menu()->toggleFullScreenAction;
+    QVERIFY(fullScreen->shortcuts().contains(QKeySequence(Qt::Key_F11)));
+    fullScreen->trigger();
+    QTRY_VERIFY(window.isFullScreen());
+    QVERIFY(window.isFullScreenMode());
+    QVERIFY(!window.toolbar()->isVisible());
+    QVERIFY(fullScreen->isChecked());
+    fullScreen->trigger();
+    QTRY_VERIFY(!window.isFullScreen());
+    QVERIFY(window.toolbar()->isVisible());
+    QVERIFY(!fullScreen->isChecked());
 }
 
 QTEST_MAIN(tst_MainWindowController)

@@ -1,5 +1,6 @@
 #include "ApplicationMenu.h"
 #include "HistogramViewController.h"
+#include "ImageMetaDataViewController.h"
 #include "ImageModel.h"
 #include "ImagePreviewView.h"
 #include "ImagePreviewViewController.h"
@@ -7,6 +8,7 @@
 #include "PictureReviewPanels.h"
 #include "PreferenceDefaults.h"
 #include "PreferenceStore.h"
+#include "RightPanelViewController.h"
 
 #include <QAction>
 #include <QImage>
@@ -32,7 +34,10 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        QCOMPARE(window.paneView(MainWindowController::RightPanel), panels.histogramViewController());
+        // The right panel: the metadata above the histogram.
+        QCOMPARE(window.paneView(MainWindowController::RightPanel), panels.rightPanelViewController());
+        QCOMPARE(panels.rightPanelViewController()->metaDataView(), panels.imageMetaDataViewController());
+        QCOMPARE(panels.rightPanelViewController()->histogramView(), panels.histogramViewController());
 
         QImage picture(1800, 1200, QImage::Format_RGB32);
         picture.fill(QColor(200, 120, 40));
