@@ -8,7 +8,7 @@ packages=(
   libgphoto2-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libx11-dev libxrandr-dev libbenchmark-dev
-  libimage-exiftool-perl
+  libimage-exiftool-perl libglib2.0-dev
   xvfb xauth xdotool imagemagick dbus dbus-x11 python3 python3-dbusmock
   gphoto2
 )

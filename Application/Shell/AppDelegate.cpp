@@ -11,6 +11,7 @@
 #include "CommandProcessor.h"
 #include "CaptureActions.h"
 #include "CustomLogger.h"
+#include "ImageBrowserViewController.h"
 #include "ImageDownloadRequestHandler.h"
 #include "ImageModel.h"
 #include "ImagePreviewViewController.h"
@@ -104,6 +105,26 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, libraryView,
             &LibraryViewController::showLibraryFilePath);
     m_pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
+    // The browser's selection is the picture under review.
+    m_imageBrowserViewController = new ImageBrowserViewController(m_imageModel, m_preferences);
+    m_mainWindowController->setPaneView(MainWindowController::Browser, m_imageBrowserViewController);
+    connect(m_imageBrowserViewController, &ImageBrowserViewController::errorOccurred, m_mainWindowController.get(),
+            &MainWindowController::presentError);
+    // The browser shows the folders selected in the outline; a downloaded picture, once listed,
+    // is selected after the outline has selected its folder.
+    connect(libraryView, &LibraryViewController::selectedFoldersChanged, m_imageBrowserViewController,
+            &ImageBrowserViewController::setFolders);
+    m_imageBrowserViewController->setFolders(libraryView->selectedFolders());
+    connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, m_imageBrowserViewController,
+            &ImageBrowserViewController::selectFilePath);
+    // The status bar counts the shown and the selected files.
+    connect(m_imageBrowserViewController, &ImageBrowserViewController::filesChanged, m_mainWindowController.get(), [this] {
+        const auto constList = [](const QList<LibraryFileObject *> &files) {
+            return QList<const LibraryFileObject *>(files.cbegin(), files.cend());
+        };
+        m_mainWindowController->setBrowserFiles(constList(m_imageBrowserViewController->shownFiles()),
+                                                constList(m_imageBrowserViewController->selectedFiles()));
+    });
     auto *preview = new PreviewViewController(m_pictureReview->imagePreviewViewController(), m_imageModel,
                                               m_cameraCollection);
     auto *centerPanel = new CenterPanelViewController(preview, m_cameraCollection, m_preferences);

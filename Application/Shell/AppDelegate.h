@@ -15,6 +15,7 @@ class AuxWindowController;
 class CameraCollection;
 class CameraModel;
 class DialogPresenter;
+class ImageBrowserViewController;
 class ImageDownloadRequestHandler;
 class ImageModel;
 class LeftPanelViewController;
@@ -74,6 +75,7 @@ public:
     LibraryContentModel *libraryContentModel() const { return m_libraryContentModel; }
     ImageModel *imageModel() const { return m_imageModel; }
     MainWindowController *mainWindowController() const { return m_mainWindowController.get(); }
+    ImageBrowserViewController *imageBrowserViewController() const { return m_imageBrowserViewController; }
     // Shown while "IsAuxWindowVisible" is true.
     AuxWindowController *auxWindowController() const { return m_auxWindowController.get(); }
     LeftPanelViewController *leftPanelViewController() const { return m_leftPanel; }
@@ -127,6 +129,7 @@ private:
     CameraCollection *m_cameraCollection = nullptr;
     ImageDownloadRequestHandler *m_imageDownloadRequestHandler = nullptr;
     std::unique_ptr<MainWindowController> m_mainWindowController;
+    ImageBrowserViewController *m_imageBrowserViewController = nullptr;
     std::unique_ptr<AuxWindowController> m_auxWindowController;
     LeftPanelViewController *m_leftPanel = nullptr;
     PictureReviewPanels *m_pictureReview = nullptr;

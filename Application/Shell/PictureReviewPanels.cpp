@@ -24,9 +24,6 @@ PictureReviewPanels::PictureReviewPanels(ImageModel *imageModel, PreferenceStore
     , m_rightPanel(new RightPanelViewController(m_metaData, m_histogram, preferences))
 {
     window->setPaneView(MainWindowController::RightPanel, m_rightPanel);
-    connect(window, &MainWindowController::showLibraryFileObject, this, [this](const QString &path) {
-        m_imageModel->processImage(path, m_preferences.boolValue(IsGenerateFullPreviewFrowRawFilesPreferenceKey));
-    });
     connectMenu();
 }
 

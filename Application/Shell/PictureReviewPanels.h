@@ -12,7 +12,7 @@ class RightPanelViewController;
 
 // Puts the picture under review into the main window: the preview for the centre's picture tab,
 // the metadata above the histogram with its colour readout in the right panel, the view menu's zoom, turn and
-// overlay-panel commands on the preview, and the picture the window selects into the image model.
+// overlay-panel commands on the preview.
 class PictureReviewPanels : public QObject
 {
     Q_OBJECT

@@ -1,4 +1,6 @@
 #include "AppDelegate.h"
+#include "ImageBrowserViewController.h"
+#include "LibraryFileObject.h"
 #include "AppPaths.h"
 #include "ApplicationMenu.h"
 #include "AuxWindowController.h"
@@ -454,6 +456,11 @@ void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
     QVERIFY2(QFileInfo(path).fileName().startsWith(QStringLiteral("IMG_")), qPrintable(path));
     QVERIFY(QFileInfo(path).size() > 0);
     QCOMPARE(window->shownLibraryFilePath(), path);
+    // The browser selects it alone in its folder, and the picture goes under review.
+    ImageBrowserViewController *browser = delegate->imageBrowserViewController();
+    QCOMPARE(browser->selectedFiles().size(), 1);
+    QCOMPARE(browser->selectedFiles().first()->systemPath(), path);
+    QCOMPARE(delegate->imageModel()->filePath(), path);
     // The status bar followed the transfer up to its end, then put the bar away.
     QVERIFY(progress.size() >= 2);
     QCOMPARE(progress.last().first().toInt(), 100);

@@ -43,7 +43,7 @@ private slots:
         picture.fill(QColor(200, 120, 40));
         const QString path = dir.filePath(QStringLiteral("shot.jpg"));
         QVERIFY(picture.save(path, "JPEG", 95));
-        emit window.showLibraryFileObject(path);
+        model.processImage(path, false);
         QTRY_VERIFY(!model.image().isNull() && !model.isProcessing());
 
         ImagePreviewViewController *preview = panels.imagePreviewViewController();

@@ -1,0 +1,354 @@
+#include "BrowserFixture.h"
+
+#include <FileContextMenu.h>
+#include <ImageBrowser.h>
+#include <ImageBrowserViewController.h>
+#include <ImageModel.h>
+#include <ImagesArrayController.h>
+#include <LibraryFileObject.h>
+#include <LibraryFolderObject.h>
+#include <LibraryThumbnail.h>
+#include <Localization.h>
+#include <PreferenceDefaults.h>
+#include <PreferenceStore.h>
+#include <ThumbnailLoader.h>
+
+#include <QContextMenuEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMutex>
+#include <QScrollBar>
+#include <QSemaphore>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace BrowserFixture;
+
+// The browser on screen: the picture chosen last goes to the image model, the file menu acts on
+// the cell clicked, a downloaded picture is selected once listed, and thumbnails are made only
+// for the cells in sight, within the cache's bound.
+class tst_ImageBrowserViewController : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<PreferenceStore> m_preferences;
+    std::unique_ptr<ImageModel> m_imageModel;
+
+    std::unique_ptr<ImageBrowserViewController> makeBrowser(QSize size = QSize(600, 400))
+    {
+        auto browser = std::make_unique<ImageBrowserViewController>(m_imageModel.get(), *m_preferences,
+                                                                    m_dir.filePath(QStringLiteral("state")));
+        browser->resize(size);
+        browser->show();
+        if (!QTest::qWaitForWindowExposed(browser.get()))
+            return nullptr;
+        return browser;
+    }
+
+    static QModelIndex indexOf(ImageBrowserViewController &browser, const QString &path)
+    {
+        ImagesArrayController *controller = browser.imagesArrayController();
+        return controller->index(controller->rowOfFilePath(path));
+    }
+
+    static void rightClick(ImageBrowserViewController &browser, const QModelIndex &index)
+    {
+        ImageBrowser *grid = browser.imageBrowser();
+        const QPoint position = index.isValid() ? grid->visualRect(index).center()
+                                                : grid->viewport()->rect().bottomRight() - QPoint(5, 5);
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, position);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, position, grid->viewport()->mapToGlobal(position));
+        QCoreApplication::sendEvent(grid->viewport(), &event);
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, position);
+    }
+
+    static QStringList selectedPaths(const ImageBrowserViewController &browser)
+    {
+        QStringList paths;
+        for (LibraryFileObject *file : browser.selectedFiles())
+            paths.append(file->systemPath());
+        return paths;
+    }
+
+private slots:
+    void initTestCase() { Localization::install(); }
+
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_preferences = std::make_unique<PreferenceStore>(m_dir.filePath(QStringLiteral("prefs.conf")));
+        PreferenceDefaults::registerDefaults(*m_preferences);
+        m_imageModel = std::make_unique<ImageModel>();
+    }
+
+    void cleanup()
+    {
+        m_imageModel.reset();
+        m_preferences.reset();
+    }
+
+    void theFileChosenLastGoesToTheImageModel_data()
+    {
+        QTest::addColumn<QStringList>("clicks");   // the first alone, the others with Ctrl
+        QTest::addColumn<QString>("shown");        // empty: the image model shows nothing
+
+        QTest::newRow("one picture") << QStringList{"IMG_2.JPG"} << "IMG_2.JPG";
+        QTest::newRow("several: the one clicked last, though earlier in the grid")
+            << QStringList{"IMG_2.JPG", "IMG_3.JPG", "IMG_1.JPG"} << "IMG_1.JPG";
+        QTest::newRow("a movie: no picture") << QStringList{"IMG_2.JPG", "MVI_4.MOV"} << "";
+        QTest::newRow("the last one unselected again: nothing") << QStringList{"IMG_2.JPG", "IMG_2.JPG"} << "";
+    }
+
+    void theFileChosenLastGoesToTheImageModel()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, shown);
+        const QString folderPath = m_dir.filePath(QStringLiteral("Folder"));
+        makeFiles(folderPath, {"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG", "MVI_4.MOV"}, true);
+        auto folder = scannedFolder(folderPath);
+        auto browser = makeBrowser();
+        QVERIFY(browser);
+        browser->setFolders({folder.get()});
+        QSignalSpy changed(browser.get(), &ImageBrowserViewController::filesChanged);
+
+        ImageBrowser *grid = browser->imageBrowser();
+        for (int i = 0; i < clicks.size(); ++i) {
+            const QModelIndex index = indexOf(*browser, QDir(folderPath).filePath(clicks.at(i)));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, i == 0 ? Qt::KeyboardModifiers() : Qt::ControlModifier,
+                              grid->visualRect(index).center());
+        }
+        QCOMPARE(m_imageModel->filePath(), shown.isEmpty() ? QString() : QDir(folderPath).filePath(shown));
+        QVERIFY(!changed.isEmpty());
+        // Whoever names "the last selected file" (the status bar) names the one shown.
+        if (!shown.isEmpty())
+            QCOMPARE(browser->selectedFiles().last()->fileName(), shown);
+    }
+
+    void secondaryClickActsOnTheClickedFile_data()
+    {
+        QTest::addColumn<QStringList>("selectedBefore");
+        QTest::addColumn<QString>("clicked");   // empty: outside the cells
+        QTest::addColumn<QStringList>("trashed");
+
+        QTest::newRow("an unselected cell: it alone") << QStringList{"IMG_1.JPG"} << "IMG_2.JPG" << QStringList{"IMG_2.JPG"};
+        QTest::newRow("a cell of the selection: the whole selection")
+            << QStringList{"IMG_1.JPG", "IMG_2.JPG"} << "IMG_2.JPG" << QStringList{"IMG_1.JPG", "IMG_2.JPG"};
+        QTest::newRow("outside the cells: the selection") << QStringList{"IMG_3.JPG"} << "" << QStringList{"IMG_3.JPG"};
+        QTest::newRow("outside with nothing selected: no menu") << QStringList{} << "" << QStringList{};
+    }
+
+    void secondaryClickActsOnTheClickedFile()
+    {
+        QFETCH(QStringList, selectedBefore);
+        QFETCH(QString, clicked);
+        QFETCH(QStringList, trashed);
+
+        // The trash of this test, on the files' own file system.
+        QTemporaryDir dataHome;
+        const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldDataHome); });
+        QTemporaryDir library;
+        const QStringList names{"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG"};
+        const QStringList files = makeFiles(library.filePath(QStringLiteral("Folder")), names, true);
+        auto folder = scannedFolder(library.filePath(QStringLiteral("Folder")));
+        auto browser = makeBrowser();
+        QVERIFY(browser);
+        browser->setFolders({folder.get()});
+        QStringList before;
+        for (const QString &name : selectedBefore)
+            before.append(library.filePath(QStringLiteral("Folder/") + name));
+        browser->imagesArrayController()->setSelectedFilePaths(before);
+
+        rightClick(*browser, clicked.isEmpty() ? QModelIndex() : indexOf(*browser, library.filePath(QStringLiteral("Folder/") + clicked)));
+        QCOMPARE(fileNames(selectedPaths(*browser)), trashed);
+        if (trashed.isEmpty()) {
+            QVERIFY(!browser->contextMenu());
+            return;
+        }
+        QVERIFY(browser->contextMenu());
+        QCOMPARE(fileNames(browser->contextMenu()->filePathArray()), trashed);
+        QCOMPARE(browser->contextMenu()->title(), trashed.last());
+        browser->contextMenu()->deleteAction()->trigger();
+
+        for (const QString &name : names) {
+            QCOMPARE(QFile::exists(library.filePath(QStringLiteral("Folder/") + name)), !trashed.contains(name));
+            QCOMPARE(QFile::exists(dataHome.filePath(QStringLiteral("Trash/files/") + name)), trashed.contains(name));
+        }
+    }
+
+    void trashFailureIsReportedAndTheOthersGoOn()
+    {
+        QTemporaryDir dataHome;
+        const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldDataHome); });
+        QTemporaryDir library;
+        const QStringList files = makeFiles(library.filePath(QStringLiteral("Folder")), {"IMG_1.JPG", "IMG_2.JPG"}, true);
+        auto folder = scannedFolder(library.filePath(QStringLiteral("Folder")));
+        auto browser = makeBrowser();
+        QVERIFY(browser);
+        browser->setFolders({folder.get()});
+        browser->imagesArrayController()->setSelectedFilePaths(files);
+        QVERIFY(QFile::remove(files.at(0)));   // gone before the library noticed
+        QSignalSpy errors(browser.get(), &ImageBrowserViewController::errorOccurred);
+
+        rightClick(*browser, indexOf(*browser, files.at(1)));
+        QVERIFY(browser->contextMenu());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("IMG_1.JPG.*trash")));
+        browser->contextMenu()->deleteAction()->trigger();
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(errors.at(0).at(0).value<Error>().localizedDescription().contains(QLatin1String("IMG_1.JPG")));
+        QVERIFY(!QFile::exists(files.at(1)));
+    }
+
+    void aDownloadedPictureIsSelectedOnceListed_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("the same path") << "IMG_9.JPG" << true;
+        QTest::newRow("a path differing in case is another file") << "img_9.jpg" << false;
+    }
+
+    void aDownloadedPictureIsSelectedOnceListed()
+    {
+        QFETCH(QString, asked);
+        QFETCH(bool, selected);
+        const QString folderPath = m_dir.filePath(QStringLiteral("Folder"));
+        const QStringList files = makeFiles(folderPath, {"IMG_1.JPG"}, true);
+        auto folder = scannedFolder(folderPath);
+        auto browser = makeBrowser();
+        QVERIFY(browser);
+        browser->setFolders({folder.get()});
+        QVERIFY(!browser->noImagesTextLabel()->isVisible());
+        browser->imagesArrayController()->setSelectedFilePaths(files);
+
+        browser->selectFilePath(QDir(folderPath).filePath(asked));   // not listed yet
+        QCOMPARE(selectedPaths(*browser), files);
+        const QString downloaded = makeFiles(folderPath, {"IMG_9.JPG"}, true).first();
+        reloadFolder(folder.get());
+        QCOMPARE(selectedPaths(*browser), selected ? QStringList{downloaded} : files);
+        QCOMPARE(m_imageModel->filePath(), selected ? downloaded : files.first());
+    }
+
+    void noImagesLabelFollowsTheContent()
+    {
+        const QString folderPath = m_dir.filePath(QStringLiteral("Empty"));
+        makeFiles(folderPath, {"notes.txt"});
+        auto folder = scannedFolder(folderPath);
+        auto browser = makeBrowser();
+        QVERIFY(browser);
+        QVERIFY(browser->noImagesTextLabel()->isVisible());
+        browser->setFolders({folder.get()});
+        QVERIFY(browser->noImagesTextLabel()->isVisible());
+        makeFiles(folderPath, {"IMG_1.JPG"}, true);
+        reloadFolder(folder.get());
+        QVERIFY(!browser->noImagesTextLabel()->isVisible());
+    }
+
+    void thumbnailsOnlyForCellsInSightWithinTheCacheBound()
+    {
+        const QString folderPath = m_dir.filePath(QStringLiteral("Many"));
+        QStringList names;
+        for (int i = 0; i < 120; ++i)
+            names.append(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
+        makeFiles(folderPath, names, true);
+        auto folder = scannedFolder(folderPath);
+
+        auto browser = makeBrowser(QSize(420, 300));
+        QVERIFY(browser);
+        ImageBrowser *grid = browser->imageBrowser();
+        ThumbnailLoader *loader = grid->thumbnailLoader();
+        QMutex mutex;
+        QSet<QString> decoded;
+        loader->setDecodeFunction([&](const QString &path, int side) {
+            QMutexLocker lock(&mutex);
+            decoded.insert(path);
+            lock.unlock();
+            return LibraryThumbnail::thumbnailForFile(path, side);
+        });
+        browser->setFolders({folder.get()});
+
+        const auto pathsInSight = [&] {
+            QSet<QString> paths;
+            for (int row : grid->visibleRows())
+                paths.insert(browser->imagesArrayController()->filePathAt(row));
+            return paths;
+        };
+        QTRY_VERIFY(grid->isScreenComplete());
+        const QSet<QString> firstScreen = pathsInSight();
+        QVERIFY(firstScreen.size() >= 2 && firstScreen.size() < 12);
+        QMutexLocker lock(&mutex);
+        QCOMPARE(decoded, firstScreen);
+        lock.unlock();
+        // Room for the screen and two more: the next screen pushes the first one out.
+        const qint64 thumbnailBytes = loader->cachedThumbnail(*firstScreen.cbegin()).sizeInBytes();
+        const qint64 bound = (firstScreen.size() + 2) * thumbnailBytes;
+        loader->setCacheLimit(bound);
+        QVERIFY(loader->cacheBytes() <= bound);
+
+        grid->scrollToBottom();
+        QTRY_VERIFY(grid->isScreenComplete());
+        const QSet<QString> lastScreen = pathsInSight();
+        QVERIFY(!lastScreen.intersects(firstScreen));
+        lock.relock();
+        QCOMPARE(decoded, firstScreen | lastScreen);   // none of the cells scrolled past
+        lock.unlock();
+        QVERIFY(loader->cacheBytes() <= bound);
+        for (const QString &path : lastScreen)
+            QVERIFY(!loader->cachedThumbnail(path).isNull());
+        int firstStillCached = 0;
+        for (const QString &path : firstScreen)
+            firstStillCached += !loader->cachedThumbnail(path).isNull();
+        QVERIFY(firstStillCached <= 2);
+    }
+
+    void requestsScrolledAwayAreCancelled()
+    {
+        const QString folderPath = m_dir.filePath(QStringLiteral("Many"));
+        QStringList names;
+        for (int i = 0; i < 120; ++i)
+            names.append(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
+        makeFiles(folderPath, names, true);
+        auto folder = scannedFolder(folderPath);
+        auto browser = makeBrowser(QSize(420, 300));
+        QVERIFY(browser);
+        ImageBrowser *grid = browser->imageBrowser();
+        ThumbnailLoader *loader = grid->thumbnailLoader();
+
+        // Every decode waits at a gate: the first screen's requests stay queued while we scroll.
+        QSemaphore gate;
+        QAtomicInt started = 0;
+        QMutex mutex;
+        QSet<QString> decoded;
+        loader->setDecodeFunction([&](const QString &path, int side) {
+            started.fetchAndAddOrdered(1);
+            gate.acquire();
+            QMutexLocker lock(&mutex);
+            decoded.insert(path);
+            return LibraryThumbnail::thumbnailForFile(path, side);
+        });
+        const auto openGate = qScopeGuard([&] { gate.release(10000); });
+        browser->setFolders({folder.get()});
+        QTRY_COMPARE(started.loadAcquire(), loader->workerCount());
+        const QStringList firstRequests = loader->pendingPaths();
+        QVERIFY(firstRequests.size() > loader->workerCount());
+
+        grid->scrollToBottom();
+        for (const QString &path : firstRequests)
+            QVERIFY(!loader->isPending(path));   // out of sight: cancelled at once
+        gate.release(10000);
+        QTRY_VERIFY(grid->isScreenComplete());
+        QMutexLocker lock(&mutex);
+        int firstScreenDecoded = 0;
+        for (const QString &path : firstRequests)
+            firstScreenDecoded += decoded.contains(path);
+        QCOMPARE(firstScreenDecoded, loader->workerCount());   // only those already begun
+    }
+};
+
+QTEST_MAIN(tst_ImageBrowserViewController)
+#include "tst_ImageBrowserViewController.moc"
