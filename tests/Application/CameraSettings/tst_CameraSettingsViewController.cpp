@@ -137,10 +137,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(setting->isEnabled(), choosable, 5000);
         if (choosable) {
             QTRY_COMPARE_WITH_TIMEOUT(setting->itemTexts(), allowedTexts(propertyId, qPrintable(transformer)), 5000);
-            // The camera's current value is the one shown.
+            // The camera's current value is the one shown, once its report has come in (the
+            // allowed list and the value arrive as separate events).
             const QVariant current = ValueTransformerRegistry::transformer(transformer)->transformedValue(
                 CameraSimulator::instance().propertyValue(m_cameraId, propertyId));
-            QCOMPARE(setting->currentText(), current.toString());
+            QTRY_COMPARE_WITH_TIMEOUT(setting->currentText(), current.toString(), 5000);
         } else {
             // Nothing to choose: at most the current value, shown.
             QVERIFY(setting->count() <= 1);
