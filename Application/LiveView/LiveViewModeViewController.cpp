@@ -269,8 +269,9 @@ void LiveViewModeViewController::evfImageDidChange(const QImage &image)
         return;
     }
     const bool peaking = m_preferences.boolValue(LiveViewFocusPeakingIsOnPreferenceKey);
-    if (peaking || m_preferences.boolValue(LiveViewShowsSharpnessPreferenceKey))
-        m_focusAnalysis->analyze(image, peaking, m_preferences.colorValue(LiveViewFocusPeakingColorPreferenceKey));
+    if ((peaking || m_preferences.boolValue(LiveViewShowsSharpnessPreferenceKey))
+        && m_focusAnalysis->analyze(image, peaking, m_preferences.colorValue(LiveViewFocusPeakingColorPreferenceKey)))
+        m_analyzedFrameKey = image.cacheKey();
 }
 
 void LiveViewModeViewController::focusAnalysisDidFinish(const FocusPeaking::Result &result)
@@ -279,8 +280,12 @@ void LiveViewModeViewController::focusAnalysisDidFinish(const FocusPeaking::Resu
         return; // live view ended meanwhile
     m_sharpness = result.sharpness;
     m_sharpnessLabel->setText(LocalizedString("Sharpness %1").arg(qRound64(result.sharpness)));
-    if (m_preferences.boolValue(LiveViewFocusPeakingIsOnPreferenceKey))
-        m_liveViewPreviewView->setPeakingOverlay(result.overlay);
+    if (m_preferences.boolValue(LiveViewFocusPeakingIsOnPreferenceKey)) {
+        // When a newer frame is already shown, its next painting brings the marks: painting now
+        // as well would paint twice per frame.
+        const bool frameStillShown = m_liveViewPreviewView->image().cacheKey() == m_analyzedFrameKey;
+        m_liveViewPreviewView->setPeakingOverlay(result.overlay, result.markedAreas, frameStillShown);
+    }
     emit sharpnessChanged(m_sharpness);
 }
 

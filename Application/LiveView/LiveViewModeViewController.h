@@ -81,4 +81,5 @@ private:
     QList<QAction *> m_cameraActions;
     FocusAnalysisRunner *m_focusAnalysis = nullptr;
     double m_sharpness = 0;
+    qint64 m_analyzedFrameKey = 0;
 };
