@@ -34,6 +34,23 @@ FocusPeaking::Result FocusPeaking::analyze(const QImage &input, bool withOverlay
 
     // Three rows of luminance at a time and whole-number sums, so that the loops vectorise and
     // the frame is read once.
+    // Which tiles of the current band of rows hold marks.
+    const int tileColumns = (w + AreaTileWidth - 1) / AreaTileWidth;
+    std::vector<char> bandTiles(std::size_t(tileColumns), 0);
+    const auto closeBand = [&](int bandTop, int bandBottom) {
+        for (int column = 0; column < tileColumns;) {
+            if (!bandTiles[std::size_t(column)]) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < tileColumns && bandTiles[std::size_t(column)])
+                bandTiles[std::size_t(column++)] = 0;
+            const int left = first * AreaTileWidth;
+            result.markedAreas.append(QRect(left, bandTop, std::min(w, column * AreaTileWidth) - left, bandBottom - bandTop + 1));
+        }
+    };
+
     std::vector<qint16> rows(std::size_t(w) * 3);
     std::vector<qint32> laplacians(static_cast<std::size_t>(w));
     qint16 *above = rows.data(), *row = above + w, *below = row + w;
@@ -60,9 +77,14 @@ FocusPeaking::Result FocusPeaking::analyze(const QImage &input, bool withOverlay
         if (withOverlay) {
             auto *marks = reinterpret_cast<QRgb *>(result.overlay.scanLine(y));
             for (int x = 1; x < w - 1; ++x) {
-                if (std::abs(lap[x]) > threshold)
+                if (std::abs(lap[x]) > threshold) {
                     marks[x] = mark;
+                    bandTiles[std::size_t(x / AreaTileWidth)] = 1;
+                }
             }
+            const int bandTop = y - y % AreaTileHeight;
+            if (y == h - 2 || y % AreaTileHeight == AreaTileHeight - 1)
+                closeBand(bandTop, std::min(h - 1, bandTop + AreaTileHeight - 1));
         }
         qint16 *oldest = above;
         above = row;

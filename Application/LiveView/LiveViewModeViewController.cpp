@@ -261,16 +261,19 @@ void LiveViewModeViewController::observePreferences()
 
 void LiveViewModeViewController::evfImageDidChange(const QImage &image)
 {
+    m_frameInterval = m_frameClock.isValid() ? m_frameClock.restart() : (m_frameClock.start(), -1);
     m_liveViewPreviewView->setImage(image);
     m_pages->setCurrentIndex(image.isNull() ? HintsPage : PicturePage);
     if (image.isNull()) {
         m_liveViewPreviewView->setPeakingOverlay({});
         m_sharpnessLabel->clear();
+        m_frameClock.invalidate();
         return;
     }
     const bool peaking = m_preferences.boolValue(LiveViewFocusPeakingIsOnPreferenceKey);
-    if (peaking || m_preferences.boolValue(LiveViewShowsSharpnessPreferenceKey))
-        m_focusAnalysis->analyze(image, peaking, m_preferences.colorValue(LiveViewFocusPeakingColorPreferenceKey));
+    if ((peaking || m_preferences.boolValue(LiveViewShowsSharpnessPreferenceKey))
+        && m_focusAnalysis->analyze(image, peaking, m_preferences.colorValue(LiveViewFocusPeakingColorPreferenceKey)))
+        m_analyzedFrameKey = image.cacheKey();
 }
 
 void LiveViewModeViewController::focusAnalysisDidFinish(const FocusPeaking::Result &result)
@@ -279,8 +282,14 @@ void LiveViewModeViewController::focusAnalysisDidFinish(const FocusPeaking::Resu
         return; // live view ended meanwhile
     m_sharpness = result.sharpness;
     m_sharpnessLabel->setText(LocalizedString("Sharpness %1").arg(qRound64(result.sharpness)));
-    if (m_preferences.boolValue(LiveViewFocusPeakingIsOnPreferenceKey))
-        m_liveViewPreviewView->setPeakingOverlay(result.overlay);
+    if (m_preferences.boolValue(LiveViewFocusPeakingIsOnPreferenceKey)) {
+        // Painting the marks at once paints the frame a second time. That is worth it only while
+        // their frame is shown and the next one is not due within half a frame's time; otherwise
+        // the next frame's painting brings them.
+        const bool frameStillShown = m_liveViewPreviewView->image().cacheKey() == m_analyzedFrameKey;
+        const bool nextFrameNear = m_frameInterval > 0 && m_frameClock.elapsed() * 2 > m_frameInterval;
+        m_liveViewPreviewView->setPeakingOverlay(result.overlay, result.markedAreas, frameStillShown && !nextFrameNear);
+    }
     emit sharpnessChanged(m_sharpness);
 }
 

@@ -4,6 +4,7 @@
 #include "LiveViewPreviewViewMouseDelegate.h"
 
 #include <QPointF>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -81,4 +82,7 @@ private:
     QList<QAction *> m_cameraActions;
     FocusAnalysisRunner *m_focusAnalysis = nullptr;
     double m_sharpness = 0;
+    qint64 m_analyzedFrameKey = 0;
+    QElapsedTimer m_frameClock; // since the last frame arrived
+    qint64 m_frameInterval = -1; // ms between the last two frames, -1 before the second
 };

@@ -19,8 +19,10 @@ void LiveViewPreviewView::setImage(const QImage &image)
 {
     const bool sizeChanged = image.size() != m_image.size();
     m_image = image;
-    if (sizeChanged)
+    if (sizeChanged) {
         m_peakingOverlay = {};
+        m_peakingAreas.clear();
+    }
     update();
 }
 
@@ -65,8 +67,15 @@ void LiveViewPreviewView::setGridBehindImage(bool behind)
 
 void LiveViewPreviewView::setPeakingOverlay(const QImage &overlay)
 {
+    setPeakingOverlay(overlay, overlay.isNull() ? QList<QRect>() : QList<QRect>{overlay.rect()});
+}
+
+void LiveViewPreviewView::setPeakingOverlay(const QImage &overlay, const QList<QRect> &markedAreas, bool repaint)
+{
     m_peakingOverlay = overlay;
-    update();
+    m_peakingAreas = markedAreas;
+    if (repaint)
+        update();
 }
 
 LiveViewGeometry LiveViewPreviewView::geometry() const
@@ -106,8 +115,12 @@ void LiveViewPreviewView::paintEvent(QPaintEvent *)
         painter.fillRect(margin, Qt::black);
     painter.setTransform(transform);
     painter.drawImage(QPointF(0, 0), m_image);
-    if (m_peakingOverlay.size() == m_image.size())
-        painter.drawImage(QPointF(0, 0), m_peakingOverlay);
+    // The marks are mostly transparent: blending the whole overlay would cost as much as the
+    // frame itself, so only the areas that hold marks are drawn.
+    if (m_peakingOverlay.size() == m_image.size()) {
+        for (const QRect &area : std::as_const(m_peakingAreas))
+            painter.drawImage(QRectF(area), m_peakingOverlay, QRectF(area));
+    }
     if (m_showGrid && !m_gridBehindImage) {
         painter.setTransform(shown.boxTransform());
         m_gridLayer.gridRect = QRectF(QPointF(0, 0), m_image.size());

@@ -34,8 +34,11 @@ public:
     bool isGridBehindImage() const { return m_gridBehindImage; }
     GridLayer &gridLayer() { return m_gridLayer; }
     void refreshGrid() { update(); }
-    // Marks drawn over the frame, in frame pixels (transparent where nothing is marked).
+    // Marks drawn over the frame, in frame pixels (transparent where nothing is marked). Only
+    // `markedAreas` of it are drawn (all of it when none are given). Without `repaint` the marks
+    // wait for the next frame's painting: a newer frame is then on its way.
     void setPeakingOverlay(const QImage &overlay);
+    void setPeakingOverlay(const QImage &overlay, const QList<QRect> &markedAreas, bool repaint = true);
     QImage peakingOverlay() const { return m_peakingOverlay; }
 
     void setDelegate(LiveViewPreviewViewMouseDelegate *delegate) { m_delegate = delegate; }
@@ -56,6 +59,7 @@ private:
 
     QImage m_image;
     QImage m_peakingOverlay;
+    QList<QRect> m_peakingAreas;
     bool m_showGrid = false;
     bool m_gridBehindImage = false;
     LiveViewGeometry m_geometry;
