@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -289,6 +290,13 @@ void LiveViewModeViewController::focusAnalysisDidFinish(const FocusPeaking::Resu
         const bool frameStillShown = m_liveViewPreviewView->image().cacheKey() == m_analyzedFrameKey;
         const bool nextFrameNear = m_frameInterval > 0 && m_frameClock.elapsed() * 2 > m_frameInterval;
         m_liveViewPreviewView->setPeakingOverlay(result.overlay, result.markedAreas, frameStillShown && !nextFrameNear);
+        // Should the frames stop right now (a pause, the last frame), the marks still show.
+        if (frameStillShown && nextFrameNear) {
+            QTimer::singleShot(m_frameInterval, this, [this, key = m_analyzedFrameKey] {
+                if (m_liveViewPreviewView->image().cacheKey() == key)
+                    m_liveViewPreviewView->update();
+            });
+        }
     }
     emit sharpnessChanged(m_sharpness);
 }
