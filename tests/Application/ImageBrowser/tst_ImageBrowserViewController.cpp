@@ -73,6 +73,17 @@ class tst_ImageBrowserViewController : public QObject
         return paths;
     }
 
+    // 120 pictures: many more cells than a small browser shows at once.
+    std::unique_ptr<LibraryFolderObject> folderOfManyPictures()
+    {
+        const QString folderPath = m_dir.filePath(QStringLiteral("Many"));
+        QStringList names;
+        for (int i = 0; i < 120; ++i)
+            names.append(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
+        makeFiles(folderPath, names, true);
+        return scannedFolder(folderPath);
+    }
+
 private slots:
     void initTestCase() { Localization::install(); }
 
@@ -251,12 +262,7 @@ private slots:
 
     void thumbnailsOnlyForCellsInSightWithinTheCacheBound()
     {
-        const QString folderPath = m_dir.filePath(QStringLiteral("Many"));
-        QStringList names;
-        for (int i = 0; i < 120; ++i)
-            names.append(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
-        makeFiles(folderPath, names, true);
-        auto folder = scannedFolder(folderPath);
+        auto folder = folderOfManyPictures();
 
         auto browser = makeBrowser(QSize(420, 300));
         QVERIFY(browser);
@@ -308,12 +314,7 @@ private slots:
 
     void requestsScrolledAwayAreCancelled()
     {
-        const QString folderPath = m_dir.filePath(QStringLiteral("Many"));
-        QStringList names;
-        for (int i = 0; i < 120; ++i)
-            names.append(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
-        makeFiles(folderPath, names, true);
-        auto folder = scannedFolder(folderPath);
+        auto folder = folderOfManyPictures();
         auto browser = makeBrowser(QSize(420, 300));
         QVERIFY(browser);
         ImageBrowser *grid = browser->imageBrowser();
