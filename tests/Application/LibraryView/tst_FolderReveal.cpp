@@ -3,6 +3,7 @@
 #include <LibraryOutlineView.h>
 #include <LibraryViewAlertPresenter.h>
 #include <LibraryViewController.h>
+#include <PrivateBus.h>
 #include <Localization.h>
 #include <PreferenceDefaults.h>
 #include <PreferenceStore.h>
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,7 +74,7 @@ class TestFolderReveal : public QObject
 {
     Q_OBJECT
 
-    QProcess m_daemon;
+    PrivateBus m_bus;
     QTemporaryDir m_dir;
     std::unique_ptr<PreferenceStore> m_store;
 
@@ -86,23 +86,11 @@ private slots:
         m_store = std::make_unique<PreferenceStore>(m_dir.filePath("prefs.conf"));
         PreferenceDefaults::registerDefaults(*m_store);
         // A session bus of our own, made the application's before anything uses one.
-        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        if (!m_daemon.waitForStarted(10000))
-            QSKIP("dbus-daemon does not start");
-        QByteArray address;
-        QVERIFY(QTest::qWaitFor([&] {
-            m_daemon.waitForReadyRead(50);
-            address += m_daemon.readAllStandardOutput();
-            return address.contains('\n');
-        }, 10000));
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed());
+        QString why;
+        if (!m_bus.start(&why))
+            QSKIP(qPrintable(why));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
         QVERIFY(QDBusConnection::sessionBus().isConnected());
-    }
-
-    void cleanupTestCase()
-    {
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
     }
 
     void revealShowsTheClickedFolderOrOpensTheFolderHoldingIt_data()
