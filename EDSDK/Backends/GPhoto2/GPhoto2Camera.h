@@ -76,7 +76,7 @@ private:
     EdsError writeSaveTo(EdsInt32 value);
     // Reads every carried property and posts the events of what changed since the last look.
     void refreshProperties(bool postEvents);
-    bool waitForEvent();
+    GPhoto2Worker::Next waitForEvent();
     // `offeredName`: the camera's name for a picture libgphoto2 calls `name` (may be empty).
     void fileAdded(const QString &folder, const QString &name, const QString &offeredName);
     // The whole file; EDS_ERR_FILE_READ_ERROR when other than `expectedSize` bytes came (-1: not known).

@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr int EventWaitMilliseconds = 20;
+// One look at what the camera has to tell, without waiting: the worker waits between looks, where
+// a job that comes ends the wait.
+constexpr int EventWaitMilliseconds = 0;
 constexpr EdsUInt32 RawFormat = 0xB103;  // CR2
 constexpr EdsUInt32 JpegFormat = 0x3801; // EXIF/JPEG
 
@@ -51,10 +53,11 @@ extern "C" __attribute__((visibility("default"))) void gp_log_data(const char *,
 {
 }
 
-bool GPhoto2Camera::waitForEvent()
+GPhoto2Worker::Next GPhoto2Camera::waitForEvent()
 {
+    using Next = GPhoto2Worker::Next;
     if (!m_sessionOpen || m_gone || !m_camera)
-        return false;
+        return Next::Never;
     listenForPicturesOnTheirWay();
     CameraEventType type = GP_EVENT_TIMEOUT;
     void *data = nullptr;
@@ -68,10 +71,10 @@ bool GPhoto2Camera::waitForEvent()
                      "it is connected again",
                      qPrintable(m_description), qPrintable(pictureOnItsWay), gp_result_as_string(result));
             markCameraGone();
-            return false;
+            return Next::Never;
         }
         checked(result);
-        return !m_gone;
+        return m_gone ? Next::Never : Next::AfterPause;
     }
     switch (type) {
     case GP_EVENT_FILE_ADDED: {
@@ -99,7 +102,10 @@ bool GPhoto2Camera::waitForEvent()
         while (m_bulbSecondsReported < seconds)
             postStateEvent(kEdsStateEvent_BulbExposureTime, EdsUInt32(++m_bulbSecondsReported));
     }
-    return !m_gone;
+    if (m_gone)
+        return Next::Never;
+    // Events come one at a time: the next may be waiting already.
+    return type == GP_EVENT_TIMEOUT ? Next::AfterPause : Next::Now;
 }
 
 void GPhoto2Camera::fileAdded(const QString &folder, const QString &name, const QString &offeredName)

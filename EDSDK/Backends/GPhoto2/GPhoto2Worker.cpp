@@ -1,9 +1,10 @@
 #include "GPhoto2Worker.h"
 
-#include <chrono>
+#include <utility>
 
-GPhoto2Worker::GPhoto2Worker(std::function<bool()> idle)
+GPhoto2Worker::GPhoto2Worker(std::function<Next()> idle, std::chrono::milliseconds pollInterval)
     : m_idle(std::move(idle))
+    , m_pollInterval(pollInterval)
     , m_thread([this] { loop(); })
 {
 }
@@ -72,41 +73,44 @@ void GPhoto2Worker::stop()
 
 void GPhoto2Worker::loop()
 {
-    // The idle step holds the thread for a while (libgphoto2 waits for the camera's events), and
-    // a job that arrives meanwhile waits with it. Jobs often come in a stream (live-view frames,
-    // one asked for as soon as the last is shown): right after a job the thread waits a little
-    // for the next one before it goes idle, but not so long that the camera's events starve.
+    // Jobs often come in a stream (live-view frames, one asked for as soon as the last is shown).
+    // They run as they come, and the idle step takes its turn between them when it is due, so
+    // that neither starves the other.
     using Clock = std::chrono::steady_clock;
-    constexpr auto NextJobGrace = std::chrono::milliseconds(20);
-    constexpr auto LongestWithoutIdle = std::chrono::milliseconds(100);
-    bool idleAgain = false;
-    bool jobJustRan = false;
-    Clock::time_point lastIdle = Clock::now();
+    Next next = Next::Never;
+    Clock::time_point idleDueAt = Clock::now();
     for (;;) {
         std::function<void()> job;
         {
             std::unique_lock lock(m_mutex);
-            const auto jobOrStop = [this] { return !m_jobs.empty() || m_stopping; };
-            if (!idleAgain)
-                m_changed.wait(lock, [this] { return !m_jobs.empty() || m_stopping || m_woken; });
-            else if (jobJustRan && Clock::now() - lastIdle < LongestWithoutIdle)
-                m_changed.wait_for(lock, NextJobGrace, jobOrStop);
-            m_woken = false;
-            if (!m_jobs.empty()) {
+            const auto ready = [this] { return !m_jobs.empty() || m_stopping || m_woken; };
+            if (next == Next::Never)
+                m_changed.wait(lock, ready);
+            else
+                m_changed.wait_until(lock, idleDueAt, ready);
+            if (std::exchange(m_woken, false)) {
+                next = Next::Now;
+                idleDueAt = Clock::now();
+            }
+            const bool idleDue = !m_stopping && next != Next::Never && Clock::now() >= idleDueAt;
+            if (!m_jobs.empty() && !idleDue) {
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
-            } else if (m_stopping) {
+            } else if (m_stopping && m_jobs.empty()) {
                 return;
+            } else if (!idleDue) {
+                continue;
             }
         }
         if (job) {
             job();
-            idleAgain = true; // the job may have opened the way for events
-            jobJustRan = true;
+            if (next == Next::Never) { // the job may have opened the way for events
+                next = Next::AfterPause;
+                idleDueAt = Clock::now() + m_pollInterval;
+            }
         } else {
-            idleAgain = m_idle && m_idle();
-            jobJustRan = false;
-            lastIdle = Clock::now();
+            next = m_idle ? m_idle() : Next::Never;
+            idleDueAt = Clock::now() + (next == Next::Now ? Clock::duration::zero() : m_pollInterval);
         }
     }
 }

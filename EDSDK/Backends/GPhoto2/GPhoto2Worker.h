@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -7,13 +8,19 @@
 #include <thread>
 
 // The one thread that owns a camera's libgphoto2 handle. It runs the jobs handed to it one at a
-// time, in order, and between jobs an idle step (waiting a little for the camera's events). The
-// idle step answers whether it wants to run again; when it does not, the thread sleeps until the
-// next job.
+// time, in order, and between jobs an idle step (a short look at the camera's events). The idle
+// step answers when it wants to run again; a job that comes meanwhile never waits for a pause.
 class GPhoto2Worker
 {
 public:
-    explicit GPhoto2Worker(std::function<bool()> idle);
+    enum class Next {
+        Now,        // more may be waiting: again as soon as the queued jobs have run
+        AfterPause, // again after the poll interval
+        Never,      // not until wake()
+    };
+    // `pollInterval`: the pause of Next::AfterPause.
+    explicit GPhoto2Worker(std::function<Next()> idle,
+                           std::chrono::milliseconds pollInterval = std::chrono::milliseconds(20));
     // Stops the thread (see stop()) and joins it.
     ~GPhoto2Worker();
 
@@ -31,7 +38,8 @@ public:
 private:
     void loop();
 
-    const std::function<bool()> m_idle;
+    const std::function<Next()> m_idle;
+    const std::chrono::milliseconds m_pollInterval;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::function<void()>> m_jobs;
