@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+constexpr qint64 EarlyWritebackBytes = 256 * 1024;
+}
+
 void StreamObject::setProgress(const Progress &progress)
 {
     std::lock_guard lock(m_progressMutex);
@@ -125,6 +129,8 @@ EdsError FileStreamObject::write(const char *data, qint64 size)
 {
     std::lock_guard lock(m_mutex);
     m_written = true;
+    const off_t start = ::lseek(m_fd, 0, SEEK_CUR);
+    const qint64 total = size;
     while (size > 0) {
         const ssize_t written = ::write(m_fd, data, size_t(size));
         if (written < 0) {
@@ -137,6 +143,10 @@ EdsError FileStreamObject::write(const char *data, qint64 size)
         data += written;
         size -= written;
     }
+    // The disk starts on what arrived while the rest is still coming, so that the flush at the
+    // end has little left to wait for. Small pieces are left to the flush.
+    if (start >= 0 && total >= EarlyWritebackBytes)
+        ::sync_file_range(m_fd, start, total, SYNC_FILE_RANGE_WRITE);
     return EDS_ERR_OK;
 }
 

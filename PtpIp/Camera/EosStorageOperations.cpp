@@ -34,7 +34,7 @@ std::optional<PtpReply> EosStorageOperations::handle(const PtpRequest &request)
     case Ptp::GetNumObjects: {
         PtpReply reply = objectHandles(request);
         if (reply.code == Ptp::OK)
-            reply = PtpReply{Ptp::OK, {uint32_t((reply.data.size() - 4) / 4)}, false, {}};
+            reply = PtpReply::withCode(Ptp::OK, {uint32_t((reply.data.size() - 4) / 4)});
         return reply;
     }
     case Ptp::GetObjectHandles:
@@ -119,7 +119,7 @@ PtpReply EosStorageOperations::objectBytes(uint32_t handle, uint64_t offset, uin
     if (offset > size)
         return PtpReply::withCode(Ptp::InvalidParameter);
     const uint64_t count = std::min(maximum, size - offset);
-    PtpReply reply = PtpReply::withData({object->bytes.begin() + offset, object->bytes.begin() + offset + count});
+    PtpReply reply = PtpReply::withOwnedData(object, object->bytes.data() + offset, size_t(count));
     reply.params = {uint32_t(count)};
     return reply;
 }

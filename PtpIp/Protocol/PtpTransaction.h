@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One operation as the initiator sent it: code, transaction id, parameters and, for operations
@@ -26,7 +27,35 @@ struct PtpReply
     std::vector<uint32_t> params;
     bool hasData = false;
     std::vector<uint8_t> data;
+    // Instead of `data`: bytes that `owner` keeps alive (a picture's), sent without a copy.
+    std::shared_ptr<const void> owner;
+    const uint8_t *ownedBytes = nullptr;
+    size_t ownedSize = 0;
 
-    static PtpReply withCode(uint16_t code) { return PtpReply{code, {}, false, {}}; }
-    static PtpReply withData(std::vector<uint8_t> data) { return PtpReply{Ptp::OK, {}, true, std::move(data)}; }
+    const uint8_t *dataBytes() const { return owner ? ownedBytes : data.data(); }
+    size_t dataSize() const { return owner ? ownedSize : data.size(); }
+
+    static PtpReply withCode(uint16_t code, std::vector<uint32_t> params = {})
+    {
+        PtpReply reply;
+        reply.code = code;
+        reply.params = std::move(params);
+        return reply;
+    }
+    static PtpReply withData(std::vector<uint8_t> data)
+    {
+        PtpReply reply;
+        reply.hasData = true;
+        reply.data = std::move(data);
+        return reply;
+    }
+    static PtpReply withOwnedData(std::shared_ptr<const void> owner, const uint8_t *bytes, size_t size)
+    {
+        PtpReply reply;
+        reply.hasData = true;
+        reply.owner = std::move(owner);
+        reply.ownedBytes = bytes;
+        reply.ownedSize = size;
+        return reply;
+    }
 };

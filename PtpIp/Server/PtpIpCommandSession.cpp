@@ -62,7 +62,7 @@ bool PtpIpCommandSession::sendReply(const PtpRequest &request, const PtpReply &r
 {
     const uint32_t transactionId = request.transactionId;
     if (reply.hasData) {
-        const uint64_t total = reply.data.size();
+        const uint64_t total = reply.dataSize();
         const uint64_t allowed = m_limit ? std::min(m_limit(request, total), total) : total;
         if (!m_channel.write(Ptp::StartData, PtpDataWriter().u32(transactionId).u64(total).take()))
             return false;
@@ -73,10 +73,10 @@ bool PtpIpCommandSession::sendReply(const PtpRequest &request, const PtpReply &r
             const uint32_t type = offset + piece == total ? Ptp::EndData : Ptp::Data;
             if (offset + piece > allowed) {
                 // Broken off inside this packet: its header promises more than ever comes.
-                m_channel.writeCut(type, prefix, reply.data.data() + offset, piece, size_t(allowed - offset));
+                m_channel.writeCut(type, prefix, reply.dataBytes() + offset, piece, size_t(allowed - offset));
                 return false;
             }
-            if (!m_channel.write(type, prefix, reply.data.data() + offset, piece))
+            if (!m_channel.write(type, prefix, reply.dataBytes() + offset, piece))
                 return false;
             offset += piece;
         } while (offset < total);

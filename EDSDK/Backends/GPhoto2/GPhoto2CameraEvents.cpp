@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -179,19 +180,33 @@ void GPhoto2Camera::fileAdded(const QString &folder, const QString &name, const 
 EdsError GPhoto2Camera::readFile(const QByteArray &folder, const QByteArray &name, qint64 expectedSize,
                                  QByteArray *bytes) const
 {
+    // libgphoto2 hands the bytes straight to `bytes`, sized once, instead of building its own
+    // copy of a file that may be 100 MB.
+    bytes->clear();
+    if (expectedSize > 0)
+        bytes->reserve(expectedSize);
+    CameraFileHandler handler{
+        [](void *, uint64_t *) { return int(GP_OK); },
+        [](void *, unsigned char *, uint64_t *length) {
+            *length = 0;
+            return int(GP_ERROR_NOT_SUPPORTED);
+        },
+        [](void *sink, unsigned char *data, uint64_t *length) {
+            auto *bytes = static_cast<QByteArray *>(sink);
+            if (*length > uint64_t(std::numeric_limits<qsizetype>::max() - bytes->size()))
+                return int(GP_ERROR_NO_MEMORY);
+            bytes->append(reinterpret_cast<const char *>(data), qsizetype(*length));
+            return int(GP_OK);
+        },
+    };
     CameraFile *file = nullptr;
-    gp_file_new(&file);
+    if (gp_file_new_from_handler(&file, &handler, bytes) < GP_OK)
+        return EDS_ERR_MEM_ALLOC_FAILED;
     EdsError error = checked(gp_camera_file_get(m_camera, folder.constData(), name.constData(), GP_FILE_TYPE_NORMAL,
                                                 file, m_context));
-    if (!error) {
-        const char *data = nullptr;
-        unsigned long size = 0;
-        gp_file_get_data_and_size(file, &data, &size);
-        *bytes = QByteArray(data, qsizetype(size));
-        // A transfer counts only when every byte the camera announced arrived.
-        if (expectedSize >= 0 && bytes->size() != expectedSize)
-            error = EDS_ERR_FILE_READ_ERROR;
-    }
     gp_file_unref(file);
+    // A transfer counts only when every byte the camera announced arrived.
+    if (!error && expectedSize >= 0 && bytes->size() != expectedSize)
+        error = EDS_ERR_FILE_READ_ERROR;
     return error;
 }
