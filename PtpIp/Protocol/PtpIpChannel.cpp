@@ -12,6 +12,9 @@ PtpIpChannel::PtpIpChannel(int fd) : m_fd(fd)
     // Requests and responses are small and answered one by one: no waiting for more to send.
     const int on = 1;
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // Room for a whole data packet of a picture, so that sending it rarely waits for the reader.
+    const int sendBuffer = 4 << 20;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
 }
 
 PtpIpChannel::~PtpIpChannel()
