@@ -6,7 +6,8 @@
 // - Live view: frames per second reaching the model (decoded), chain against direct.
 // - Download of a full-size CR2: from the moment the body offers the finished file to the
 //   moment the model has placed it in the library (wire transfer, staging, sync, rename),
-//   against `cp` of the same file.
+//   against `cp` of the same file, and against libgphoto2's own reading of such a file, which no
+//   program that uses libgphoto2 gets below.
 // The bodies render without a frame-rate limit and hand their files over without a transfer
 // limit, so that only the path is measured.
 
@@ -31,6 +32,8 @@
 #include <thread>
 #include <cstdio>
 #include <cstring>
+#include <gphoto2/gphoto2.h>
+#include <unistd.h>
 
 namespace {
 constexpr int WarmUpFrames = 10;
@@ -173,6 +176,67 @@ Download downloadRaw(CameraModel &model, EosCameraBridge &bridge, const QString 
     return result;
 }
 
+// libgphoto2 alone, without Korvelle: a connection of its own to the served body takes a RAW shot
+// for the computer. libgphoto2 reads the whole picture into its memory inside the event wait that
+// tells of it, so that wait is the least any program using libgphoto2 spends on the picture.
+double libgphoto2ReadSeconds(const QString &port)
+{
+    GPContext *context = gp_context_new();
+    Camera *camera = nullptr;
+    CameraAbilitiesList *abilitiesList = nullptr;
+    GPPortInfoList *portList = nullptr;
+    gp_camera_new(&camera);
+    gp_abilities_list_new(&abilitiesList);
+    gp_abilities_list_load(abilitiesList, context);
+    gp_port_info_list_new(&portList);
+    gp_port_info_list_load(portList);
+    CameraAbilities abilities;
+    GPPortInfo portInfo;
+    const int model = gp_abilities_list_lookup_model(abilitiesList, "Canon EOS (WLAN)");
+    const int portIndex = gp_port_info_list_lookup_path(portList, port.toUtf8().constData());
+    double seconds = 0;
+    if (model >= GP_OK && portIndex >= GP_OK && gp_abilities_list_get_abilities(abilitiesList, model, &abilities) >= GP_OK
+        && gp_port_info_list_get_info(portList, portIndex, &portInfo) >= GP_OK) {
+        gp_camera_set_abilities(camera, abilities);
+        gp_camera_set_port_info(camera, portInfo);
+    }
+    CameraWidget *target = nullptr;
+    if (gp_camera_init(camera, context) >= GP_OK
+        && gp_camera_get_single_config(camera, "capturetarget", &target, context) >= GP_OK
+        && gp_widget_set_value(target, "Internal RAM") >= GP_OK
+        && gp_camera_set_single_config(camera, "capturetarget", target, context) >= GP_OK
+        && gp_camera_trigger_capture(camera, context) >= GP_OK) {
+        QElapsedTimer patience;
+        patience.start();
+        while (seconds == 0 && patience.elapsed() < 60000) {
+            CameraEventType type = GP_EVENT_TIMEOUT;
+            void *data = nullptr;
+            QElapsedTimer clock;
+            clock.start();
+            if (gp_camera_wait_for_event(camera, 0, &type, &data, context) < GP_OK)
+                break;
+            if (type == GP_EVENT_FILE_ADDED)
+                seconds = clock.nsecsElapsed() / 1e9;
+            free(data);
+            // The body hands its pictures over through this thread's event loop.
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    if (target)
+        gp_widget_free(target);
+    // libgphoto2 2.5.30 also closes descriptor 0 when it leaves a PTP/IP camera: keep it.
+    const int standardInput = ::dup(0);
+    gp_camera_exit(camera, context);
+    gp_camera_free(camera);
+    ::dup2(standardInput, 0);
+    ::close(standardInput);
+    gp_port_info_list_free(portList);
+    gp_abilities_list_free(abilitiesList);
+    gp_context_unref(context);
+    return seconds;
+}
+
 // The best of a few copies with cp; with `sync`, each copy is also flushed to the disk, as the
 // library does with every picture before it gives it its name.
 double copySeconds(const QString &from, const QString &to, bool sync)
@@ -252,11 +316,12 @@ int main(int argc, char **argv)
                      chainFps, raw.path.isEmpty() ? "missing" : "done");
         return 1;
     }
+    const double libgphoto2Alone = libgphoto2ReadSeconds(QStringLiteral("ptpip:127.0.0.1:%1:%1").arg(port));
     const double megabytes = QFileInfo(raw.path).size() / 1e6;
     const double copy = copySeconds(raw.path, library.filePath(QStringLiteral("copy.CR2")), false);
     const double durableCopy = copySeconds(raw.path, library.filePath(QStringLiteral("copy.CR2")), true);
-    if (copy <= 0 || durableCopy <= 0) {
-        std::fprintf(stderr, "cp failed\n");
+    if (copy <= 0 || durableCopy <= 0 || libgphoto2Alone <= 0) {
+        std::fprintf(stderr, "cp or libgphoto2's own read failed\n");
         return 1;
     }
 
@@ -268,6 +333,9 @@ int main(int argc, char **argv)
                 (raw.seconds - raw.offeredSeconds) * 1e3, megabytes / copy, copy * 1e3, copy / raw.seconds);
     std::printf("CR2 download against cp + sync of the file (%.0f MB/s, %.0f ms): %.2f x\n", megabytes / durableCopy,
                 durableCopy * 1e3, durableCopy / raw.seconds);
+    std::printf("libgphoto2 alone, reading the same file into its memory: %.0f ms, %.0f MB/s: %.2f x cp; the whole "
+                "download takes %.2f x that\n",
+                libgphoto2Alone * 1e3, megabytes / libgphoto2Alone, copy / libgphoto2Alone, raw.seconds / libgphoto2Alone);
     std::printf("gphoto2 backend: %.2f x direct live view\n", chainFps / directFps);
     return 0;
 }
