@@ -136,6 +136,10 @@
         <translation>Plug in a Canon EOS camera by USB and switch it on.</translation>
     </message>
     <message>
+        <source>Connect camera at a port hint details</source>
+        <translation>Switch on the camera at %1 and check its connection.</translation>
+    </message>
+    <message>
         <source>Start live view hint</source>
         <translation>Start live view</translation>
     </message>

@@ -1,6 +1,7 @@
 #include "LiveViewModeViewController.h"
 
 #include "ActiveCameraPropertyObserver.h"
+#include "CameraBackendChoice.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "ColorArchiver.h"
@@ -197,7 +198,9 @@ QWidget *LiveViewModeViewController::buildHints()
     m_connectCameraTextLabel = hintLabel(hints, 18, true);
     m_connectCameraTextLabel->setText(LocalizedString("Connect camera hint"));
     m_connectCameraDetailsTextLabel = hintLabel(hints, 11, false);
-    m_connectCameraDetailsTextLabel->setText(LocalizedString("Connect camera hint details"));
+    const QString port = CameraBackendChoice::namedPort();
+    m_connectCameraDetailsTextLabel->setText(port.isEmpty() ? LocalizedString("Connect camera hint details")
+                                                            : LocalizedString("Connect camera at a port hint details").arg(port));
     m_startLiveViewTextLabel = hintLabel(hints, 18, true);
     m_startLiveViewTextLabel->setText(LocalizedString("Start live view hint"));
     m_startLiveViewDetailsTextLabel = hintLabel(hints, 11, false);

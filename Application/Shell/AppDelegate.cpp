@@ -5,6 +5,7 @@
 #include "AnalyticsLog.h"
 #include "ApplicationMenu.h"
 #include "AuxWindowController.h"
+#include "CameraBackendChoice.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "CenterPanelViewController.h"
@@ -329,7 +330,10 @@ void AppDelegate::updateCaptureAvailability()
     CameraModel *camera = activeCamera();
     const bool available = camera && camera->isSessionOpened();
     m_mainWindowController->menu()->captureAction->setEnabled(available);
-    m_mainWindowController->showStatusMessage(available ? QString() : LocalizedString("Capture needs a camera status"));
+    const QString port = CameraBackendChoice::namedPort();
+    m_mainWindowController->showStatusMessage(available          ? QString()
+                                              : port.isEmpty() ? LocalizedString("Capture needs a camera status")
+                                                               : LocalizedString("Capture needs the camera at a port status").arg(port));
 }
 
 void AppDelegate::handleCameraModelError(const Notification &notification)

@@ -200,6 +200,10 @@
         <translation>No camera: connect a Canon EOS camera by USB and switch it on to take pictures.</translation>
     </message>
     <message>
+        <source>Capture needs the camera at a port status</source>
+        <translation>No camera answers at %1: switch the camera on and check its connection to take pictures.</translation>
+    </message>
+    <message>
         <source>Camera error status format</source>
         <translation>Camera: %1</translation>
     </message>

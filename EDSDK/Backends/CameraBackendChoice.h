@@ -18,4 +18,6 @@ public:
     // Call once at start, before the camera library is initialised. `port` is a libgphoto2 port
     // ("usb:001,005", "ptpip:127.0.0.1"); an empty port lets the choice look for cameras.
     static Backend start(const QString &port, bool forceSimulator);
+    // The port this run was told to use; empty when none was named or the simulator was chosen.
+    static QString namedPort();
 };
