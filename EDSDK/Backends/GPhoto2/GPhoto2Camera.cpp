@@ -7,6 +7,7 @@
 
 #include <gphoto2/gphoto2.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -97,6 +98,16 @@ EdsError GPhoto2Camera::sessionError() const
 
 EdsError GPhoto2Camera::checked(int result) const
 {
+    // A connection that ends part way through an answer reads as a general error. One more
+    // request tells whether the camera is still there: a camera that is gone fails that too.
+    if (result == GP_ERROR && m_camera) {
+        CameraStorageInformation *storages = nullptr;
+        int count = 0;
+        const int probe = gp_camera_get_storageinfo(m_camera, &storages, &count, m_context);
+        free(storages);
+        if (probe == GP_ERROR || GPhoto2Result::meansDisconnected(probe))
+            result = GP_ERROR_IO;
+    }
     if (GPhoto2Result::meansDisconnected(result))
         markCameraGone();
     return GPhoto2Result::toEdsError(result);
