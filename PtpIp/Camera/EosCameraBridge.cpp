@@ -76,7 +76,10 @@ std::string EosCameraBridge::productName() const
 
 EdsError EosCameraBridge::readValue(EdsPropertyID property, EdsInt32 *value) const
 {
-    return EdsGetPropertyData(m_camera, property, 0, sizeof *value, value);
+    const EdsError error = EdsGetPropertyData(m_camera, property, 0, sizeof *value, value);
+    if (!error && property == kEdsPropID_SaveTo && m_toCardOnly && *value == kEdsSaveTo_Both)
+        *value = kEdsSaveTo_Camera;
+    return error;
 }
 
 std::vector<EdsInt32> EosCameraBridge::allowedValues(EdsPropertyID property) const
@@ -89,7 +92,14 @@ std::vector<EdsInt32> EosCameraBridge::allowedValues(EdsPropertyID property) con
 
 EdsError EosCameraBridge::writeValue(EdsPropertyID property, EdsInt32 value)
 {
-    return EdsSetPropertyData(m_camera, property, 0, sizeof value, &value);
+    // Pictures for the card also come here, to be listed on the card for the computer.
+    const bool toCardOnly = property == kEdsPropID_SaveTo && value == kEdsSaveTo_Camera;
+    if (toCardOnly)
+        value = kEdsSaveTo_Both;
+    const EdsError error = EdsSetPropertyData(m_camera, property, 0, sizeof value, &value);
+    if (!error && property == kEdsPropID_SaveTo)
+        m_toCardOnly = toCardOnly;
+    return error;
 }
 
 EdsError EosCameraBridge::writePoint(EdsPropertyID property, EdsPoint point)
@@ -159,7 +169,7 @@ EdsError EosCameraBridge::onObject(EdsObjectEvent event, EdsBaseRef item, EdsVoi
 {
     auto *self = static_cast<EosCameraBridge *>(context);
     if (event == kEdsObjectEvent_DirItemRequestTransfer && item && self->m_objects)
-        self->m_objects->add(item);
+        self->m_objects->add(item, self->m_toCardOnly);
     else if (item)
         EdsRelease(item);
     return EDS_ERR_OK;

@@ -3,6 +3,7 @@
 #include "EDSDK.h"
 #include "EosObjectStore.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -57,6 +58,9 @@ private:
 
     EdsCameraRef m_camera = nullptr;
     bool m_initialized = false;
+    // The initiator asked for the card only: the body saves to both, and its pictures are listed
+    // on the card instead of held for the computer.
+    std::atomic<bool> m_toCardOnly = false;
     std::mutex m_mutex;
     Changes m_changes;
     std::unique_ptr<EosObjectStore> m_objects;

@@ -4,6 +4,7 @@
 #include "EosEventBuilder.h"
 #include "EosImageFormat.h"
 #include "EosPropertyMap.h"
+#include "EosStorageOperations.h"
 #include "PtpResponseCode.h"
 #include "Protocol/PtpDataWriter.h"
 
@@ -124,8 +125,12 @@ PtpReply EosCameraOperations::events()
     if (changes.bulbSeconds)
         builder.bulbExposureTime(*changes.bulbSeconds);
     const auto objects = everything ? m_camera.objects().takeAll() : m_camera.objects().takeAnnounced();
-    for (const auto &object : objects)
-        builder.requestTransfer(*object);
+    for (const auto &object : objects) {
+        if (object->onCard)
+            builder.objectAdded(*object, EosStorageOperations::StorageId);
+        else
+            builder.requestTransfer(*object);
+    }
     return PtpReply::withData(builder.finish());
 }
 

@@ -52,6 +52,20 @@ void EosEventBuilder::requestTransfer(const EosObject &object)
     ++m_records;
 }
 
+void EosEventBuilder::objectAdded(const EosObject &object, uint32_t storageId)
+{
+    // Handle at 8, storage at 12, format at 16, size at 28, parent at 32 (0: the root), the
+    // NUL-terminated name at 40, padded to 4 bytes.
+    const size_t start = m_data.size();
+    m_data.u32(0).u32(Ptp::EosObjectAddedEx).u32(object.handle).u32(storageId).u16(object.format).u16(0);
+    m_data.u32(0).u32(0).u32(uint32_t(object.bytes.size())).u32(0).u32(0);
+    m_data.bytes(object.name.c_str(), object.name.size() + 1);
+    while ((m_data.size() - start) % 4)
+        m_data.u8(0);
+    m_data.patchU32(start, uint32_t(m_data.size() - start));
+    ++m_records;
+}
+
 std::vector<uint8_t> EosEventBuilder::finish()
 {
     m_data.u32(8).u32(0);

@@ -20,6 +20,8 @@ public:
     void bulbExposureTime(uint32_t seconds);
     // The body asks the computer to take a picture it holds for it.
     void requestTransfer(const EosObject &object);
+    // A new picture in the root of the card `storageId`.
+    void objectAdded(const EosObject &object, uint32_t storageId);
     bool isEmpty() const { return m_records == 0; }
     std::vector<uint8_t> finish();
 

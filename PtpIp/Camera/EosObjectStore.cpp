@@ -18,17 +18,18 @@ EosObjectStore::~EosObjectStore()
     }
     m_wake.notify_all();
     m_thread.join();
-    for (EdsDirectoryItemRef item : m_pending)
+    for (const auto &[item, onCard] : m_pending)
         EdsRelease(item);
     for (auto &[handle, entry] : m_objects)
-        EdsRelease(entry.item);
+        if (entry.item)
+            EdsRelease(entry.item);
 }
 
-void EosObjectStore::add(EdsDirectoryItemRef item)
+void EosObjectStore::add(EdsDirectoryItemRef item, bool onCard)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_pending.push_back(item);
+        m_pending.emplace_back(item, onCard);
     }
     m_wake.notify_all();
 }
@@ -77,8 +78,10 @@ bool EosObjectStore::finish(uint32_t handle, EdsError (*call)(EdsDirectoryItemRe
         m_objects.erase(it);
         std::erase_if(m_announced, [handle](const auto &o) { return o->handle == handle; });
     }
-    call(item);
-    EdsRelease(item);
+    if (item) { // a picture on the card was the body's no longer
+        call(item);
+        EdsRelease(item);
+    }
     return true;
 }
 
@@ -110,22 +113,45 @@ void EosObjectStore::run()
         m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
         if (m_stopping)
             return;
-        EdsDirectoryItemRef item = m_pending.front();
+        const auto [item, onCard] = m_pending.front();
         m_pending.pop_front();
         lock.unlock();
         auto object = std::make_shared<EosObject>();
+        object->onCard = onCard;
         const bool ok = read(item, object.get());
-        lock.lock();
         if (!ok) {
-            lock.unlock();
             EdsDownloadCancel(item);
             EdsRelease(item);
-            lock.lock();
-            continue;
+        } else if (onCard) {
+            // A picture on the card is the card's now, whatever becomes of it on the computer.
+            EdsDownloadComplete(item);
+            EdsRelease(item);
         }
+        lock.lock();
+        if (!ok)
+            continue;
         object->handle = m_nextHandle++;
-        m_objects[object->handle] = {object, item};
+        m_objects[object->handle] = {object, onCard ? nullptr : item};
         m_announced.push_back(object);
+        dropOldestCardPicturesLocked();
+    }
+}
+
+void EosObjectStore::dropOldestCardPicturesLocked()
+{
+    size_t onCard = 0;
+    for (const auto &[handle, entry] : m_objects)
+        onCard += entry.object->onCard;
+    // Handles grow with every picture: the first ones found are the oldest.
+    for (auto it = m_objects.begin(); it != m_objects.end() && onCard > CardCapacity;) {
+        if (it->second.object->onCard) {
+            const uint32_t handle = it->first;
+            std::erase_if(m_announced, [handle](const auto &o) { return o->handle == handle; });
+            it = m_objects.erase(it);
+            --onCard;
+        } else {
+            ++it;
+        }
     }
 }
 

@@ -19,20 +19,26 @@ struct EosObject
     std::string name;
     uint16_t format = 0;
     std::vector<uint8_t> bytes;
+    // On the card, where the computer may copy it from, rather than held for the computer.
+    bool onCard = false;
 };
 
-// The pictures waiting on the body for the computer. Each transfer request of the camera
-// library is read in full on the store's own thread (a PTP initiator expects a prompt answer
-// to every packet, a whole-file read may take seconds), then kept under a new handle and
-// announced once. The file stays on the body until the initiator completes or deletes it.
+// The pictures the body holds: those waiting for the computer, and those on its card. Each
+// transfer request of the camera library is read in full on the store's own thread (a PTP
+// initiator expects a prompt answer to every packet, a whole-file read may take seconds), then
+// kept under a new handle and announced once. A picture for the computer stays on the body
+// until the initiator completes or deletes it; one on the card stays until it is deleted, or
+// until the card holds too many and it is the oldest.
 class EosObjectStore
 {
 public:
     EosObjectStore();
     ~EosObjectStore();
 
-    // Takes over the reference `item` (any thread).
-    void add(EdsDirectoryItemRef item);
+    // Takes over the reference `item` (any thread); `onCard`: the picture goes to the card.
+    void add(EdsDirectoryItemRef item, bool onCard);
+    // The most pictures the card keeps.
+    static constexpr size_t CardCapacity = 32;
     // Pictures read since the last call, oldest first.
     std::vector<std::shared_ptr<const EosObject>> takeAnnounced();
     std::shared_ptr<const EosObject> find(uint32_t handle) const;
@@ -55,10 +61,11 @@ private:
     void run();
     bool read(EdsDirectoryItemRef item, EosObject *object);
     bool finish(uint32_t handle, EdsError (*call)(EdsDirectoryItemRef));
+    void dropOldestCardPicturesLocked();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<EdsDirectoryItemRef> m_pending;
+    std::deque<std::pair<EdsDirectoryItemRef, bool>> m_pending;
     std::map<uint32_t, Entry> m_objects;
     std::vector<std::shared_ptr<const EosObject>> m_announced;
     uint32_t m_nextHandle = 1;

@@ -95,6 +95,7 @@ enum ObjectFormat : uint16_t {
 };
 
 enum EosEvent : uint32_t {
+    EosObjectAddedEx = 0xC181,
     EosRequestObjectTransfer = 0xC186,
     EosPropValueChanged = 0xC189,
     EosAvailListChanged = 0xC18A,

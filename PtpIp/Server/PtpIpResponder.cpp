@@ -81,14 +81,16 @@ void PtpIpResponder::stop()
     m_connections.clear();
 }
 
-void PtpIpResponder::breakOffAfterObjectBytes(uint64_t bytes)
+void PtpIpResponder::breakOffAfter(Transfer transfer, uint64_t bytes)
 {
     std::lock_guard lock(m_mutex);
-    m_objectBytesBeforeBreakOff = bytes;
+    m_brokenTransfer = transfer;
+    m_bytesBeforeBreakOff = bytes;
 }
 
 uint64_t PtpIpResponder::allowedDataBytes(uint16_t operation, uint64_t size)
 {
+    Transfer transfer = Transfer::Pictures;
     switch (operation) {
     case Ptp::GetObject:
     case Ptp::GetPartialObject:
@@ -96,19 +98,22 @@ uint64_t PtpIpResponder::allowedDataBytes(uint16_t operation, uint64_t size)
     case Ptp::EosGetPartialObject:
     case Ptp::EosGetPartialObjectEx:
         break;
+    case Ptp::EosGetViewFinderData:
+        transfer = Transfer::LiveViewFrames;
+        break;
     default:
         return size;
     }
     std::lock_guard lock(m_mutex);
-    if (!m_objectBytesBeforeBreakOff)
+    if (!m_bytesBeforeBreakOff || transfer != m_brokenTransfer)
         return size;
-    uint64_t &left = *m_objectBytesBeforeBreakOff;
+    uint64_t &left = *m_bytesBeforeBreakOff;
     if (left >= size) {
         left -= size;
         return size;
     }
     const uint64_t allowed = left;
-    m_objectBytesBeforeBreakOff.reset();
+    m_bytesBeforeBreakOff.reset();
     m_brokenOff = true;
     return allowed;
 }

@@ -28,18 +28,21 @@ public:
     uint16_t port() const { return m_port; }
     // Closes the port and every connection (the initiator sees the camera go away).
     void stop();
-    // For tests: the picture data sent from now on (GetObject and the partial reads) stops
-    // after `bytes` bytes in all, part way through a packet, and every connection breaks off,
-    // as when the cable is pulled during a transfer. The port stays open for the initiator to
-    // come back. Once.
-    void breakOffAfterObjectBytes(uint64_t bytes);
+    enum class Transfer {
+        Pictures,       // GetObject and the partial reads
+        LiveViewFrames, // GetViewFinderData
+    };
+    // For tests: the data of `transfer` sent from now on stops after `bytes` bytes in all, part
+    // way through a packet, and every connection breaks off, as when the cable is pulled during
+    // a transfer. The port stays open for the initiator to come back. Once.
+    void breakOffAfter(Transfer transfer, uint64_t bytes);
 
 private:
     struct Connection;
     void acceptConnections();
     void serve(Connection &connection);
     void serveCommands(PtpIpChannel &channel, uint32_t connectionNumber);
-    // The part of a reply's `size` data bytes that goes out (see breakOffAfterObjectBytes()).
+    // The part of a reply's `size` data bytes that goes out (see breakOffAfter()).
     uint64_t allowedDataBytes(uint16_t operation, uint64_t size);
     void dropConnections();
 
@@ -51,7 +54,8 @@ private:
     std::list<std::unique_ptr<Connection>> m_connections;
     uint32_t m_nextConnectionNumber = 1;
     bool m_stopping = false;
-    std::optional<uint64_t> m_objectBytesBeforeBreakOff;
+    Transfer m_brokenTransfer = Transfer::Pictures;
+    std::optional<uint64_t> m_bytesBeforeBreakOff;
     bool m_brokenOff = false;
     std::mutex m_operationMutex;
 };

@@ -90,6 +90,7 @@ private slots:
     void liveViewFramesFollowTheFocus();
     void focusInformation();
     void bulbExposure();
+    void unpluggedAndReattached_data();
     void unpluggedAndReattached();
     void transferBrokenOffIsOfferedAgain_data();
     void transferBrokenOffIsOfferedAgain();
@@ -245,17 +246,23 @@ void tst_GPhoto2Backend::busyAnswerPassedOnForRetry()
 void tst_GPhoto2Backend::shotDownloaded_data()
 {
     QTest::addColumn<EdsInt32>("quality");
+    QTest::addColumn<EdsInt32>("saveTo");
     QTest::addColumn<QStringList>("suffixes");
-    QTest::newRow("JPEG") << EdsInt32(0x0013FF0F) << QStringList{"JPG"};
-    QTest::newRow("RAW+JPEG") << EdsInt32(0x00640013) << QStringList{"CR2", "JPG"};
+    // Pictures for the computer only come in the event that tells of them; those also on the
+    // card are read from the card.
+    QTest::newRow("JPEG") << EdsInt32(0x0013FF0F) << EdsInt32(kEdsSaveTo_Host) << QStringList{"JPG"};
+    QTest::newRow("RAW+JPEG") << EdsInt32(0x00640013) << EdsInt32(kEdsSaveTo_Host) << QStringList{"CR2", "JPG"};
+    QTest::newRow("RAW+JPEG from the card") << EdsInt32(0x00640013) << EdsInt32(kEdsSaveTo_Both)
+                                            << QStringList{"CR2", "JPG"};
 }
 
 void tst_GPhoto2Backend::shotDownloaded()
 {
     QFETCH(EdsInt32, quality);
+    QFETCH(EdsInt32, saveTo);
     QFETCH(QStringList, suffixes);
     QCOMPARE(write(kEdsPropID_ImageQuality, quality), EdsError(EDS_ERR_OK));
-    QCOMPARE(write(kEdsPropID_SaveTo, kEdsSaveTo_Host), EdsError(EDS_ERR_OK));
+    QCOMPARE(write(kEdsPropID_SaveTo, saveTo), EdsError(EDS_ERR_OK));
     QCOMPARE(EdsSendCommand(m_camera, kEdsCameraCommand_TakePicture, 0), EdsError(EDS_ERR_OK));
     QTRY_COMPARE_WITH_TIMEOUT(m_events.items.size(), suffixes.size(), 20000);
     QStringList names;
@@ -276,6 +283,15 @@ void tst_GPhoto2Backend::shotDownloaded()
     for (const QString &name : std::as_const(names))
         seenSuffixes << QFileInfo(name).suffix().toUpper();
     QCOMPARE(seenSuffixes, suffixes);
+    // Pictures for the computer only are gone from the body once downloaded; those on the card stay.
+    QStringList kept = saveTo == kEdsSaveTo_Both ? names : QStringList();
+    kept.sort();
+    const auto onTheBody = [this] {
+        QStringList names = picturesOnTheBody().keys();
+        names.sort();
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(onTheBody(), kept, 10000);
 }
 
 QByteArray tst_GPhoto2Backend::nextFrame(EdsStreamRef stream, EdsEvfImageRef image)
@@ -357,18 +373,43 @@ void tst_GPhoto2Backend::bulbExposure()
     QTRY_COMPARE_WITH_TIMEOUT(m_events.items.size(), 1, 20000); // the exposure became a picture
 }
 
+void tst_GPhoto2Backend::unpluggedAndReattached_data()
+{
+    QTest::addColumn<bool>("duringLiveView");
+    QTest::newRow("responder stopped") << false;
+    QTest::newRow("connection cut during a live-view frame") << true;
+}
+
 void tst_GPhoto2Backend::unpluggedAndReattached()
 {
+    QFETCH(bool, duringLiveView);
     const quint16 port = m_responder->port();
-    m_responder->stop();
+    const int added = m_events.camerasAdded;
+    if (duringLiveView) {
+        // A frame cut part way says that the camera is gone, not that something else failed.
+        QCOMPARE(write(kEdsPropID_Evf_OutputDevice, kEdsEvfOutputDevice_PC), EdsError(EDS_ERR_OK));
+        EdsStreamRef stream = nullptr;
+        EdsEvfImageRef image = nullptr;
+        QCOMPARE(EdsCreateMemoryStream(0, &stream), EdsError(EDS_ERR_OK));
+        QCOMPARE(EdsCreateEvfImageRef(stream, &image), EdsError(EDS_ERR_OK));
+        QVERIFY(!nextFrame(stream, image).isEmpty());
+        m_responder->breakOffAfter(PtpIpResponder::Transfer::LiveViewFrames, 1000);
+        EdsError error = EDS_ERR_OK;
+        QVERIFY(QTest::qWaitFor([&] { return (error = EdsDownloadEvfImage(m_camera, image)) != EDS_ERR_OK; }, 20000));
+        QCOMPARE(error, EdsError(EDS_ERR_COMM_DISCONNECTED));
+        EdsRelease(image);
+        EdsRelease(stream);
+    } else {
+        m_responder->stop();
+    }
     QTRY_COMPARE_WITH_TIMEOUT(m_events.shutdowns, 1, 20000);
     EdsInt32 iso = 0;
     QCOMPARE(EdsGetPropertyData(m_camera, kEdsPropID_ISOSpeed, 0, sizeof iso, &iso), EdsError(EDS_ERR_COMM_DISCONNECTED));
     EdsRelease(m_camera);
     m_camera = nullptr;
 
-    const int added = m_events.camerasAdded;
-    QVERIFY(startResponder(port));
+    if (!duringLiveView)
+        QVERIFY(startResponder(port));
     QTRY_VERIFY_WITH_TIMEOUT(m_events.camerasAdded > added, 20000);
     m_camera = waitForCamera();
     QVERIFY(m_camera);
@@ -413,7 +454,7 @@ void tst_GPhoto2Backend::transferBrokenOffIsOfferedAgain()
     QFETCH(int, bytesBeforeBreak);
     QCOMPARE(write(kEdsPropID_ImageQuality, quality), EdsError(EDS_ERR_OK));
     QCOMPARE(write(kEdsPropID_SaveTo, kEdsSaveTo_Host), EdsError(EDS_ERR_OK));
-    m_responder->breakOffAfterObjectBytes(quint64(bytesBeforeBreak));
+    m_responder->breakOffAfter(PtpIpResponder::Transfer::Pictures, quint64(bytesBeforeBreak));
     // The log names the picture that was on its way.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("copying IMG_\\d+\\.\\w+ from the camera failed")));
     QCOMPARE(EdsSendCommand(m_camera, kEdsCameraCommand_TakePicture, 0), EdsError(EDS_ERR_OK));
