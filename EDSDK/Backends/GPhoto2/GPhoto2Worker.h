@@ -14,7 +14,7 @@ class GPhoto2Worker
 {
 public:
     enum class Next {
-        Now,        // more may be waiting: again as soon as the queued jobs have run
+        Now,        // more may be waiting: again at once
         AfterPause, // again after the poll interval
         Never,      // not until wake()
     };
