@@ -78,7 +78,7 @@ bool EosObjectStore::finish(uint32_t handle, EdsError (*call)(EdsDirectoryItemRe
         m_objects.erase(it);
         std::erase_if(m_announced, [handle](const auto &o) { return o->handle == handle; });
     }
-    if (item) { // a picture on the card was the body's no longer
+    if (item) { // a picture on the card went back to the body when it was read
         call(item);
         EdsRelease(item);
     }
@@ -91,7 +91,8 @@ std::vector<std::shared_ptr<const EosObject>> EosObjectStore::takeAll()
     m_announced.clear();
     std::vector<std::shared_ptr<const EosObject>> all;
     for (const auto &[handle, entry] : m_objects)
-        all.push_back(entry.object);
+        if (!entry.object->onCard)
+            all.push_back(entry.object);
     return all;
 }
 

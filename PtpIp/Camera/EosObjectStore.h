@@ -47,7 +47,8 @@ public:
     bool complete(uint32_t handle);
     // Dropped without a transfer: EdsDownloadCancel, then forgotten.
     bool remove(uint32_t handle);
-    // Every picture waiting, oldest first, for a new session's first look; nothing stays announced.
+    // Every picture waiting for the computer, oldest first, for a new session's first look (those
+    // on the card are not news); nothing stays announced.
     std::vector<std::shared_ptr<const EosObject>> takeAll();
 
     static uint16_t formatForName(const std::string &name);

@@ -18,6 +18,7 @@ struct EventPoll
 {
     QMap<uint32_t, uint32_t> values;
     QList<QPair<uint32_t, uint32_t>> transfers; // handle, size
+    QList<QPair<uint32_t, uint32_t>> onCard;    // handle, size
     QList<uint32_t> bulbSeconds;
 };
 
@@ -40,6 +41,8 @@ EventPoll parseEvents(const std::vector<uint8_t> &data)
             poll.bulbSeconds.append(words[0]);
         if (type == Ptp::EosRequestObjectTransfer && words.size() >= 4)
             poll.transfers.append({words[0], words[3]});
+        if (type == Ptp::EosObjectAddedEx && words.size() >= 7 && words[1] == EosStorageOperations::StorageId)
+            poll.onCard.append({words[0], words[5]});
     }
     return poll;
 }
@@ -64,6 +67,7 @@ private slots:
     void refusalsBecomePtpResponses();
     void liveViewFramesFollowZoomAndLens();
     void pictureTransfersInPiecesUntilComplete();
+    void picturesSavedToTheCardAreListedThere();
     void bulbExposureReportsItsTimeAndMakesAPicture();
     void malformedPacketClosesOnlyItsConnection();
     void stoppedResponderClosesConnectionsAndFreesItsPort();
@@ -240,6 +244,36 @@ void PtpIpResponderTest::pictureTransfersInPiecesUntilComplete()
     QCOMPARE(client.transact(Ptp::EosTransferComplete, {handle}).code, Ptp::OK);
     QCOMPARE(client.transact(Ptp::GetObjectInfo, {handle}).code, Ptp::InvalidObjectHandle);
     QCOMPARE(client.transact(Ptp::EosTransferComplete, {handle}).code, Ptp::InvalidObjectHandle);
+}
+
+void PtpIpResponderTest::picturesSavedToTheCardAreListedThere()
+{
+    PtpIpTestClient client;
+    QVERIFY(client.connect(m_responder->port()));
+    QCOMPARE(openSession(client).code, Ptp::OK);
+    client.transact(Ptp::EosGetEvent);
+    QCOMPARE(client.transact(Ptp::EosSetDevicePropValueEx, {}, true,
+                             propertyWrite(Ptp::EosCaptureDestination, Ptp::EosDestinationCard)).code, Ptp::OK);
+    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOn, {2, 0}).code, Ptp::OK);
+    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOff, {2}).code, Ptp::OK);
+    const auto poll = pollUntil(client, [](const EventPoll &p) { return !p.onCard.isEmpty(); });
+    QVERIFY(poll);
+    QVERIFY(poll->transfers.isEmpty()); // nothing waits for the computer
+    const auto [handle, size] = poll->onCard.first();
+    QCOMPARE(client.transact(Ptp::GetObject, {handle}).data.size(), size_t(size));
+    QCOMPARE(client.transact(Ptp::GetObjectHandles, {EosStorageOperations::StorageId, 0, 0}).data,
+             PtpDataWriter().u32Array({handle}).take());
+
+    // A new session hears of what waits for the computer, not of what is on the card.
+    PtpIpTestClient again;
+    QVERIFY(again.connect(m_responder->port()));
+    QCOMPARE(openSession(again).code, Ptp::OK);
+    const EventPoll first = parseEvents(again.transact(Ptp::EosGetEvent).data);
+    QVERIFY(first.onCard.isEmpty() && first.transfers.isEmpty());
+    QCOMPARE(first.values.value(Ptp::EosCaptureDestination), uint32_t(Ptp::EosDestinationCard));
+
+    QCOMPARE(client.transact(Ptp::DeleteObject, {handle}).code, Ptp::OK);
+    QCOMPARE(client.transact(Ptp::GetObjectInfo, {handle}).code, Ptp::InvalidObjectHandle);
 }
 
 void PtpIpResponderTest::bulbExposureReportsItsTimeAndMakesAPicture()
