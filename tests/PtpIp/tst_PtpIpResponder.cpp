@@ -76,6 +76,9 @@ private slots:
 private:
     PtpReply openSession(PtpIpTestClient &client) { return client.transact(Ptp::OpenSession, {1}); }
     std::optional<EventPoll> pollUntil(PtpIpTestClient &client, const std::function<bool(const EventPoll &)> &done);
+    // Sends the pictures to `destination`, takes one and polls until `done`.
+    std::optional<EventPoll> shoot(PtpIpTestClient &client, uint32_t destination,
+                                   const std::function<bool(const EventPoll &)> &done);
     std::vector<uint8_t> frame(PtpIpTestClient &client);
 
     int m_cameraId = 0;
@@ -144,6 +147,17 @@ void PtpIpResponderTest::operationsNeedAnOpenSession()
     QCOMPARE(client.transact(0x9999).code, Ptp::OperationNotSupported);
     QCOMPARE(client.transact(Ptp::CloseSession).code, Ptp::OK);
     QCOMPARE(client.transact(Ptp::EosGetEvent).code, Ptp::SessionNotOpen);
+}
+
+std::optional<EventPoll> PtpIpResponderTest::shoot(PtpIpTestClient &client, uint32_t destination,
+                                                   const std::function<bool(const EventPoll &)> &done)
+{
+    if (client.transact(Ptp::EosSetDevicePropValueEx, {}, true, propertyWrite(Ptp::EosCaptureDestination, destination)).code
+            != Ptp::OK
+        || client.transact(Ptp::EosRemoteReleaseOn, {2, 0}).code != Ptp::OK
+        || client.transact(Ptp::EosRemoteReleaseOff, {2}).code != Ptp::OK)
+        return std::nullopt;
+    return pollUntil(client, done);
 }
 
 void PtpIpResponderTest::eventPollReportsEverythingOnceThenChanges()
@@ -224,11 +238,7 @@ void PtpIpResponderTest::pictureTransfersInPiecesUntilComplete()
     QVERIFY(client.connect(m_responder->port()));
     QCOMPARE(openSession(client).code, Ptp::OK);
     client.transact(Ptp::EosGetEvent);
-    QCOMPARE(client.transact(Ptp::EosSetDevicePropValueEx, {}, true,
-                             propertyWrite(Ptp::EosCaptureDestination, Ptp::EosDestinationComputer)).code, Ptp::OK);
-    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOn, {2, 0}).code, Ptp::OK);
-    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOff, {2}).code, Ptp::OK);
-    const auto poll = pollUntil(client, [](const EventPoll &p) { return !p.transfers.isEmpty(); });
+    const auto poll = shoot(client, Ptp::EosDestinationComputer, [](const EventPoll &p) { return !p.transfers.isEmpty(); });
     QVERIFY(poll);
     const auto [handle, size] = poll->transfers.first();
 
@@ -252,11 +262,7 @@ void PtpIpResponderTest::picturesSavedToTheCardAreListedThere()
     QVERIFY(client.connect(m_responder->port()));
     QCOMPARE(openSession(client).code, Ptp::OK);
     client.transact(Ptp::EosGetEvent);
-    QCOMPARE(client.transact(Ptp::EosSetDevicePropValueEx, {}, true,
-                             propertyWrite(Ptp::EosCaptureDestination, Ptp::EosDestinationCard)).code, Ptp::OK);
-    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOn, {2, 0}).code, Ptp::OK);
-    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOff, {2}).code, Ptp::OK);
-    const auto poll = pollUntil(client, [](const EventPoll &p) { return !p.onCard.isEmpty(); });
+    const auto poll = shoot(client, Ptp::EosDestinationCard, [](const EventPoll &p) { return !p.onCard.isEmpty(); });
     QVERIFY(poll);
     QVERIFY(poll->transfers.isEmpty()); // nothing waits for the computer
     const auto [handle, size] = poll->onCard.first();
