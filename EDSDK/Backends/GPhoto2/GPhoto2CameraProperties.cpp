@@ -19,8 +19,9 @@ const char *const MemoryCard = "Memory card";
 
 QString widgetText(CameraWidget *widget)
 {
-    CameraWidgetType type;
-    gp_widget_get_type(widget, &type);
+    CameraWidgetType type = GP_WIDGET_TEXT;
+    if (!widget || gp_widget_get_type(widget, &type) < GP_OK)
+        return {};
     switch (type) {
     case GP_WIDGET_RANGE: {
         float value = 0;
@@ -112,7 +113,9 @@ EdsError GPhoto2Camera::readFocusInfo(EdsFocusInfo *info) const
 {
     // Only bodies that report their focus points have the setting, and only once they focused.
     CameraWidget *widget = nullptr;
-    if (const int result = gp_camera_get_single_config(m_camera, "focusinfo", &widget, m_context); result < GP_OK) {
+    // libgphoto2 answers success even when it could not read the setting, and gives no widget.
+    if (const int result = gp_camera_get_single_config(m_camera, "focusinfo", &widget, m_context);
+        result < GP_OK || !widget) {
         if (GPhoto2Result::meansDisconnected(result))
             return checked(result);
         std::memset(info, 0, sizeof *info);
