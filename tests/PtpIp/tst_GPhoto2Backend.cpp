@@ -384,7 +384,6 @@ void tst_GPhoto2Backend::unpluggedAndReattached()
 {
     QFETCH(bool, duringLiveView);
     const quint16 port = m_responder->port();
-    const int added = m_events.camerasAdded;
     if (duringLiveView) {
         // A frame cut part way says that the camera is gone, not that something else failed.
         QCOMPARE(write(kEdsPropID_Evf_OutputDevice, kEdsEvfOutputDevice_PC), EdsError(EDS_ERR_OK));
@@ -410,6 +409,7 @@ void tst_GPhoto2Backend::unpluggedAndReattached()
     if (duringLiveView)
         return; // coming back is the other row's part
 
+    const int added = m_events.camerasAdded;
     QVERIFY(startResponder(port));
     QTRY_VERIFY_WITH_TIMEOUT(m_events.camerasAdded > added, 20000);
     m_camera = waitForCamera();
