@@ -138,7 +138,7 @@ EdsError GPhoto2Camera::connect()
             gp_camera_get_abilities(m_camera, &abilities);
             m_description = QString::fromUtf8(abilities.model);
             CameraWidget *widget = nullptr;
-            if (gp_camera_get_single_config(m_camera, "cameramodel", &widget, m_context) >= GP_OK) {
+            if (readWidget("cameramodel", &widget) == EDS_ERR_OK) {
                 const char *name = nullptr;
                 if (gp_widget_get_value(widget, &name) >= GP_OK && name && *name)
                     m_description = QString::fromUtf8(name);

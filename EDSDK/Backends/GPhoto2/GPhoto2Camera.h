@@ -69,6 +69,8 @@ private:
     Reading readProperty(EdsPropertyID id) const;
     // The focus points the body reports; EDS_ERR_MISSING_SUBCOMPONENT when it reports none.
     EdsError readFocusInfo(EdsFocusInfo *info) const;
+    // The setting `name` (freed by the caller); EDS_ERR_NOT_SUPPORTED when the body has none.
+    EdsError readWidget(const char *name, _CameraWidget **widget) const;
     EdsError writeWidget(const char *name, const std::function<int(_CameraWidget *)> &setValue);
     EdsError writeText(const char *name, const QString &text);
     EdsError writeToggle(const char *name, int value);

@@ -20,7 +20,7 @@ const char *const MemoryCard = "Memory card";
 QString widgetText(CameraWidget *widget)
 {
     CameraWidgetType type = GP_WIDGET_TEXT;
-    if (!widget || gp_widget_get_type(widget, &type) < GP_OK)
+    if (gp_widget_get_type(widget, &type) < GP_OK)
         return {};
     switch (type) {
     case GP_WIDGET_RANGE: {
@@ -77,6 +77,16 @@ bool isLocal(EdsPropertyID id)
 
 } // namespace
 
+EdsError GPhoto2Camera::readWidget(const char *name, CameraWidget **widget) const
+{
+    *widget = nullptr;
+    const int result = gp_camera_get_single_config(m_camera, name, widget, m_context);
+    // An unknown setting is refused; one libgphoto2 could not read comes as success without a widget.
+    if (result == GP_ERROR_BAD_PARAMETERS || (result >= GP_OK && !*widget))
+        return EDS_ERR_NOT_SUPPORTED;
+    return checked(result);
+}
+
 GPhoto2Camera::Reading GPhoto2Camera::readProperty(EdsPropertyID id) const
 {
     Reading reading;
@@ -86,10 +96,8 @@ GPhoto2Camera::Reading GPhoto2Camera::readProperty(EdsPropertyID id) const
         return reading;
     }
     CameraWidget *widget = nullptr;
-    if (const int result = gp_camera_get_single_config(m_camera, mapping->widget, &widget, m_context); result < GP_OK) {
-        reading.error = result == GP_ERROR_BAD_PARAMETERS ? EDS_ERR_NOT_SUPPORTED : checked(result);
+    if ((reading.error = readWidget(mapping->widget, &widget)))
         return reading;
-    }
     int readOnly = 0;
     gp_widget_get_readonly(widget, &readOnly);
     reading.writable = !readOnly && id != kEdsPropID_AEMode; // the mode dial is turned by hand
@@ -113,11 +121,9 @@ EdsError GPhoto2Camera::readFocusInfo(EdsFocusInfo *info) const
 {
     // Only bodies that report their focus points have the setting, and only once they focused.
     CameraWidget *widget = nullptr;
-    // libgphoto2 answers success even when it could not read the setting, and gives no widget.
-    if (const int result = gp_camera_get_single_config(m_camera, "focusinfo", &widget, m_context);
-        result < GP_OK || !widget) {
-        if (GPhoto2Result::meansDisconnected(result))
-            return checked(result);
+    if (const EdsError error = readWidget("focusinfo", &widget)) {
+        if (error == EDS_ERR_COMM_DISCONNECTED)
+            return error;
         std::memset(info, 0, sizeof *info);
         return EDS_ERR_MISSING_SUBCOMPONENT;
     }
@@ -129,10 +135,9 @@ EdsError GPhoto2Camera::readFocusInfo(EdsFocusInfo *info) const
 EdsError GPhoto2Camera::writeWidget(const char *name, const std::function<int(CameraWidget *)> &setValue)
 {
     CameraWidget *widget = nullptr;
-    int result = gp_camera_get_single_config(m_camera, name, &widget, m_context);
-    if (result < GP_OK)
-        return result == GP_ERROR_BAD_PARAMETERS ? EDS_ERR_NOT_SUPPORTED : checked(result);
-    result = setValue(widget);
+    if (const EdsError error = readWidget(name, &widget))
+        return error;
+    int result = setValue(widget);
     if (result >= GP_OK)
         result = gp_camera_set_single_config(m_camera, name, widget, m_context);
     gp_widget_free(widget);
@@ -175,8 +180,8 @@ EdsError GPhoto2Camera::writeProperty(EdsPropertyID id, EdsInt32 value)
     if (!reading.allowed.isEmpty() && !reading.allowed.contains(value))
         return EDS_ERR_DEVICE_INVALID_PARAMETER;
     CameraWidget *widget = nullptr;
-    if (const int result = gp_camera_get_single_config(m_camera, mapping->widget, &widget, m_context); result < GP_OK)
-        return checked(result);
+    if (const EdsError error = readWidget(mapping->widget, &widget))
+        return error;
     const QStringList choices = widgetChoices(widget);
     gp_widget_free(widget);
     const auto text = GPhoto2PropertyMap::textForCode(*mapping, value, choices);
