@@ -53,22 +53,21 @@ LeftPanelViewController::LeftPanelViewController(CameraCollection *collection, P
 
 void LeftPanelViewController::setLibraryView(QWidget *libraryView)
 {
-    const QSignalBlocker blocker(m_tabView);   // the stored tab is not rewritten by the swap
-    const int current = m_tabView->currentIndex();
-    QWidget *old = m_tabView->widget(LibraryTab);
-    m_tabView->removeTab(LibraryTab);
-    m_tabView->insertTab(LibraryTab, libraryView, LocalizedString("Library tab"));
-    m_tabView->setCurrentIndex(current);
-    delete old;
+    replaceTab(LibraryTab, libraryView, LocalizedString("Library tab"));
 }
 
 void LeftPanelViewController::setTasksView(QWidget *tasksView)
 {
-    const QSignalBlocker blocker(m_tabView);
+    replaceTab(TasksTab, tasksView, LocalizedString("Tasks tab"));
+}
+
+void LeftPanelViewController::replaceTab(int index, QWidget *view, const QString &title)
+{
+    const QSignalBlocker blocker(m_tabView); // the stored tab is not rewritten by the swap
     const int current = m_tabView->currentIndex();
-    QWidget *old = m_tabView->widget(TasksTab);
-    m_tabView->removeTab(TasksTab);
-    m_tabView->insertTab(TasksTab, tasksView, LocalizedString("Tasks tab"));
+    QWidget *old = m_tabView->widget(index);
+    m_tabView->removeTab(index);
+    m_tabView->insertTab(index, view, title);
     m_tabView->setCurrentIndex(current);
     delete old;
 }

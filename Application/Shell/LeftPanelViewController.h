@@ -27,6 +27,7 @@ public:
     CameraSettingsViewController *cameraSettingsViewController() const { return m_cameraSettings; }
 
 private:
+    void replaceTab(int index, QWidget *view, const QString &title);
     QTabWidget *m_tabView;
     CameraSettingsViewController *m_cameraSettings;
 };
