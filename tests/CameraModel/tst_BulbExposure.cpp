@@ -4,6 +4,7 @@
 #include "Commands/BulbShootingStartCommand.h"
 #include "Error.h"
 #include "NotificationCenter.h"
+#include "ObserverGuard.h"
 #include "TimeSource.h"
 
 #include <QElapsedTimer>
@@ -211,8 +212,8 @@ private slots:
                 shown << m_model->bulbExposureTime().toInt();
         });
         bool offered = false;
-        NotificationCenter::defaultCenter().addObserver(CameraModelImageDownloadingRequestNotificationString, nullptr,
-                                                        [&](const Notification &) { offered = true; }, this);
+        ObserverGuard offer(CameraModelImageDownloadingRequestNotificationString, nullptr,
+                            [&](const Notification &) { offered = true; });
         m_model->bulbCaptureImageStart(3);
         QTRY_VERIFY_WITH_TIMEOUT(m_notices.contains("BulbShootingDidFinish"), 10000);
         QCOMPARE(shown, QList<int>({1, 2, 3}));

@@ -1,5 +1,6 @@
 #include "MainThread.h"
 #include "NotificationCenter.h"
+#include "ObserverGuard.h"
 
 #include <QThread>
 #include <QtTest>
@@ -17,16 +18,8 @@ class NotificationCenterTest : public QObject
     Q_OBJECT
 private:
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    QList<NotificationCenter::Token> m_tokens;
 
 private slots:
-    void cleanup()
-    {
-        for (auto token : m_tokens)
-            center.removeObserver(token);
-        m_tokens.clear();
-    }
-
     void deliveryBySenderOnThePostingThread_data()
     {
         QTest::addColumn<QString>("name");
@@ -56,8 +49,8 @@ private slots:
                 info = n.userInfo;
             };
         };
-        m_tokens << center.addObserver(SomethingHappenedNotificationString, nullptr, record("any"));
-        m_tokens << center.addObserver(SomethingHappenedNotificationString, &senderA, record("onlyA"));
+        ObserverGuard any(SomethingHappenedNotificationString, nullptr, record("any"));
+        ObserverGuard onlyA(SomethingHappenedNotificationString, &senderA, record("onlyA"));
 
         QThread *postingThread = nullptr;
         std::thread poster([&] {
@@ -76,31 +69,35 @@ private slots:
     {
         int calls = 0;
         auto *context = new QObject;
-        m_tokens << center.addObserver(SomethingHappenedNotificationString, nullptr, [&](const Notification &) { ++calls; },
-                                       context);
+        center.addObserver(SomethingHappenedNotificationString, nullptr, [&](const Notification &) { ++calls; }, context);
         const auto token = center.addObserver(SomethingHappenedNotificationString, nullptr,
                                               [&](const Notification &) { calls += 100; });
+        {
+            ObserverGuard guard(SomethingHappenedNotificationString, nullptr, [&](const Notification &) { calls += 1000; });
+            ObserverGuard moved = std::move(guard);
+            center.post(SomethingHappenedNotificationString);
+            QCOMPARE(calls, 1101);
+        }
         center.post(SomethingHappenedNotificationString);
-        QCOMPARE(calls, 101);
+        QCOMPARE(calls, 1202);
         delete context;
         center.removeObserver(token);
         center.post(SomethingHappenedNotificationString);
-        QCOMPARE(calls, 101);
+        QCOMPARE(calls, 1202);
     }
 
     void observersMayPostAndRemoveDuringDelivery()
     {
         QStringList calls;
         NotificationCenter::Token second = 0;
-        m_tokens << center.addObserver(SomethingHappenedNotificationString, nullptr, [&](const Notification &) {
+        ObserverGuard first(SomethingHappenedNotificationString, nullptr, [&](const Notification &) {
             calls << "first";
             center.removeObserver(second);
             center.post(OtherNotificationString); // nested post must not deadlock
         });
         second = center.addObserver(SomethingHappenedNotificationString, nullptr,
                                     [&](const Notification &) { calls << "second"; });
-        m_tokens << second;
-        m_tokens << center.addObserver(OtherNotificationString, nullptr, [&](const Notification &) { calls << "nested"; });
+        ObserverGuard nested(OtherNotificationString, nullptr, [&](const Notification &) { calls << "nested"; });
         center.post(SomethingHappenedNotificationString);
         QCOMPARE(calls, (QStringList{"first", "nested"}));
     }
@@ -110,7 +107,7 @@ private slots:
         QList<int> seen; // touched on the main thread only
         std::atomic<int> calls{0};
         bool offMain = false;
-        m_tokens << center.addObserver(SomethingHappenedNotificationString, nullptr, [&](const Notification &n) {
+        ObserverGuard observer(SomethingHappenedNotificationString, nullptr, [&](const Notification &n) {
             offMain |= !MainThread::isCurrent();
             seen.append(n.userInfo.value("n").toInt());
             ++calls;

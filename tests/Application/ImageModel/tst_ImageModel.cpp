@@ -4,6 +4,7 @@
 #include "Localization.h"
 #include "MutableMetaData.h"
 #include "NotificationCenter.h"
+#include "ObserverGuard.h"
 #include "PictureFixtures.h"
 
 #include <QFile>
@@ -244,11 +245,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!model.isProcessing() && model.metaData(), 30000);
 
         QList<Notification> posted;
-        const auto token = NotificationCenter::defaultCenter().addObserver(
-            ImageModelErrorNotificationString, &model, [&](const Notification &n) { posted.append(n); });
+        ObserverGuard observer(ImageModelErrorNotificationString, &model,
+                               [&](const Notification &n) { posted.append(n); });
         model.processImage(path(fileName), false);
         QTRY_VERIFY_WITH_TIMEOUT(!model.isProcessing() && !posted.isEmpty(), 30000);
-        NotificationCenter::defaultCenter().removeObserver(token);
+        observer.reset();
         QCOMPARE(posted.size(), 1);
         QCOMPARE(posted[0].userInfo.value(ImageModelNotificationFilePathKey).toString(), path(fileName));
         const Error error = posted[0].userInfo.value(ImageModelErrorNotificationDictionaryKeyString).value<Error>();

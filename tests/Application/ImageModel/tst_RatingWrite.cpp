@@ -5,6 +5,7 @@
 #include "LibraryFileObject.h"
 #include "MutableMetaData.h"
 #include "NotificationCenter.h"
+#include "ObserverGuard.h"
 #include "PictureFixtures.h"
 #include "RatingWriteQueue.h"
 
@@ -143,18 +144,18 @@ private slots:
         QFETCH(QString, expectedText);
         const QString path = m_dir.filePath(QStringLiteral("broken_%1.JPG").arg(++m_files));
         if (tool.isEmpty()) {
-            QVERIFY(writeBytes(path, QByteArray("\xFF\xD8\xFF\xE1 this is not a picture any more", 38)));
+            QVERIFY(writeBytes(path, QByteArrayLiteral("\xFF\xD8\xFF\xE1 this is not a picture any more")));
         } else {
             QVERIFY(writePicture(path, smallShot(300, 200)));
             RatingWriteQueue::setToolPath(tool);
         }
         std::unique_ptr<MutableMetaData> metaData(MutableMetaData::mutableMetaDataForImage(path));
         QList<Notification> posted;
-        const auto token = NotificationCenter::defaultCenter().addObserver(
-            MetaDataErrorNotificationString, nullptr, [&](const Notification &n) { posted.append(n); });
+        ObserverGuard observer(MetaDataErrorNotificationString, nullptr,
+                               [&](const Notification &n) { posted.append(n); });
         metaData->setIptcStarRating(5);
         QTRY_VERIFY_WITH_TIMEOUT(!posted.isEmpty(), ExiftoolTimeout);
-        NotificationCenter::defaultCenter().removeObserver(token);
+        observer.reset();
         QCOMPARE(posted.size(), 1);
         const Error error = posted[0].userInfo.value(MetaDataErrorNotificationDictionaryKeyString).value<Error>();
         QCOMPARE(error.domain(), QStringLiteral("MetaDataErrorDomain"));
