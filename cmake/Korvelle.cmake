@@ -32,6 +32,20 @@ function(korvelle_embed_translation target ts)
   qt_add_resources(${target} "${target}_${base}_i18n" PREFIX /i18n FILES ${qm})
 endfunction()
 
+# korvelle_sanitizer_timeout(<variable>)
+# Stretches a test's time limit in seconds by what the sanitizer build costs: about three times
+# slower under AddressSanitizer, five to ten times under ThreadSanitizer.
+function(korvelle_sanitizer_timeout variable)
+  if(KORVELLE_TSAN)
+    math(EXPR stretched "${${variable}} * 8")
+  elseif(KORVELLE_SANITIZE)
+    math(EXPR stretched "${${variable}} * 3")
+  else()
+    return()
+  endif()
+  set(${variable} ${stretched} PARENT_SCOPE)
+endfunction()
+
 # korvelle_add_tests(<library> [DEPS <targets>...])
 # One QtTest executable per tst_*.cpp in the current folder; the other .cpp files
 # of the folder are helpers linked into each. Every test gets its own empty home
@@ -41,6 +55,7 @@ function(korvelle_add_tests library)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  korvelle_sanitizer_timeout(ARG_TIMEOUT)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(helpers ${all_sources})

@@ -554,8 +554,9 @@ void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
 
-    // The first press fires; the camera is slow to answer, so the others are still queued.
-    CameraSimulator::instance().delayCalls(cameraId, QStringLiteral("EdsSendStatusCommand"), 2);
+    // The first press fires; the camera is slow to answer (a second of real time, so that a
+    // loaded machine still quits before it answers), so the others are still queued.
+    CameraSimulator::instance().delayCalls(cameraId, QStringLiteral("EdsSendStatusCommand"), 20);
     QSignalSpy fired(delegate->activeCamera(), &CameraModel::isImageCaptureInProgressChanged);
     for (int press = 0; press < 4; ++press)
         delegate->handleCaptureMenuItemPressed();
