@@ -27,6 +27,9 @@ CustomLogger::CustomLogger(const QString &logFilePath) : m_logPath(logFilePath)
         return;
     std::fflush(stderr);
     m_redirected = ::dup2(m_fileDescriptor, STDERR_FILENO) == STDERR_FILENO;
+    // Every message says when it was written (QT_MESSAGE_PATTERN still overrides this).
+    if (m_redirected)
+        qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{type}: %{message}"));
 }
 
 CustomLogger::~CustomLogger()

@@ -22,6 +22,7 @@
 #include "LibraryFileObject.h"
 #include "LiveViewMenuActions.h"
 #include "Localization.h"
+#include "LogWindowController.h"
 #include "MainThread.h"
 #include "MainWindowController.h"
 #include "NotificationCenter.h"
@@ -409,7 +410,14 @@ void AppDelegate::showLogFile()
         m_mainWindowController->showStatusMessage(LocalizedString("No log file status"));
         return;
     }
-    m_dialogs->openUrl(QUrl::fromLocalFile(path));
+    if (m_dialogs->openUrl(QUrl::fromLocalFile(path)))
+        return;
+    // No desktop program takes it (none installed): show it here.
+    if (!m_logWindow)
+        m_logWindow = new LogWindowController(path, m_mainWindowController.get());
+    m_logWindow->show();
+    m_logWindow->raise();
+    m_logWindow->activateWindow();
 }
 
 void AppDelegate::terminate()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Error.h"
+#include "LogWindowController.h"
 #include "Notification.h"
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
@@ -97,8 +99,10 @@ public:
     void handleCaptureMenuItemPressed();
     void showAboutDialog();
     void visitWebSiteMenuItemHandler();
-    // Opens this run's log file (the desktop's, or the state folder's) with the default program.
+    // Opens this run's log file (the desktop's, or the state folder's) with the default program;
+    // when none opens it, shows it in the log window.
     void showLogFile();
+    LogWindowController *logWindow() const { return m_logWindow; }
 
     // Errors of the camera model: alerts for every domain but the camera library's, whose
     // errors go to the status bar. Any of them may have ended a transfer.
@@ -133,6 +137,7 @@ private:
     std::unique_ptr<AuxWindowController> m_auxWindowController;
     LeftPanelViewController *m_leftPanel = nullptr;
     PictureReviewPanels *m_pictureReview = nullptr;
+    QPointer<LogWindowController> m_logWindow;
     SleepGuard *m_sleepGuard = nullptr;
     SleepWakeMonitor *m_sleepWakeMonitor = nullptr;
     bool m_showMainWindow = true;

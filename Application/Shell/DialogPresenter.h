@@ -20,5 +20,6 @@ public:
     // The feedback question at quit; true when the user wants to give feedback. Modal.
     virtual bool askAboutFeedback(QWidget *window) = 0;
     virtual void showAbout(QWidget *window) = 0;
-    virtual void openUrl(const QUrl &url) = 0;
+    // False when no program could be started for it.
+    virtual bool openUrl(const QUrl &url) = 0;
 };

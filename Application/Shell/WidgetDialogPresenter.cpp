@@ -63,7 +63,7 @@ QString WidgetDialogPresenter::aboutTitle()
     return title.replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 
-void WidgetDialogPresenter::openUrl(const QUrl &url)
+bool WidgetDialogPresenter::openUrl(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }

@@ -10,7 +10,7 @@ public:
     void showErrorDialog(QWidget *window, const Error &error) override;
     bool askAboutFeedback(QWidget *window) override;
     void showAbout(QWidget *window) override;
-    void openUrl(const QUrl &url) override;
+    bool openUrl(const QUrl &url) override;
 
     // The About box's title: the menu item's text without its keyboard mnemonic.
     static QString aboutTitle();

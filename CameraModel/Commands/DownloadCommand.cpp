@@ -127,6 +127,7 @@ bool DownloadCommand::execute()
     const QString stagedPath = staged.isEmpty() ? area->stagingPathFor(QFileInfo(m_targetPath).fileName()) : staged;
     journal.recordStaging(m_journalId, stagedPath);
     m_finalPath = FilePlacement::nextFreePath(m_targetPath);
+    qInfo("Downloading %s (%lld bytes) as %s", info.szFileName, qint64(info.size), qPrintable(m_finalPath));
 
     const QString announced = m_finalPath;
     notifyModel([announced](CameraModel *model) { model->imageDownloadingIsAboutToStart(announced); });
@@ -205,6 +206,7 @@ void DownloadCommand::finish(StagingArea *area, const QString &journalId, const 
         qWarning("Stored %s, but could not %s %s: %s", qPrintable(placed.path), qPrintable(placed.operation),
                  qPrintable(placed.failedPath), qPrintable(systemMessage(placed.error)));
     const QString storedPath = placed.path;
+    qInfo("Stored %s", qPrintable(storedPath));
     notifyModel([storedPath](CameraModel *model) { model->imageDownloadingCompleted(storedPath); });
 }
 

@@ -42,6 +42,7 @@ EdsError PressShutterButtonCommand::pressShutterButton()
         secondCallMade = true;
     }
     if (secondCallMade && result == EDS_ERR_OK) {
+        qInfo("Shutter released");
         // Waits until the observers have run, so the model knows a picture is coming before
         // the camera can offer it.
         NotificationCenter::defaultCenter().postOnMainThread({ImageCaptureDidStartNotificationName, this, {}}, true);

@@ -84,7 +84,11 @@ private slots:
             QCOMPARE(run.logPath, path);
             const QByteArray log = contents(path);
             QVERIFY2(log.contains(marker + " plain\n"), log);
-            QVERIFY2(log.contains(marker + " warning"), log);
+            // Messages carry the time they were written.
+            const QRegularExpression stamped(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} warning: %1 warning$")
+                                                 .arg(QString::fromLatin1(marker)),
+                                             QRegularExpression::MultilineOption);
+            QVERIFY2(stamped.match(QString::fromLocal8Bit(log)).hasMatch(), log);
             QVERIFY2(log.contains(marker + " from a thread\n"), log);
             QVERIFY2(!log.contains("previous run") && !(marker == "second-run" && log.contains("first-run")), log);
             QVERIFY(!run.stderrText.contains(marker));

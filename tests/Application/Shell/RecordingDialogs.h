@@ -16,7 +16,11 @@ public:
         return feedbackAnswer;
     }
     void showAbout(QWidget *) override { ++aboutBoxes; }
-    void openUrl(const QUrl &url) override { openedUrls << url; }
+    bool openUrl(const QUrl &url) override
+    {
+        openedUrls << url;
+        return opensUrls;
+    }
 
     QList<Error> alerts;
     QList<Error> errorDialogs;
@@ -24,4 +28,5 @@ public:
     bool feedbackAnswer = false;
     int aboutBoxes = 0;
     QList<QUrl> openedUrls;
+    bool opensUrls = true; // false: as on a computer without a desktop opener
 };

@@ -13,6 +13,7 @@
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "CustomLogger.h"
+#include "LogWindowController.h"
 #include "ImageModel.h"
 #include "LibraryContentModel.h"
 #include "Localization.h"
@@ -29,6 +30,7 @@
 #include "TimeSource.h"
 #include "UsageAnalytics.h"
 
+#include <QPlainTextEdit>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -400,6 +402,17 @@ void tst_AppDelegate::helpMenuOpensTheLogFile()
     log.close();
     show->trigger();
     QCOMPARE(m_dialogs.openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QVERIFY(!delegate->logWindow());
+
+    // Without a program that opens it, the log shows in the application.
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write("a line of this run\n");
+    log.close();
+    m_dialogs.opensUrls = false;
+    show->trigger();
+    QVERIFY(delegate->logWindow() && delegate->logWindow()->isVisible());
+    QCOMPARE(delegate->logWindow()->textView()->toPlainText(), QStringLiteral("a line of this run"));
+    m_dialogs.opensUrls = true;
     QFile::remove(path);
 }
 
