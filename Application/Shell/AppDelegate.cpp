@@ -48,7 +48,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QDebug>
-#include <QStatusBar>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
@@ -268,7 +267,7 @@ void AppDelegate::subscribeToNotifications()
     connect(m_imageDownloadRequestHandler, &ImageDownloadRequestHandler::errorOccurred, window,
             &MainWindowController::presentError);
     connect(m_imageDownloadRequestHandler, &ImageDownloadRequestHandler::keptPicturePlaced, window, [window](const QString &path) {
-        window->statusBar()->showMessage(LocalizedString("Kept Picture Placed Status").arg(path));
+        window->showPassingNotice(LocalizedString("Kept Picture Placed Status").arg(path));
     });
     connect(m_imageDownloadRequestHandler, &ImageDownloadRequestHandler::errorOccurred, window,
             &MainWindowController::handleDownloadEnded);
@@ -503,22 +502,21 @@ void AppDelegate::replayTransferJournals()
     // Transfers that earlier runs left unfinished; the user is told once, in the status bar.
     const auto result = TemporaryDownloadRecovery::replayJournals(m_libraryContentModel->libraryPath());
     if (!result.isEmpty())
-        m_mainWindowController->statusBar()->showMessage(result.summary());
+        m_mainWindowController->showPassingNotice(result.summary());
 }
 
 void AppDelegate::waitForPicturesInTransfer()
 {
     CameraModel *camera = activeCamera();
-    QStatusBar *statusBar = m_mainWindowController->statusBar();
+    MainWindowController *window = m_mainWindowController.get();
     QString dropped;
     if (const int presses = QuitTransferWait::dropQueuedShutterPresses(camera)) {
         dropped = LocalizedString("Quit Dropped Shots Status").arg(presses);
-        statusBar->showMessage(dropped);
-        qInfo().noquote() << dropped;
+        window->showPassingNotice(dropped);
     }
     const bool all = QuitTransferWait::waitForPictures(camera, QuitPicturesTimeoutSeconds, [&](int count) {
         if (count > 0)
-            statusBar->showMessage((LocalizedString("Waiting For Pictures Status").arg(count) + QLatin1Char(' ') + dropped).trimmed());
+            window->showPassingNotice((LocalizedString("Waiting For Pictures Status").arg(count) + QLatin1Char(' ') + dropped).trimmed());
     });
     if (!all)
         qWarning() << "Pictures still in transfer at quit stay in the transfer journal for the next start";

@@ -453,6 +453,11 @@ void MainWindowController::showCameraError(const QString &text)
     m_statusLabelController->setErrorMessage(text);
 }
 
+void MainWindowController::showPassingNotice(const QString &text)
+{
+    m_statusLabelController->setNotice(text);
+}
+
 void MainWindowController::handleDownloadEnded()
 {
     m_downloadProgressIndicator->setVisible(false);

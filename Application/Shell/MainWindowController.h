@@ -90,8 +90,10 @@ public:
     // The status bar's notice: why capture is unavailable, and the like; empty clears it.
     void showStatusMessage(const QString &text);
     // A camera error pulses in red in place of the notice for 11 seconds, then the notice
-    // comes back.
+    // comes back; a passing notice (pictures recovered, pictures still to store) pulses the same
+    // way in the usual colour. Both leave the browser's counts in sight.
     void showCameraError(const QString &text);
+    void showPassingNotice(const QString &text);
     StatusLabelController *statusLabelController() const { return m_statusLabelController; }
 
     // The browser's files: the status bar counts the pictures and movies shown and selected and

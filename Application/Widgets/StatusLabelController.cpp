@@ -4,6 +4,7 @@
 #include "Localization.h"
 #include "TimeSource.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QTimer>
 #include <cmath>
@@ -15,6 +16,12 @@ StatusLabelController::StatusLabelController(QLabel *label, QObject *parent)
 {
     m_timer->setInterval(TimeSource::realMilliseconds(BlinkIntervalSeconds));
     connect(m_timer, &QTimer::timeout, this, &StatusLabelController::timerTick);
+    if (label) {
+        // A long text is elided instead of widening the label and pushing its neighbours away.
+        label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+        label->setMinimumWidth(0);
+        label->installEventFilter(this);
+    }
 }
 
 void StatusLabelController::observeActiveCameraName(CameraCollection *collection)
@@ -34,7 +41,19 @@ void StatusLabelController::setUsualMessage(const QString &message)
 
 void StatusLabelController::setErrorMessage(const QString &message)
 {
+    pulse(message, Qt::red);
+}
+
+void StatusLabelController::setNotice(const QString &message)
+{
+    pulse(message, Qt::black);
+}
+
+void StatusLabelController::pulse(const QString &message, const QColor &color)
+{
+    qInfo().noquote() << message;
     m_errorMessage = message;
+    m_pulseColor = color;
     m_timer->stop();
     m_timerStartDate = TimeSource::now();
     m_timer->start();
@@ -55,9 +74,9 @@ void StatusLabelController::timerTick()
         return;
     }
     // A pulse of about 3.14 seconds: the opacity follows the sine of the clock.
-    QColor red(Qt::red);
-    red.setAlphaF(float(std::fabs(std::sin(double(now.toMSecsSinceEpoch()) / 1000.0))));
-    show(m_errorMessage, red);
+    QColor pulsing(m_pulseColor);
+    pulsing.setAlphaF(float(std::fabs(std::sin(double(now.toMSecsSinceEpoch()) / 1000.0))));
+    show(m_errorMessage, pulsing);
 }
 
 void StatusLabelController::show(const QString &text, const QColor &color)
@@ -66,11 +85,26 @@ void StatusLabelController::show(const QString &text, const QColor &color)
     m_textShown = text;
     m_shownTextColor = color;
     if (m_label) {
-        m_label->setText(text);
+        elideIntoLabel();
         QPalette palette = m_label->palette();
         palette.setColor(QPalette::WindowText, color);
         m_label->setPalette(palette);
     }
     if (changed)
         emit textShownChanged();
+}
+
+void StatusLabelController::elideIntoLabel()
+{
+    const int width = m_label->contentsRect().width();
+    const QString elided = width > 0 ? m_label->fontMetrics().elidedText(m_textShown, Qt::ElideMiddle, width) : m_textShown;
+    m_label->setText(elided);
+    m_label->setToolTip(elided == m_textShown ? QString() : m_textShown);
+}
+
+bool StatusLabelController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_label && event->type() == QEvent::Resize)
+        elideIntoLabel();
+    return QObject::eventFilter(watched, event);
 }

@@ -10,8 +10,10 @@ class CameraCollection;
 class QLabel;
 class QTimer;
 
-// Drives one text label of a panel: the usual message (the connected camera), and errors that
-// pulse in red for a while before the usual message comes back. Main thread only.
+// Drives one text label of a panel: the usual message (the connected camera), and errors and
+// notices that pulse for a while (errors in red) before the usual message comes back. A text
+// wider than the label is elided, with the whole text as the label's tooltip. Errors and notices
+// are also written to the log. Main thread only.
 class StatusLabelController : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
     void setUsualMessage(const QString &message);
     // Starts (or restarts) the pulse of `message`.
     void setErrorMessage(const QString &message);
+    // The same for a message that is no error (a picture recovered, pictures still to store).
+    void setNotice(const QString &message);
     bool isErrorShown() const;
 
     QString textShown() const { return m_textShown; }
@@ -42,14 +46,18 @@ signals:
     void textShownChanged();
 
 private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void pulse(const QString &message, const QColor &color);
     void timerTick();
     void show(const QString &text, const QColor &color);
+    void elideIntoLabel();
 
     QPointer<QLabel> m_label;
     QTimer *m_timer;
     QDateTime m_timerStartDate;
     QString m_usualMessage;
     QString m_errorMessage;
+    QColor m_pulseColor = Qt::red;
     QString m_textShown;
     QColor m_shownTextColor = Qt::black;
 };

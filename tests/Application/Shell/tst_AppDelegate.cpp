@@ -27,6 +27,7 @@
 #include "RecordingDialogs.h"
 #include "WidgetDialogPresenter.h"
 #include "Simulator/CameraSimulator.h"
+#include "StatusLabelController.h"
 #include "TimeSource.h"
 #include "UsageAnalytics.h"
 
@@ -48,6 +49,23 @@
 
 // The application object against the simulated camera: what start-up, sleep, errors and quit
 // do to the camera, the library and the user.
+namespace {
+// The texts a window's status label shows while this lives, each once in a row.
+class StatusTexts : public QObject
+{
+public:
+    explicit StatusTexts(MainWindowController *window)
+    {
+        StatusLabelController *status = window->statusLabelController();
+        connect(status, &StatusLabelController::textShownChanged, this, [this, status] {
+            if (texts.isEmpty() || texts.last() != status->textShown())
+                texts.append(status->textShown());
+        });
+    }
+    QStringList texts;
+};
+} // namespace
+
 class tst_AppDelegate : public QObject
 {
     Q_OBJECT
@@ -340,10 +358,12 @@ void tst_AppDelegate::quitAsksOnceAndLeavesNoTemporaryFolder()
     QVERIFY(leftover.open(QIODevice::WriteOnly));
     leftover.write(bytes);
     leftover.close();
-    QSignalSpy status(delegate->mainWindowController()->statusBar(), &QStatusBar::messageChanged);
+    const StatusTexts status(delegate->mainWindowController());
     delegate->applicationDidFinishLaunching();
-    QCOMPARE(status.size(), 1);
-    QVERIFY2(status.first().first().toString().contains(QStringLiteral("Recovered pictures")), qPrintable(status.first().first().toString()));
+    QVERIFY2(!status.texts.isEmpty() && status.texts.first().contains(QStringLiteral("Recovered pictures")),
+             qPrintable(status.texts.join('|')));
+    // Told beside the browser's counts, not over them.
+    QVERIFY(!delegate->mainWindowController()->filesStatusLabel()->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
 
     if (byClosingTheWindow) {
@@ -559,7 +579,7 @@ void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
     const QString library = delegate->libraryContentModel()->libraryPath();
     const QStringList before = wholePictures(library);
     MainWindowController *window = delegate->mainWindowController();
-    QSignalSpy status(window->statusBar(), &QStatusBar::messageChanged);
+    const StatusTexts messages(window);
     // The window to close is on screen before the presses: showing it takes longer than the
     // camera's slow answer, which would let a second press fire.
     if (how == QLatin1String("close")) {
@@ -595,11 +615,8 @@ void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
     for (const QString &path : before)
         added.removeAll(path);
     QCOMPARE(added.size(), offered);
-    QStringList messages;
-    for (const auto &arguments : std::as_const(status))
-        messages << arguments.first().toString();
-    QVERIFY2(messages.filter(QStringLiteral("Shutter presses not fired because Korvelle is quitting: 3.")).size() >= 1, qPrintable(messages.join('|')));
-    QVERIFY2(messages.filter(QStringLiteral("Waiting for pictures before quitting: 1 still to store")).size() >= 1, qPrintable(messages.join('|')));
+    QVERIFY2(messages.texts.filter(QStringLiteral("Shutter presses not fired because Korvelle is quitting: 3.")).size() >= 1, qPrintable(messages.texts.join('|')));
+    QVERIFY2(messages.texts.filter(QStringLiteral("Waiting for pictures before quitting: 1 still to store")).size() >= 1, qPrintable(messages.texts.join('|')));
 }
 
 QStringList tst_AppDelegate::wholePictures(const QString &folder)

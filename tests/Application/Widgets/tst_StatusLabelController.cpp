@@ -2,6 +2,7 @@
 #include "StatusLabelController.h"
 #include "TimeSource.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -79,6 +80,46 @@ private slots:
         QCOMPARE(status.errorMessage(), lastError);
         // It pulsed: the red's opacity followed the clock.
         QVERIFY2(alphas.size() >= 3, qPrintable(QString::number(alphas.size())));
+    }
+
+    // A long notice pulses in the usual colour, elided to the label's width with the whole text
+    // as its tooltip (and in the log), then the usual text comes back whole.
+    void longNoticeIsElidedThenTheUsualTextReturns()
+    {
+        QWidget bar;
+        auto *layout = new QHBoxLayout(&bar);
+        auto *counts = new QLabel(QStringLiteral("12 pictures, 1 selected"));
+        auto *label = new QLabel;
+        layout->addWidget(counts);
+        layout->addWidget(label, 1);
+        StatusLabelController status(label);
+        bar.resize(420, 30);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        status.setUsualMessage(connectedTo(QStringLiteral("Canon EOS 90D")));
+
+        const QString notice = QStringLiteral("Recovered pictures from an earlier run: 3 placed in "
+                                              "/home/photographer/Korvelle/Recovered pictures/2026-12-13, "
+                                              "1 kept incomplete in /home/photographer/.local/state/Korvelle");
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(notice));
+        status.setNotice(notice);
+        QVERIFY(status.isErrorShown());
+        QCOMPARE(status.textShown(), notice);
+        QCOMPARE(status.shownTextColor().rgb(), QColor(Qt::black).rgb());
+        QVERIFY2(label->text().contains(QChar(0x2026)) && label->text().size() < notice.size(), qPrintable(label->text()));
+        QCOMPARE(label->toolTip(), notice);
+        // The neighbour keeps its place and its whole text.
+        QVERIFY(counts->isVisible());
+        QVERIFY(counts->width() >= counts->fontMetrics().horizontalAdvance(counts->text()));
+        QVERIFY(label->geometry().right() <= bar.width());
+
+        // Wider, more of it shows.
+        const int shownBefore = label->text().size();
+        bar.resize(900, 30);
+        QTRY_VERIFY(label->text().size() > shownBefore);
+
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(), connectedTo(QStringLiteral("Canon EOS 90D")), 5000);
+        QVERIFY(label->toolTip().isEmpty());
     }
 };
 
