@@ -40,6 +40,10 @@
         <translation>White balance</translation>
     </message>
     <message>
+        <source>Color temperature setting</source>
+        <translation>Colour temperature</translation>
+    </message>
+    <message>
         <source>Image quality setting</source>
         <translation>Quality</translation>
     </message>

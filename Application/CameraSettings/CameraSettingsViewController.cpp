@@ -46,6 +46,7 @@ constexpr SettingRow GeneralSettings[] = {
     {"Exposure compensation setting", "exposureCompensation", "exposureCompensationPossibleValues",
      "exposureCompensationTransformer"},
     {"White balance setting", "whiteBalance", "whiteBalancePossibleValues", "whiteBalanceTransformer"},
+    {"Color temperature setting", "colorTemperature", "colorTemperaturePossibleValues", "colorTemperatureTransformer"},
     {"Image quality setting", "imageQuality", "imageQualityPossibleValues", "imageQualityTransformer"},
 };
 constexpr SettingRow ExtendedSettings[] = {
@@ -143,6 +144,12 @@ QWidget *CameraSettingsViewController::makeGeneralSettingsView()
     }, true);
     form->addRow(LocalizedString("Shooting mode setting"), mode);
     addRows(form, m_collection, GeneralSettings, std::size(GeneralSettings));
+    // The Kelvin value belongs to the "Color temperature" white balance: the camera reports one
+    // only while that is chosen.
+    QWidget *kelvin = view->findChild<CameraSettingControl *>(QStringLiteral("colorTemperature"));
+    new ActiveCameraPropertyObserver(m_collection, "colorTemperature", kelvin, [form, kelvin](const QVariant &value) {
+        form->setRowVisible(kelvin, value.isValid());
+    }, true);
     return view;
 }
 

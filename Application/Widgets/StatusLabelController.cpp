@@ -16,8 +16,9 @@ StatusLabelController::StatusLabelController(QLabel *label, QObject *parent)
 {
     m_timer->setInterval(TimeSource::realMilliseconds(BlinkIntervalSeconds));
     connect(m_timer, &QTimer::timeout, this, &StatusLabelController::timerTick);
-    if (label) {
-        // A long text is elided instead of widening the label and pushing its neighbours away.
+    if (label && !label->wordWrap()) {
+        // A long text is elided instead of widening the label and pushing its neighbours away
+        // (a label that wraps its lines grows downwards instead).
         label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
         label->setMinimumWidth(0);
         label->installEventFilter(this);
@@ -97,7 +98,7 @@ void StatusLabelController::show(const QString &text, const QColor &color)
 void StatusLabelController::elideIntoLabel()
 {
     const int width = m_label->contentsRect().width();
-    const QString elided = width > 0 ? m_label->fontMetrics().elidedText(m_textShown, Qt::ElideMiddle, width) : m_textShown;
+    const QString elided = width > 0 && !m_label->wordWrap() ? m_label->fontMetrics().elidedText(m_textShown, Qt::ElideMiddle, width) : m_textShown;
     m_label->setText(elided);
     m_label->setToolTip(elided == m_textShown ? QString() : m_textShown);
 }

@@ -12,8 +12,8 @@ class QTimer;
 
 // Drives one text label of a panel: the usual message (the connected camera), and errors and
 // notices that pulse for a while (errors in red) before the usual message comes back. A text
-// wider than the label is elided, with the whole text as the label's tooltip. Errors and notices
-// are also written to the log. Main thread only.
+// wider than a one-line label is elided, with the whole text as the label's tooltip. Errors and
+// notices are also written to the log. Main thread only.
 class StatusLabelController : public QObject
 {
     Q_OBJECT

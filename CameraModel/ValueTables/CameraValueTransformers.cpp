@@ -3,6 +3,7 @@
 #include "AeModeTransformer.h"
 #include "AfModeTransformer.h"
 #include "AvTransformer.h"
+#include "ColorTemperatureTransformer.h"
 #include "DriveModeTransformer.h"
 #include "EvfAfModeTransformer.h"
 #include "ExposureBracketingIncrementTransformer.h"
@@ -39,6 +40,7 @@ void registerCameraValueTransformers()
         enter<AeModeTransformer>("aeModeTransformer", {"AeModeTransformer"});
         enter<AfModeTransformer>("afModeTransformer", {"AfModeTransformer"});
         enter<AvTransformer>("avTransformer", {"AvTransformer"});
+        enter<ColorTemperatureTransformer>("colorTemperatureTransformer", {"ColorTemperatureTransformer"});
         enter<DriveModeTransformer>("driveModeTransformer", {"DriveModeTransformer"});
         enter<EvfAfModeTransformer>("EvfAfModeTransformer", {});
         enter<ExposureBracketingIncrementTransformer>("ExposureBracketingIncrementTransformer", {});

@@ -18,6 +18,7 @@
 #include "ValueTransformerRegistry.h"
 
 #include <QButtonGroup>
+#include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -178,6 +179,32 @@ private slots:
         emit setting->activated(index);
         QTRY_COMPARE_WITH_TIMEOUT(CameraSimulator::instance().propertyValue(m_cameraId, propertyId), code, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(setting->currentText(), text, 5000);
+    }
+
+    // The Kelvin value shows with the "Color temperature" white balance only, and can be chosen.
+    void colorTemperatureFollowsTheWhiteBalance()
+    {
+        CameraSettingControl *kelvin = control(QStringLiteral("colorTemperature"));
+        QVERIFY(kelvin);
+        auto *form = qobject_cast<QFormLayout *>(kelvin->parentWidget()->layout());
+        QVERIFY(form);
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel));
+        QVERIFY(!kelvin->isVisible());
+
+        CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_WhiteBalance, 9);
+        QTRY_VERIFY_WITH_TIMEOUT(kelvin->isVisible(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(kelvin->currentText(), QStringLiteral("5200 K"), 5000);
+        QVERIFY(kelvin->isEnabled());
+        QCOMPARE(kelvin->itemTexts().first(), QStringLiteral("2500 K"));
+        const int index = kelvin->findText(QStringLiteral("6500 K"));
+        QVERIFY(index >= 0);
+        kelvin->setCurrentIndex(index);
+        emit kelvin->activated(index);
+        QTRY_COMPARE_WITH_TIMEOUT(CameraSimulator::instance().propertyValue(m_cameraId, kEdsPropID_ColorTemperature), 6500, 5000);
+
+        CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_WhiteBalance, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!kelvin->isVisible(), 5000);
     }
 
     void shutterReleaseReportsTheExposure_data()
