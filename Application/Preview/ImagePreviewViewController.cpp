@@ -1,5 +1,7 @@
 #include "ImagePreviewViewController.h"
 
+#include "PreviewGeometry.h"
+
 #include "ExtraPreviewLayersSegmentedControl.h"
 #include "ImageModel.h"
 #include "GridPreferences.h"
@@ -207,8 +209,10 @@ bool ImagePreviewViewController::isImageZoomedToFit() const
 
 bool ImagePreviewViewController::isImageZoomedToActualSize() const
 {
-    return m_imagePreviewView->magnificationFactor()
-        == m_imagePreviewView->magnificationFactorForActualPixels(fullImageSize());
+    // A picture smaller than half the view stops at the zoom floor on its way to actual pixels:
+    // that is where the toggle puts it, so that is its actual size here.
+    const double actual = m_imagePreviewView->magnificationFactorForActualPixels(fullImageSize());
+    return m_imagePreviewView->magnificationFactor() == qMax(actual, PreviewGeometry::MinimumMagnification);
 }
 
 void ImagePreviewViewController::rotateImageLeft()

@@ -118,6 +118,26 @@ private slots:
         QCOMPARE(view()->magnificationFactor(), 1.0);
     }
 
+    // The fit / actual-pixels toggle goes both ways, also for a picture whose actual pixels lie
+    // below the zoom floor (smaller than half the view) or exactly at fit.
+    void fitAndActualPixelsToggle_data()
+    {
+        QTest::addColumn<QSize>("pictureSize");
+        QTest::newRow("larger than the view") << QSize(2400, 1600);
+        QTest::newRow("actual pixels below the zoom floor") << QSize(240, 160);
+        QTest::newRow("as large as the view") << QSize(600, 400);
+    }
+    void fitAndActualPixelsToggle()
+    {
+        QFETCH(QSize, pictureSize);
+        showPicture(writeShot(QStringLiteral("t.jpg"), 1, pictureSize));
+        QVERIFY(m_panel->isImageZoomedToFit());
+        m_panel->magnificationSegmentPressed(1);
+        QVERIFY(m_panel->isImageZoomedToActualSize());
+        m_panel->magnificationSegmentPressed(1);
+        QVERIFY(m_panel->isImageZoomedToFit());
+    }
+
     // Double click at fit: actual pixels (4x here), centred on the clicked picture pixel.
     void doubleClickZoomsToTheSpot()
     {
