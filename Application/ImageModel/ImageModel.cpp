@@ -181,6 +181,9 @@ void ImageModel::handlePreviewResult(const std::shared_ptr<Request> &request, in
         return;
     request->shownStage = stage;
     loadMetaData();
+    // The pointer stays on the same spot of the picture when a larger rendition replaces the
+    // shown one.
+    rescaleHotSpotPoint(m_image.size(), result.image.size());
     setImage(result.image);
     setImageSize(QSizeF(result.fullSize));
     setFocusInfoData(QByteArray());
@@ -283,6 +286,15 @@ void ImageModel::setHotSpotPoint(QPointF point)
         emit hotSpotPointChanged();
     }
     sampleHotSpotColor();
+}
+
+void ImageModel::rescaleHotSpotPoint(QSize from, QSize to)
+{
+    if (from.isEmpty() || to.isEmpty() || from == to || m_hotSpotPoint.x() < 0 || m_hotSpotPoint.y() < 0)
+        return;
+    m_hotSpotPoint = QPointF(m_hotSpotPoint.x() * to.width() / from.width(),
+                             m_hotSpotPoint.y() * to.height() / from.height());
+    emit hotSpotPointChanged();
 }
 
 void ImageModel::sampleHotSpotColor()

@@ -107,6 +107,7 @@ private:
     void loadMetaData();
     void clearPicture();
     void sampleHotSpotColor();
+    void rescaleHotSpotPoint(QSize from, QSize to);
     void reportError(const Error &error);
     void fileChanged(const QString &path);
 

@@ -294,6 +294,24 @@ private slots:
         }
     }
 
+    // The full-size pass replaces the quick one under a still pointer: the colour read is that of
+    // the same spot of the picture.
+    void hotSpotFollowsTheFullSizePicture()
+    {
+        QVERIFY(writePlainJpeg(path(QStringLiteral("HALVES_LARGE.JPG")), QSize(2400, 1600), Qt::red, Qt::blue));
+        ImageModel model;
+        connect(&model, &ImageModel::imageChanged, &model, [&model] {
+            // In the quick picture (900 x 600): two thirds down, in the blue half.
+            if (model.image().width() < 2400)
+                model.setHotSpotPoint(QPointF(model.image().width() / 2.0, model.image().height() * 2 / 3.0));
+        });
+        model.processImage(path(QStringLiteral("HALVES_LARGE.JPG")), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isProcessing() && model.image().width() == 2400, 30000);
+        QCOMPARE(model.hotSpotPoint(), QPointF(1200, 1600 * 2 / 3.0));
+        const QColor colour = model.hotSpotColor();
+        QVERIFY2(colour.blue() > 240 && colour.red() < 8, qPrintable(colour.name()));
+    }
+
     void missingFileClearsEverything()
     {
         ImageModel model;
