@@ -9,32 +9,38 @@ void ClippingMaps::setImage(const QImage &image)
         return;
     m_image = image;
     m_planesMade = false;
+    m_blown.sharesMade = m_clipped.sharesMade = false;
     invalidateOverlay();
 }
 
 void ClippingMaps::setBlown(bool shown, int threshold, const QColor &color)
 {
-    m_blownShown = shown;
-    fillTable(m_blownTable, shown, threshold, color, true);
+    setMap(m_blown, shown, threshold, color);
 }
 
 void ClippingMaps::setClippedBlack(bool shown, int threshold, const QColor &color)
 {
-    m_clippedShown = shown;
-    fillTable(m_clippedTable, shown, threshold, color, false);
+    setMap(m_clipped, shown, threshold, color);
 }
 
 bool ClippingMaps::isEmpty() const
 {
-    return m_image.isNull() || (!m_blownShown && !m_clippedShown);
+    return m_image.isNull() || (!m_blown.shown && !m_clipped.shown);
 }
 
-void ClippingMaps::fillTable(QVector<QRgb> &table, bool shown, int threshold, const QColor &color, bool atOrAbove)
+void ClippingMaps::setMap(Map &map, bool shown, int threshold, const QColor &color)
 {
-    const QRgb premultiplied = qPremultiply(color.rgba());
-    for (int v = 0; v < 256; ++v) {
-        const bool marked = atOrAbove ? v >= threshold : v <= threshold;
-        table[v] = shown && marked ? premultiplied : 0;
+    if (threshold != map.threshold)
+        map.sharesMade = false;
+    map.shown = shown;
+    map.threshold = threshold;
+    map.color = color;
+    // Opacity twice the marked share, full from half on; a whole mark is the colour itself.
+    const QColor opaque = color;
+    for (int share = 0; share < 256; ++share) {
+        QColor shade = opaque;
+        shade.setAlphaF(opaque.alphaF() * std::min(1.0, 2.0 * share / 255.0));
+        map.table[share] = shown && share > 0 ? qPremultiply(share == 255 ? opaque.rgba() : shade.rgba()) : 0;
     }
     invalidateOverlay();
 }
@@ -50,20 +56,36 @@ void ClippingMaps::ensurePlanes()
         : m_image.convertToFormat(QImage::Format_RGB32);
     const int w = rgb.width();
     const int h = rgb.height();
-    QImage maxPlane(w, h, QImage::Format_Grayscale8);
-    QImage minPlane(w, h, QImage::Format_Grayscale8);
+    m_maxPlane = QImage(w, h, QImage::Format_Grayscale8);
+    m_minPlane = QImage(w, h, QImage::Format_Grayscale8);
     for (int y = 0; y < h; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        uchar *maxLine = maxPlane.scanLine(y);
-        uchar *minLine = minPlane.scanLine(y);
+        uchar *maxLine = m_maxPlane.scanLine(y);
+        uchar *minLine = m_minPlane.scanLine(y);
         for (int x = 0; x < w; ++x) {
             const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
             maxLine[x] = uchar(std::max({r, g, b}));
             minLine[x] = uchar(std::min({r, g, b}));
         }
     }
-    m_maxPlane.setBase(maxPlane, ImagePyramid::Reduce::Maximum);
-    m_minPlane.setBase(minPlane, ImagePyramid::Reduce::Minimum);
+}
+
+void ClippingMaps::ensureShares(Map &map, const QImage &plane)
+{
+    if (map.sharesMade)
+        return;
+    map.sharesMade = true;
+    uchar marked[256];
+    for (int v = 0; v < 256; ++v)
+        marked[v] = map.marks(uchar(v)) ? 255 : 0;
+    QImage marks(plane.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < plane.height(); ++y) {
+        const uchar *in = plane.constScanLine(y);
+        uchar *out = marks.scanLine(y);
+        for (int x = 0; x < plane.width(); ++x)
+            out[x] = marked[in[x]];
+    }
+    map.shares.setBase(marks, ImagePyramid::Reduce::Average);
 }
 
 QRgb ClippingMaps::markAt(int x, int y)
@@ -71,8 +93,9 @@ QRgb ClippingMaps::markAt(int x, int y)
     if (m_image.isNull() || x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height())
         return 0;
     ensurePlanes();
-    const QRgb clipped = m_clippedTable[m_minPlane.base().constScanLine(y)[x]];
-    return clipped ? clipped : m_blownTable[m_maxPlane.base().constScanLine(y)[x]];
+    if (m_clipped.shown && m_clipped.marks(m_minPlane.constScanLine(y)[x]))
+        return m_clipped.table[255];
+    return m_blown.shown && m_blown.marks(m_maxPlane.constScanLine(y)[x]) ? m_blown.table[255] : 0;
 }
 
 const QImage &ClippingMaps::overlay(const QSize &viewSize, const QTransform &imageToView)
@@ -88,32 +111,34 @@ const QImage &ClippingMaps::overlay(const QSize &viewSize, const QTransform &ima
     if (isEmpty() || !invertible)
         return m_overlay;
     ensurePlanes();
+    ensureShares(m_blown, m_maxPlane);
+    ensureShares(m_clipped, m_minPlane);
 
-    // The planes at the level nearest the screen's resolution.
+    // The marked shares at the level nearest the screen's resolution.
     const double unitsPerPixel = std::sqrt(std::abs(imageToView.determinant()));
-    const QImage &maxPlane = m_maxPlane.levelFor(unitsPerPixel);
-    const QImage &minPlane = m_minPlane.levelFor(unitsPerPixel);
-    const int w = maxPlane.width();
-    const int h = maxPlane.height();
+    const QImage &blownShares = m_blown.shares.levelFor(unitsPerPixel);
+    const QImage &clippedShares = m_clipped.shares.levelFor(unitsPerPixel);
+    const int w = blownShares.width();
+    const int h = blownShares.height();
     const QTransform toLevel = toImage * QTransform::fromScale(double(w) / m_image.width(), double(h) / m_image.height());
 
     const QRect area = imageToView.mapRect(QRectF(m_image.rect())).toAlignedRect().intersected(m_overlay.rect());
     if (toLevel.m12() == 0 && toLevel.m21() == 0)
-        fillAxisAligned(area, toLevel, maxPlane, minPlane, false);
+        fillAxisAligned(area, toLevel, blownShares, clippedShares, false);
     else if (toLevel.m11() == 0 && toLevel.m22() == 0)
-        fillAxisAligned(area, toLevel, maxPlane, minPlane, true);
+        fillAxisAligned(area, toLevel, blownShares, clippedShares, true);
     else
-        fillTurned(area, toLevel, maxPlane, minPlane);
+        fillTurned(area, toLevel, blownShares, clippedShares);
     return m_overlay;
 }
 
-void ClippingMaps::fillAxisAligned(const QRect &area, const QTransform &toLevel, const QImage &maxPlane,
-                                   const QImage &minPlane, bool swapped)
+void ClippingMaps::fillAxisAligned(const QRect &area, const QTransform &toLevel, const QImage &blownShares,
+                                   const QImage &clippedShares, bool swapped)
 {
     // Without a slanted turn each view column picks one plane column (or row, for a quarter
     // turn) and each view row one plane row (or column): two tables of offsets, added per pixel.
-    const int w = maxPlane.width(), h = maxPlane.height();
-    const qsizetype stride = maxPlane.bytesPerLine();
+    const int w = blownShares.width(), h = blownShares.height();
+    const qsizetype stride = blownShares.bytesPerLine();
     const auto offset = [&](double x, double y) {
         const int ix = std::clamp(int(std::floor(x)), 0, w - 1);
         const int iy = std::clamp(int(std::floor(y)), 0, h - 1);
@@ -129,33 +154,33 @@ void ClippingMaps::fillAxisAligned(const QRect &area, const QTransform &toLevel,
         const double along = swapped ? origin.x() + r * toLevel.m21() : origin.y() + r * toLevel.m22();
         rows[r] = swapped ? offset(along, 0) : offset(0, along);
     }
-    const uchar *maxBits = maxPlane.constBits();
-    const uchar *minBits = minPlane.constBits();
-    const QRgb *blown = m_blownTable.constData();
-    const QRgb *clipped = m_clippedTable.constData();
+    const uchar *blownBits = blownShares.constBits();
+    const uchar *clippedBits = clippedShares.constBits();
+    const QRgb *blown = m_blown.table.constData();
+    const QRgb *clipped = m_clipped.table.constData();
     const qsizetype *columnOffsets = columns.constData();
     for (int r = 0; r < area.height(); ++r) {
         QRgb *out = reinterpret_cast<QRgb *>(m_overlay.scanLine(area.top() + r)) + area.left();
-        const uchar *maxRow = maxBits + rows[r];
-        const uchar *minRow = minBits + rows[r];
+        const uchar *blownRow = blownBits + rows[r];
+        const uchar *clippedRow = clippedBits + rows[r];
         for (int c = 0; c < area.width(); ++c) {
-            const QRgb mark = clipped[minRow[columnOffsets[c]]];
-            out[c] = mark ? mark : blown[maxRow[columnOffsets[c]]];
+            const QRgb mark = clipped[clippedRow[columnOffsets[c]]];
+            out[c] = mark ? mark : blown[blownRow[columnOffsets[c]]];
         }
     }
 }
 
-void ClippingMaps::fillTurned(const QRect &area, const QTransform &toLevel, const QImage &maxPlane, const QImage &minPlane)
+void ClippingMaps::fillTurned(const QRect &area, const QTransform &toLevel, const QImage &blownShares, const QImage &clippedShares)
 {
     // Any other angle (while a turn animates): step through the plane in 16.16 fixed point.
-    const int w = maxPlane.width(), h = maxPlane.height();
+    const int w = blownShares.width(), h = blownShares.height();
     constexpr double One = 65536.0;
     const qint64 stepX = qint64(toLevel.m11() * One), stepY = qint64(toLevel.m12() * One);
-    const qsizetype stride = maxPlane.bytesPerLine();
-    const uchar *maxBits = maxPlane.constBits();
-    const uchar *minBits = minPlane.constBits();
-    const QRgb *blown = m_blownTable.constData();
-    const QRgb *clipped = m_clippedTable.constData();
+    const qsizetype stride = blownShares.bytesPerLine();
+    const uchar *blownBits = blownShares.constBits();
+    const uchar *clippedBits = clippedShares.constBits();
+    const QRgb *blown = m_blown.table.constData();
+    const QRgb *clipped = m_clipped.table.constData();
     for (int vy = area.top(); vy <= area.bottom(); ++vy) {
         QRgb *out = reinterpret_cast<QRgb *>(m_overlay.scanLine(vy));
         const QPointF start = toLevel.map(QPointF(area.left() + 0.5, vy + 0.5));
@@ -165,8 +190,8 @@ void ClippingMaps::fillTurned(const QRect &area, const QTransform &toLevel, cons
             if (quint64(ix) >= quint64(w) || quint64(iy) >= quint64(h))
                 continue;
             const qsizetype i = qsizetype(iy) * stride + qsizetype(ix);
-            const QRgb mark = clipped[minBits[i]];
-            out[vx] = mark ? mark : blown[maxBits[i]];
+            const QRgb mark = clipped[clippedBits[i]];
+            out[vx] = mark ? mark : blown[blownBits[i]];
         }
     }
 }

@@ -15,12 +15,14 @@
 // compared as stored (8 bits per channel), whatever colour profile the picture carries. Where a
 // pixel is both, the clipped-black colour shows (that map lies above).
 //
-// Per picture the largest and the smallest channel of every pixel are kept once, with halvings
-// that keep the largest (and smallest) value of each block, so a clipped spot still shows when
-// the picture is scaled down. A threshold or colour then only rebuilds two tables of 256
-// colours; drawing samples the level nearest the screen's resolution under the view's
-// transform into a buffer of the view's size, kept until the transform, the picture or a table
-// changes.
+// Scaled down, a view pixel covers many picture pixels and shows the map's colour with an
+// opacity of twice the share of them that are marked: full where at least half are, faint where
+// a few are, nothing for a sky with a few scattered pixels at full scale. At actual pixels and
+// above every marked pixel shows whole. Per picture the largest and the smallest channel of every
+// pixel are kept once; per threshold each map's marks are kept with halvings that average them
+// (the marked share per block). A colour only rebuilds a table of 256 colours; drawing samples
+// the level nearest the screen's resolution under the view's transform into a buffer of the
+// view's size, kept until the transform, the picture, a threshold or a table changes.
 class ClippingMaps
 {
 public:
@@ -37,21 +39,31 @@ public:
     const QImage &overlay(const QSize &viewSize, const QTransform &imageToView);
 
 private:
+    struct Map
+    {
+        bool shown = false;
+        int threshold = -1;
+        QColor color;
+        bool atOrAbove = true;      // blown: at or above the threshold; clipped black: at or below
+        ImagePyramid shares;        // per block, the share of marked pixels (0..255)
+        bool sharesMade = false;
+        QVector<QRgb> table = QVector<QRgb>(256, 0);   // share -> premultiplied colour
+        bool marks(uchar value) const { return atOrAbove ? value >= threshold : value <= threshold; }
+    };
+    void setMap(Map &map, bool shown, int threshold, const QColor &color);
+    void ensureShares(Map &map, const QImage &plane);
     void ensurePlanes();
-    void fillAxisAligned(const QRect &area, const QTransform &toLevel, const QImage &maxPlane, const QImage &minPlane,
+    void fillAxisAligned(const QRect &area, const QTransform &toLevel, const QImage &blownShares, const QImage &clippedShares,
                          bool swapped);
-    void fillTurned(const QRect &area, const QTransform &toLevel, const QImage &maxPlane, const QImage &minPlane);
-    void fillTable(QVector<QRgb> &table, bool shown, int threshold, const QColor &color, bool atOrAbove);
+    void fillTurned(const QRect &area, const QTransform &toLevel, const QImage &blownShares, const QImage &clippedShares);
     void invalidateOverlay() { m_overlayTransform = QTransform(0, 0, 0, 0, 0, 0); }
 
     QImage m_image;
-    ImagePyramid m_maxPlane;   // per pixel, the largest of red, green and blue
-    ImagePyramid m_minPlane;   // per pixel, the smallest
+    QImage m_maxPlane;   // per pixel, the largest of red, green and blue
+    QImage m_minPlane;   // per pixel, the smallest
     bool m_planesMade = false;
-    QVector<QRgb> m_blownTable = QVector<QRgb>(256, 0);
-    QVector<QRgb> m_clippedTable = QVector<QRgb>(256, 0);
-    bool m_blownShown = false;
-    bool m_clippedShown = false;
+    Map m_blown;
+    Map m_clipped{false, -1, QColor(), false};
     QImage m_overlay;
     QTransform m_overlayTransform{0, 0, 0, 0, 0, 0};
 };

@@ -32,7 +32,7 @@ QImage ImagePyramid::halved(const QImage &image, Reduce reduce)
     const int w = image.width(), h = image.height();
     const int hw = (w + 1) / 2, hh = (h + 1) / 2;
     QImage result(hw, hh, image.format());
-    const bool rgb = reduce == Reduce::Average;
+    const bool rgb = reduce == Reduce::Average && image.format() != QImage::Format_Grayscale8;
     for (int y = 0; y < hh; ++y) {
         const uchar *row0 = image.constScanLine(2 * y);
         const uchar *row1 = image.constScanLine(std::min(2 * y + 1, h - 1));
@@ -52,7 +52,10 @@ QImage ImagePyramid::halved(const QImage &image, Reduce reduce)
                 reinterpret_cast<QRgb *>(out)[x] = sum;
             } else {
                 const uchar v[4] = {row0[x0], row0[x1], row1[x0], row1[x1]};
-                out[x] = reduce == Reduce::Maximum ? *std::max_element(v, v + 4) : *std::min_element(v, v + 4);
+                if (reduce == Reduce::Average)
+                    out[x] = uchar((v[0] + v[1] + v[2] + v[3] + 2) / 4);
+                else
+                    out[x] = reduce == Reduce::Maximum ? *std::max_element(v, v + 4) : *std::min_element(v, v + 4);
             }
         }
     }

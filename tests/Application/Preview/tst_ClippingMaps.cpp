@@ -147,6 +147,61 @@ private slots:
         }
         QVERIFY(compared > 0);
     }
+
+    // Scaled down, the maps agree with the file: a clipped sky shows whole, a sky with 0.3 % of
+    // its pixels at full scale shows at most a faint trace, never a solid band; at actual pixels
+    // every clipped pixel shows.
+    void scaledDownMapsShowTheShareThatIsClipped_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("fit (a quarter)") << 0.25;
+        QTest::newRow("an eighth") << 0.125;
+        QTest::newRow("actual pixels") << 1.0;
+    }
+    void scaledDownMapsShowTheShareThatIsClipped()
+    {
+        QFETCH(double, scale);
+        // Top half: a clipped sky. Bottom half: grey with one pixel in 333 at full scale.
+        QImage image(800, 400, QImage::Format_RGB32);
+        int scattered = 0;
+        for (int y = 0; y < 400; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                const bool sparkle = y >= 200 && (x * 7 + y * 13) % 333 == 0;
+                scattered += sparkle;
+                image.setPixel(x, y, y < 200 || sparkle ? qRgb(255, 255, 255) : qRgb(200, 200, 200));
+            }
+        }
+        QVERIFY(scattered > 0 && scattered < 800 * 200 / 250);
+        ClippingMaps maps;
+        maps.setImage(image);
+        maps.setBlown(true, 255, blownColor);
+        maps.setClippedBlack(true, 0, clippedColor);
+        const QSize view(qRound(800 * scale), qRound(400 * scale));
+        const QImage overlay = maps.overlay(view, QTransform::fromScale(scale, scale));
+
+        double skyAlpha = 1, scatteredAlpha = 0, scatteredSum = 0;
+        int sparklesShown = 0;
+        for (int vy = 0; vy < view.height(); ++vy) {
+            for (int vx = 0; vx < view.width(); ++vx) {
+                const double alpha = qAlpha(overlay.pixel(vx, vy)) / 255.0;
+                if (vy < view.height() / 2) {
+                    skyAlpha = std::min(skyAlpha, alpha);
+                } else {
+                    scatteredAlpha = std::max(scatteredAlpha, alpha);
+                    scatteredSum += alpha;
+                    sparklesShown += overlay.pixel(vx, vy) == blownColor.rgba();
+                }
+            }
+        }
+        QCOMPARE(skyAlpha, 1.0);
+        if (scale < 1) {
+            QVERIFY2(scatteredAlpha <= 0.25, qPrintable(QString::number(scatteredAlpha)));
+            const double scatteredPixels = view.width() * view.height() / 2.0;
+            QVERIFY2(scatteredSum / scatteredPixels < 0.01, qPrintable(QString::number(scatteredSum / scatteredPixels)));
+        } else {
+            QCOMPARE(sparklesShown, scattered);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ClippingMaps)
