@@ -1,14 +1,17 @@
 #include "Cr2PictureWriter.h"
 
 #include "ExifBuilder.h"
+#include "ExposureModel.h"
 #include "JpegEncoder.h"
 #include "LosslessJpegEncoder.h"
 #include "SceneRenderer.h"
 #include "TiffDirectory.h"
+#include "ToneCurve.h"
 
 #include <QtEndian>
 #include <array>
 #include <cmath>
+#include <future>
 
 // File layout: header, IFD0 (the full-size preview), the EXIF directory, the Canon maker note,
 // the raw directory, then the preview JPEG and the lossless-JPEG sensor data. IFD0 chains to the
@@ -39,34 +42,54 @@ const std::array<std::array<uint16_t, 256>, 3> &sensorTables()
     return tables;
 }
 
-// The picture as an RGGB mosaic, written slice after slice (each slice top to bottom), as Canon
-// bodies feed their lossless encoder. `slices` is {number of full slices, slice width, last width}.
-std::vector<uint16_t> mosaicInSlices(const QImage &picture, const std::array<uint16_t, 3> &slices)
+using SensorTables = std::array<std::array<uint16_t, 256>, 3>;
+
+// Focused-scene value to sensor value, per colour site, through the shot's tone curve: the same
+// as developing the picture and reading the sensor values off its sRGB values.
+SensorTables shotTables(const ToneCurve &tone)
 {
     const auto &sensor = sensorTables();
-    const int width = picture.width();
-    const int height = picture.height();
-    std::vector<uint16_t> stream;
-    stream.reserve(size_t(width) * size_t(height));
+    SensorTables tables{};
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i)
+            tables[size_t(c)][size_t(i)] = sensor[size_t(c)][tone.table(c)[size_t(i)]];
+    return tables;
+}
+
+// The focused scene as an RGGB mosaic, written slice after slice (each slice top to bottom), as
+// Canon bodies feed their lossless encoder. `slices` is {number of full slices, slice width, last width}.
+std::vector<uint16_t> mosaicInSlices(const QImage &scene, const SensorTables &tables, const std::array<uint16_t, 3> &slices)
+{
+    const int height = scene.height();
+    std::vector<uint16_t> stream(size_t(scene.width()) * size_t(height));
+    uint16_t *out = stream.data();
+    const auto &red = tables[0];
+    const auto &green = tables[1];
+    const auto &blue = tables[2];
     for (int slice = 0; slice <= slices[0]; ++slice) {
-        const int first = slice * slices[1];
+        const int first = slice * slices[1]; // even: slices start on a red column
         const int sliceWidth = slice < slices[0] ? slices[1] : slices[2];
         for (int y = 0; y < height; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-            for (int x = first; x < first + sliceWidth; ++x) {
-                const QRgb px = line[x];
-                const bool evenRow = (y & 1) == 0;
-                const bool evenColumn = (x & 1) == 0;
-                if (evenRow && evenColumn)
-                    stream.push_back(sensor[0][qRed(px)]);
-                else if (!evenRow && !evenColumn)
-                    stream.push_back(sensor[2][qBlue(px)]);
-                else
-                    stream.push_back(sensor[1][qGreen(px)]);
+            const auto *line = reinterpret_cast<const QRgb *>(scene.constScanLine(y)) + first;
+            if ((y & 1) == 0) {
+                for (int x = 0; x + 1 < sliceWidth; x += 2) {
+                    *out++ = red[qRed(line[x])];
+                    *out++ = green[qGreen(line[x + 1])];
+                }
+            } else {
+                for (int x = 0; x + 1 < sliceWidth; x += 2) {
+                    *out++ = green[qGreen(line[x])];
+                    *out++ = blue[qBlue(line[x + 1])];
+                }
             }
         }
     }
     return stream;
+}
+
+bool isValidSize(QSize size)
+{
+    return size.width() >= 6 && size.height() >= 2 && size.width() <= 65534 && size.height() <= 65535;
 }
 
 std::array<uint16_t, 3> slicesFor(int width)
@@ -78,19 +101,43 @@ std::array<uint16_t, 3> slicesFor(int width)
 
 } // namespace
 
+QSize Cr2PictureWriter::pictureSize(const ShotSettings &settings)
+{
+    return QSize(settings.pictureWidth & ~1, settings.pictureHeight & ~1);
+}
+
 QByteArray Cr2PictureWriter::write(const ShotSettings &settings, EmbeddedPreview embedded)
 {
-    const int width = settings.pictureWidth & ~1;
-    const int height = settings.pictureHeight & ~1;
-    if (width < 6 || height < 2 || width > 65534 || height > 65535)
+    const QSize size = pictureSize(settings);
+    if (!isValidSize(size))
         return QByteArray();
-    const QImage picture = SceneRenderer::render(settings, QSize(width, height));
-    JpegEncoder encoder;
-    const QByteArray preview = embedded == EmbeddedPreview::None ? QByteArray()
-                             : encoder.encode(embedded == EmbeddedPreview::HalfSize ? picture.scaled(width / 2, height / 2) : picture, 90);
+    return write(settings, SceneRenderer::focusedScene(size, SceneRenderer::blurSigma(settings, size)), embedded);
+}
+
+QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &focusedScene, EmbeddedPreview embedded)
+{
+    const int width = pictureSize(settings).width();
+    const int height = pictureSize(settings).height();
+    if (!isValidSize(QSize(width, height)) || focusedScene.size() != QSize(width, height)
+        || focusedScene.format() != QImage::Format_RGB32)
+        return QByteArray();
+    const ToneCurve tone(ExposureModel::metered(settings));
+
+    // The preview and the sensor data are independent: the preview is developed and encoded on a
+    // thread of its own while this one encodes the sensor data.
+    std::future<QByteArray> developing;
+    if (embedded != EmbeddedPreview::None)
+        developing = std::async(std::launch::async, [&] {
+            QImage picture;
+            tone.apply(focusedScene, picture);
+            if (embedded == EmbeddedPreview::HalfSize)
+                picture = picture.scaled(width / 2, height / 2);
+            return JpegEncoder().encode(picture, 90);
+        });
     const std::array<uint16_t, 3> slices = slicesFor(width);
-    const QByteArray sensor = LosslessJpegEncoder::encode(mosaicInSlices(picture, slices), width / kRawComponents,
-                                                          height, kRawComponents, kRawBits);
+    const QByteArray sensor = LosslessJpegEncoder::encode(mosaicInSlices(focusedScene, shotTables(tone), slices),
+                                                          width / kRawComponents, height, kRawComponents, kRawBits);
+    const QByteArray preview = developing.valid() ? developing.get() : QByteArray();
     if ((preview.isEmpty() && embedded != EmbeddedPreview::None) || sensor.isEmpty())
         return QByteArray();
 

@@ -1,6 +1,8 @@
 #include "LosslessJpegEncoder.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 
 namespace {
 
@@ -28,40 +30,49 @@ std::array<HuffmanCode, 17> buildCodes()
     return codes;
 }
 
+// Writes bits into `out` from its current end, stuffing a zero after every 0xFF byte.
 class BitWriter
 {
 public:
-    explicit BitWriter(QByteArray &out) : m_out(out) {}
+    explicit BitWriter(QByteArray &out) : m_out(out), m_size(out.size()) {}
+    ~BitWriter() { m_out.resize(m_size); }
 
+    // Room for `bits` more bits, stuffing included; needed before put().
+    void reserve(qsizetype bits)
+    {
+        const qsizetype needed = m_size + (bits / 8 + 2) * 2;
+        if (needed > m_out.size())
+            m_out.resize(std::max(needed, m_out.size() + m_out.size() / 2));
+        m_data = reinterpret_cast<uint8_t *>(m_out.data());
+    }
+
+    // `bits` must have no bits set above `count` (at most 32).
     void put(uint32_t bits, int count)
     {
-        if (count == 0)
-            return;
-        m_buffer = (m_buffer << count) | (bits & ((1u << count) - 1));
+        m_buffer = (m_buffer << count) | bits;
         m_count += count;
         while (m_count >= 8) {
             m_count -= 8;
-            append(uint8_t(m_buffer >> m_count));
+            const auto byte = uint8_t(m_buffer >> m_count);
+            m_data[m_size++] = byte;
+            if (byte == 0xFF)
+                m_data[m_size++] = 0; // byte stuffing
         }
-        m_buffer &= (1u << m_count) - 1;
     }
 
     void flush()
     {
-        if (m_count > 0)
+        if (m_count > 0) {
+            reserve(8);
             put((1u << (8 - m_count)) - 1, 8 - m_count); // pad with one bits
+        }
     }
 
 private:
-    void append(uint8_t byte)
-    {
-        m_out.append(char(byte));
-        if (byte == 0xFF)
-            m_out.append('\0'); // byte stuffing
-    }
-
     QByteArray &m_out;
-    uint64_t m_buffer = 0;
+    uint8_t *m_data = nullptr;
+    qsizetype m_size = 0;
+    uint64_t m_buffer = 0; // only the low m_count bits are pending
     int m_count = 0;
 };
 
@@ -113,36 +124,35 @@ QByteArray LosslessJpegEncoder::encode(const std::vector<uint16_t> &samples, int
     scan.append(char(1)).append(char(0)).append(char(0)); // predictor 1, no point transform
     appendMarker(out, 0xDA, scan);
 
-    BitWriter writer(out);
-    const size_t rowLength = size_t(width) * size_t(components);
-    const uint16_t mask = uint16_t((1u << bits) - 1);
-    for (int y = 0; y < height; ++y) {
-        const uint16_t *row = samples.data() + size_t(y) * rowLength;
-        const uint16_t *above = y > 0 ? row - rowLength : nullptr;
-        for (size_t i = 0; i < rowLength; ++i) {
+    {
+        BitWriter writer(out);
+        const size_t rowLength = size_t(width) * size_t(components);
+        const uint16_t mask = uint16_t((1u << bits) - 1);
+        const auto encodeDifference = [&](int predicted, uint16_t sample) {
+            int diff = int16_t(uint16_t((sample & mask) - predicted));
+            const auto magnitude = uint32_t(diff < 0 ? -diff : diff);
+            const int category = std::min(int(std::bit_width(magnitude)), 16);
+            const HuffmanCode code = codes[size_t(category)];
+            if (category == 0 || category == 16) {
+                writer.put(code.code, code.length);
+                return;
+            }
+            if (diff < 0)
+                diff += (1 << category) - 1;
+            writer.put(uint32_t(code.code) << category | uint32_t(diff), code.length + category);
+        };
+        for (int y = 0; y < height; ++y) {
+            writer.reserve(qsizetype(rowLength) * 32);
+            const uint16_t *row = samples.data() + size_t(y) * rowLength;
             // Left neighbour of the same component; the first column predicts from above, the
             // very first sample from the middle of the range.
-            int predictor;
-            if (i >= size_t(components))
-                predictor = row[i - size_t(components)];
-            else if (above)
-                predictor = above[i];
-            else
-                predictor = 1 << (bits - 1);
-            int diff = int16_t(uint16_t((row[i] & mask) - predictor));
-            const int magnitude = diff < 0 ? -diff : diff;
-            int category = 0;
-            while (category < 16 && (magnitude >> category) != 0)
-                ++category;
-            writer.put(codes[category].code, codes[category].length);
-            if (category > 0 && category < 16) {
-                if (diff < 0)
-                    diff += (1 << category) - 1;
-                writer.put(uint32_t(diff), category);
-            }
+            for (size_t i = 0; i < size_t(components); ++i)
+                encodeDifference(y > 0 ? (row - rowLength)[i] & mask : 1 << (bits - 1), row[i]);
+            for (size_t i = size_t(components); i < rowLength; ++i)
+                encodeDifference(row[i - size_t(components)] & mask, row[i]);
         }
+        writer.flush();
     }
-    writer.flush();
     out.append(char(0xFF));
     out.append(char(0xD9));
     return out;
