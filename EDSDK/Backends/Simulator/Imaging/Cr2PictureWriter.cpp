@@ -3,6 +3,7 @@
 #include "ExifBuilder.h"
 #include "ExposureModel.h"
 #include "JpegEncoder.h"
+#include "JpegRowEncoder.h"
 #include "LosslessJpegEncoder.h"
 #include "SceneRenderer.h"
 #include "TiffDirectory.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kHeaderSize = 16;
 constexpr int kRawBits = 14;
 constexpr int kRawComponents = 2;
+constexpr int kPreviewQuality = 90;
 // Linear scene white lands a little below the sensor's clipping point.
 constexpr double kSceneWhite = 12000.0;
 // A Canon sensor's red and blue sites collect less daylight than its green ones.
@@ -56,36 +58,53 @@ SensorTables shotTables(const ToneCurve &tone)
     return tables;
 }
 
-// The focused scene as an RGGB mosaic, written slice after slice (each slice top to bottom), as
-// Canon bodies feed their lossless encoder. `slices` is {number of full slices, slice width, last width}.
-std::vector<uint16_t> mosaicInSlices(const QImage &scene, const SensorTables &tables, const std::array<uint16_t, 3> &slices)
+// The focused scene as an RGGB mosaic in the order Canon bodies feed their lossless encoder:
+// slice after slice, each slice top to bottom. `slices` is {number of full slices, slice width,
+// last width}; slices start on even columns.
+class MosaicStream
 {
-    const int height = scene.height();
-    std::vector<uint16_t> stream(size_t(scene.width()) * size_t(height));
-    uint16_t *out = stream.data();
-    const auto &red = tables[0];
-    const auto &green = tables[1];
-    const auto &blue = tables[2];
-    for (int slice = 0; slice <= slices[0]; ++slice) {
-        const int first = slice * slices[1]; // even: slices start on a red column
-        const int sliceWidth = slice < slices[0] ? slices[1] : slices[2];
-        for (int y = 0; y < height; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(scene.constScanLine(y)) + first;
-            if ((y & 1) == 0) {
-                for (int x = 0; x + 1 < sliceWidth; x += 2) {
-                    *out++ = red[qRed(line[x])];
-                    *out++ = green[qGreen(line[x + 1])];
-                }
-            } else {
-                for (int x = 0; x + 1 < sliceWidth; x += 2) {
-                    *out++ = green[qGreen(line[x])];
-                    *out++ = blue[qBlue(line[x + 1])];
+public:
+    MosaicStream(const QImage &scene, const SensorTables &tables, const std::array<uint16_t, 3> &slices)
+        : m_scene(scene), m_tables(tables), m_slices(slices)
+    {
+    }
+
+    // The next `count` values of the stream.
+    void read(uint16_t *out, int count)
+    {
+        while (count > 0 && m_slice <= m_slices[0]) {
+            const int first = m_slice * m_slices[1];
+            const int sliceWidth = m_slice < m_slices[0] ? m_slices[1] : m_slices[2];
+            const int take = std::min(count, sliceWidth - m_x);
+            const auto *line = reinterpret_cast<const QRgb *>(m_scene.constScanLine(m_y)) + first + m_x;
+            // Even rows alternate red and green sites, odd rows green and blue.
+            const bool evenRow = (m_y & 1) == 0;
+            const std::array<uint16_t, 256> *table[2] = {&m_tables[evenRow ? 0 : 1], &m_tables[evenRow ? 1 : 2]};
+            const int shift[2] = {evenRow ? 16 : 8, evenRow ? 8 : 0};
+            int site = (first + m_x) & 1;
+            for (int i = 0; i < take; ++i, site ^= 1)
+                out[i] = (*table[site])[(line[i] >> shift[site]) & 0xFF];
+            out += take;
+            count -= take;
+            m_x += take;
+            if (m_x == sliceWidth) {
+                m_x = 0;
+                if (++m_y == m_scene.height()) {
+                    m_y = 0;
+                    ++m_slice;
                 }
             }
         }
     }
-    return stream;
-}
+
+private:
+    const QImage &m_scene;
+    const SensorTables &m_tables;
+    const std::array<uint16_t, 3> m_slices;
+    int m_slice = 0;
+    int m_y = 0;
+    int m_x = 0;
+};
 
 bool isValidSize(QSize size)
 {
@@ -128,14 +147,19 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &f
     std::future<QByteArray> developing;
     if (embedded != EmbeddedPreview::None)
         developing = std::async(std::launch::async, [&] {
-            QImage picture;
-            tone.apply(focusedScene, picture);
-            if (embedded == EmbeddedPreview::HalfSize)
-                picture = picture.scaled(width / 2, height / 2);
-            return JpegEncoder().encode(picture, 90);
+            if (embedded == EmbeddedPreview::HalfSize) {
+                QImage picture;
+                tone.apply(focusedScene, picture);
+                return JpegEncoder().encode(picture.scaled(width / 2, height / 2), kPreviewQuality);
+            }
+            return JpegRowEncoder::encode(width, height, kPreviewQuality, [&](int first, int count, uchar *rows, int bytesPerLine) {
+                tone.apply(focusedScene.constScanLine(first), int(focusedScene.bytesPerLine()), rows, bytesPerLine, width, count);
+            });
         });
     const std::array<uint16_t, 3> slices = slicesFor(width);
-    const QByteArray sensor = LosslessJpegEncoder::encode(mosaicInSlices(focusedScene, shotTables(tone), slices),
+    const SensorTables tables = shotTables(tone);
+    MosaicStream mosaic(focusedScene, tables, slices);
+    const QByteArray sensor = LosslessJpegEncoder::encode([&](uint16_t *row) { mosaic.read(row, width); },
                                                           width / kRawComponents, height, kRawComponents, kRawBits);
     const QByteArray preview = developing.valid() ? developing.get() : QByteArray();
     if ((preview.isEmpty() && embedded != EmbeddedPreview::None) || sensor.isEmpty())

@@ -2,7 +2,7 @@
 
 #include "ExifBuilder.h"
 #include "ExposureModel.h"
-#include "JpegEncoder.h"
+#include "JpegRowEncoder.h"
 #include "SceneRenderer.h"
 #include "ToneCurve.h"
 
@@ -32,10 +32,12 @@ QByteArray JpegPictureWriter::write(const ShotSettings &settings, const QImage &
 {
     if (focusedScene.isNull() || focusedScene.size() != QSize(settings.pictureWidth, settings.pictureHeight))
         return QByteArray();
-    QImage picture;
-    ToneCurve(ExposureModel::metered(settings)).apply(focusedScene, picture);
-    JpegEncoder encoder;
-    const QByteArray jpeg = encoder.encode(picture, kQuality);
+    const QImage scene = focusedScene.convertToFormat(QImage::Format_RGB32);
+    const ToneCurve tone(ExposureModel::metered(settings));
+    const QByteArray jpeg = JpegRowEncoder::encode(scene.width(), scene.height(), kQuality,
+                                                   [&](int first, int count, uchar *rows, int bytesPerLine) {
+        tone.apply(scene.constScanLine(first), int(scene.bytesPerLine()), rows, bytesPerLine, scene.width(), count);
+    });
     if (jpeg.isEmpty())
         return jpeg;
     return withExif(jpeg, settings);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,29 +48,51 @@ public:
         m_data = reinterpret_cast<uint8_t *>(m_out.data());
     }
 
-    // `bits` must have no bits set above `count` (at most 32).
+    // `bits` must have no bits set above `count` (at most 32). Whole 32-bit words go out at
+    // once unless one of their bytes needs stuffing.
     void put(uint32_t bits, int count)
     {
         m_buffer = (m_buffer << count) | bits;
         m_count += count;
-        while (m_count >= 8) {
-            m_count -= 8;
-            const auto byte = uint8_t(m_buffer >> m_count);
-            m_data[m_size++] = byte;
-            if (byte == 0xFF)
-                m_data[m_size++] = 0; // byte stuffing
+        if (m_count < 32)
+            return;
+        m_count -= 32;
+        const auto word = uint32_t(m_buffer >> m_count);
+        const uint32_t inverted = ~word; // a 0xFF byte is a zero byte here
+        if (((inverted - 0x01010101u) & ~inverted & 0x80808080u) == 0) {
+            m_data[m_size] = uint8_t(word >> 24);
+            m_data[m_size + 1] = uint8_t(word >> 16);
+            m_data[m_size + 2] = uint8_t(word >> 8);
+            m_data[m_size + 3] = uint8_t(word);
+            m_size += 4;
+            return;
         }
+        for (int shift = 24; shift >= 0; shift -= 8)
+            appendByte(uint8_t(word >> shift));
     }
 
     void flush()
     {
-        if (m_count > 0) {
-            reserve(8);
-            put((1u << (8 - m_count)) - 1, 8 - m_count); // pad with one bits
+        reserve(64);
+        if (m_count % 8 != 0) { // pad with one bits
+            const int padding = 8 - m_count % 8;
+            m_buffer = (m_buffer << padding) | ((1u << padding) - 1);
+            m_count += padding;
+        }
+        while (m_count > 0) {
+            m_count -= 8;
+            appendByte(uint8_t(m_buffer >> m_count));
         }
     }
 
 private:
+    void appendByte(uint8_t byte)
+    {
+        m_data[m_size++] = byte;
+        if (byte == 0xFF)
+            m_data[m_size++] = 0; // byte stuffing
+    }
+
     QByteArray &m_out;
     uint8_t *m_data = nullptr;
     qsizetype m_size = 0;
@@ -86,17 +110,67 @@ void appendMarker(QByteArray &out, uint8_t marker, const QByteArray &payload)
     out.append(payload);
 }
 
-} // namespace
-
-QByteArray LosslessJpegEncoder::encode(const std::vector<uint16_t> &samples, int width, int height, int components, int bits)
+bool isValid(int width, int height, int components, int bits)
 {
-    if (width <= 0 || height <= 0 || width > 65535 || height > 65535 || components < 1 || components > 4
-        || bits < 2 || bits > 16 || samples.size() != size_t(width) * size_t(height) * size_t(components))
-        return QByteArray();
+    return width > 0 && height > 0 && width <= 65535 && height <= 65535 && components >= 1 && components <= 4
+        && bits >= 2 && bits <= 16;
+}
+
+// One sample's difference from its prediction: the category's code, then the difference's bits.
+void encodeDifferenceSlowly(BitWriter &writer, const std::array<HuffmanCode, 17> &codes, int diff)
+{
+    const auto magnitude = uint32_t(diff < 0 ? -diff : diff);
+    const int category = std::min(int(std::bit_width(magnitude)), 16);
+    const HuffmanCode code = codes[size_t(category)];
+    if (category == 0 || category == 16) {
+        writer.put(code.code, code.length);
+        return;
+    }
+    if (diff < 0)
+        diff += (1 << category) - 1;
+    writer.put(uint32_t(code.code) << category | uint32_t(diff), code.length + category);
+}
+
+// The bits of every difference below 2^14 (all of those in 14-bit data), as (bits << 8) | count.
+constexpr int kTabulated = 1 << 14;
+
+const std::vector<uint64_t> &differenceTable(const std::array<HuffmanCode, 17> &codes)
+{
+    static const std::vector<uint64_t> table = [&] {
+        std::vector<uint64_t> t(2 * kTabulated);
+        for (int diff = -kTabulated + 1; diff < kTabulated; ++diff) {
+            const auto magnitude = uint32_t(diff < 0 ? -diff : diff);
+            const int category = int(std::bit_width(magnitude));
+            const HuffmanCode code = codes[size_t(category)];
+            const uint32_t extra = category == 0 ? 0 : uint32_t(diff < 0 ? diff + (1 << category) - 1 : diff);
+            t[size_t(diff + kTabulated)] = uint64_t(uint32_t(code.code) << category | extra) << 8 | uint64_t(code.length + category);
+        }
+        return t;
+    }();
+    return table;
+}
+
+inline void encodeDifference(BitWriter &writer, const std::array<HuffmanCode, 17> &codes, const uint64_t *table,
+                             int predicted, int sample)
+{
+    const int diff = int16_t(uint16_t(sample - predicted));
+    if (diff > -kTabulated && diff < kTabulated) {
+        const uint64_t entry = table[diff + kTabulated];
+        writer.put(uint32_t(entry >> 8), int(entry & 0xFF));
+    } else {
+        encodeDifferenceSlowly(writer, codes, diff);
+    }
+}
+
+// `nextRow(buffer)` returns the next row: `buffer` filled, or samples of its own.
+template <typename NextRow>
+QByteArray encodeRows(NextRow nextRow, int width, int height, int components, int bits)
+{
     static const std::array<HuffmanCode, 17> codes = buildCodes();
+    const uint64_t *differences = differenceTable(codes).data();
 
     QByteArray out;
-    out.reserve(qsizetype(samples.size()));
+    out.reserve(qsizetype(width) * height * components);
     out.append(char(0xFF));
     out.append(char(0xD8));
 
@@ -128,32 +202,44 @@ QByteArray LosslessJpegEncoder::encode(const std::vector<uint16_t> &samples, int
         BitWriter writer(out);
         const size_t rowLength = size_t(width) * size_t(components);
         const uint16_t mask = uint16_t((1u << bits) - 1);
-        const auto encodeDifference = [&](int predicted, uint16_t sample) {
-            int diff = int16_t(uint16_t((sample & mask) - predicted));
-            const auto magnitude = uint32_t(diff < 0 ? -diff : diff);
-            const int category = std::min(int(std::bit_width(magnitude)), 16);
-            const HuffmanCode code = codes[size_t(category)];
-            if (category == 0 || category == 16) {
-                writer.put(code.code, code.length);
-                return;
-            }
-            if (diff < 0)
-                diff += (1 << category) - 1;
-            writer.put(uint32_t(code.code) << category | uint32_t(diff), code.length + category);
-        };
+        std::vector<uint16_t> buffers(rowLength * 2);
+        const uint16_t *above = nullptr;
         for (int y = 0; y < height; ++y) {
+            uint16_t *buffer = buffers.data() + (y & 1) * rowLength; // the row above stays intact
+            const uint16_t *row = nextRow(buffer);
             writer.reserve(qsizetype(rowLength) * 32);
-            const uint16_t *row = samples.data() + size_t(y) * rowLength;
             // Left neighbour of the same component; the first column predicts from above, the
             // very first sample from the middle of the range.
             for (size_t i = 0; i < size_t(components); ++i)
-                encodeDifference(y > 0 ? (row - rowLength)[i] & mask : 1 << (bits - 1), row[i]);
+                encodeDifference(writer, codes, differences, above ? above[i] & mask : 1 << (bits - 1), row[i] & mask);
             for (size_t i = size_t(components); i < rowLength; ++i)
-                encodeDifference(row[i - size_t(components)] & mask, row[i]);
+                encodeDifference(writer, codes, differences, row[i - size_t(components)] & mask, row[i] & mask);
+            above = row;
         }
         writer.flush();
     }
     out.append(char(0xFF));
     out.append(char(0xD9));
     return out;
+}
+
+} // namespace
+
+QByteArray LosslessJpegEncoder::encode(const std::vector<uint16_t> &samples, int width, int height, int components, int bits)
+{
+    if (!isValid(width, height, components, bits) || samples.size() != size_t(width) * size_t(height) * size_t(components))
+        return QByteArray();
+    const uint16_t *next = samples.data();
+    const size_t rowLength = size_t(width) * size_t(components);
+    return encodeRows([&](uint16_t *) { return std::exchange(next, next + rowLength); }, width, height, components, bits);
+}
+
+QByteArray LosslessJpegEncoder::encode(const RowSource &nextRow, int width, int height, int components, int bits)
+{
+    if (!isValid(width, height, components, bits) || !nextRow)
+        return QByteArray();
+    return encodeRows([&](uint16_t *buffer) -> const uint16_t * {
+        nextRow(buffer);
+        return buffer;
+    }, width, height, components, bits);
 }
