@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <future>
+#include <memory>
 
 // File layout: header, IFD0 (the full-size preview), the EXIF directory, the Canon maker note,
 // the raw directory, then the preview JPEG and the lossless-JPEG sensor data. IFD0 chains to the
@@ -23,6 +24,8 @@ constexpr int kHeaderSize = 16;
 constexpr int kRawBits = 14;
 constexpr int kRawComponents = 2;
 constexpr int kPreviewQuality = 90;
+// The sensor data is encoded in two parts at once, beside the preview.
+constexpr int kSensorParts = 2;
 // Linear scene white lands a little below the sensor's clipping point.
 constexpr double kSceneWhite = 12000.0;
 // A Canon sensor's red and blue sites collect less daylight than its green ones.
@@ -64,9 +67,16 @@ SensorTables shotTables(const ToneCurve &tone)
 class MosaicStream
 {
 public:
-    MosaicStream(const QImage &scene, const SensorTables &tables, const std::array<uint16_t, 3> &slices)
+    // The stream from its value `offset` on.
+    MosaicStream(const QImage &scene, const SensorTables &tables, const std::array<uint16_t, 3> &slices, qint64 offset)
         : m_scene(scene), m_tables(tables), m_slices(slices)
     {
+        const qint64 perSlice = qint64(scene.height()) * slices[1];
+        m_slice = int(std::min<qint64>(perSlice > 0 ? offset / perSlice : 0, slices[0]));
+        offset -= m_slice * perSlice;
+        const int sliceWidth = m_slice < slices[0] ? slices[1] : slices[2];
+        m_y = int(offset / sliceWidth);
+        m_x = int(offset % sliceWidth);
     }
 
     // The next `count` values of the stream.
@@ -143,7 +153,7 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &f
     const ToneCurve tone(ExposureModel::metered(settings));
 
     // The preview and the sensor data are independent: the preview is developed and encoded on a
-    // thread of its own while this one encodes the sensor data.
+    // thread of its own while this one and another encode the sensor data.
     std::future<QByteArray> developing;
     if (embedded != EmbeddedPreview::None)
         developing = std::async(std::launch::async, [&] {
@@ -158,9 +168,12 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &f
         });
     const std::array<uint16_t, 3> slices = slicesFor(width);
     const SensorTables tables = shotTables(tone);
-    MosaicStream mosaic(focusedScene, tables, slices);
-    const QByteArray sensor = LosslessJpegEncoder::encode([&](uint16_t *row) { mosaic.read(row, width); },
-                                                          width / kRawComponents, height, kRawComponents, kRawBits);
+    const auto rowsFrom = [&](int firstRow) -> LosslessJpegEncoder::RowSource {
+        auto mosaic = std::make_shared<MosaicStream>(focusedScene, tables, slices, qint64(firstRow) * width);
+        return [mosaic, width](uint16_t *row) { mosaic->read(row, width); };
+    };
+    const QByteArray sensor = LosslessJpegEncoder::encode(rowsFrom, width / kRawComponents, height, kRawComponents,
+                                                          kRawBits, kSensorParts);
     const QByteArray preview = developing.valid() ? developing.get() : QByteArray();
     if ((preview.isEmpty() && embedded != EmbeddedPreview::None) || sensor.isEmpty())
         return QByteArray();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace {
 // Difference categories by expected frequency, and how many codes each length gets: three codes
 // of two bits, then one per length up to 16 bits (the all-ones code stays unused).
 constexpr std::array<uint8_t, 17> kSymbolsByFrequency = {7, 8, 6, 9, 5, 10, 4, 11, 3, 12, 2, 13, 1, 0, 14, 15, 16};
+constexpr int kRestartRows = 16;
 constexpr std::array<uint8_t, 16> kCodesPerLength = {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 struct HuffmanCode
@@ -69,6 +71,14 @@ public:
         }
         for (int shift = 24; shift >= 0; shift -= 8)
             appendByte(uint8_t(word >> shift));
+    }
+
+    // A marker (bytes 0xFF, `code`) after the bits written so far, which must end on a byte.
+    void putMarker(uint8_t code)
+    {
+        reserve(16);
+        m_data[m_size++] = 0xFF;
+        m_data[m_size++] = code;
     }
 
     void flush()
@@ -162,15 +172,8 @@ inline void encodeDifference(BitWriter &writer, const std::array<HuffmanCode, 17
     }
 }
 
-// `nextRow(buffer)` returns the next row: `buffer` filled, or samples of its own.
-template <typename NextRow>
-QByteArray encodeRows(NextRow nextRow, int width, int height, int components, int bits)
+void appendHeader(QByteArray &out, int width, int height, int components, int bits, int restartRows)
 {
-    static const std::array<HuffmanCode, 17> codes = buildCodes();
-    const uint64_t *differences = differenceTable(codes).data();
-
-    QByteArray out;
-    out.reserve(qsizetype(width) * height * components);
     out.append(char(0xFF));
     out.append(char(0xD8));
 
@@ -191,55 +194,89 @@ QByteArray encodeRows(NextRow nextRow, int width, int height, int components, in
         table.append(char(symbol));
     appendMarker(out, 0xC4, table);
 
+    // The restart interval counts samples of every component together (one MCU each).
+    const int interval = restartRows * width;
+    QByteArray restart;
+    restart.append(char(interval >> 8)).append(char(interval & 0xFF));
+    appendMarker(out, 0xDD, restart);
+
     QByteArray scan;
     scan.append(char(components));
     for (int c = 0; c < components; ++c)
         scan.append(char(c + 1)).append(char(0x00));
     scan.append(char(1)).append(char(0)).append(char(0)); // predictor 1, no point transform
     appendMarker(out, 0xDA, scan);
+}
 
-    {
-        BitWriter writer(out);
-        const size_t rowLength = size_t(width) * size_t(components);
-        const uint16_t mask = uint16_t((1u << bits) - 1);
-        std::vector<uint16_t> buffers(rowLength * 2);
-        const uint16_t *above = nullptr;
-        for (int y = 0; y < height; ++y) {
-            uint16_t *buffer = buffers.data() + (y & 1) * rowLength; // the row above stays intact
-            const uint16_t *row = nextRow(buffer);
-            writer.reserve(qsizetype(rowLength) * 32);
-            // Left neighbour of the same component; the first column predicts from above, the
-            // very first sample from the middle of the range.
-            for (size_t i = 0; i < size_t(components); ++i)
-                encodeDifference(writer, codes, differences, above ? above[i] & mask : 1 << (bits - 1), row[i] & mask);
-            for (size_t i = size_t(components); i < rowLength; ++i)
-                encodeDifference(writer, codes, differences, row[i - size_t(components)] & mask, row[i] & mask);
-            above = row;
+// Entropy-coded rows [first, first + count) appended to `out`, each restart interval's rows
+// followed by its restart marker unless it ends the picture. `first` starts an interval.
+void appendRows(QByteArray &out, const LosslessJpegEncoder::RowSource &nextRow, int first, int count, int width,
+                int height, int components, int bits, int restartRows)
+{
+    static const std::array<HuffmanCode, 17> codes = buildCodes();
+    const uint64_t *differences = differenceTable(codes).data();
+    BitWriter writer(out);
+    const size_t rowLength = size_t(width) * size_t(components);
+    const uint16_t mask = uint16_t((1u << bits) - 1);
+    std::vector<uint16_t> buffers(rowLength * 2);
+    const uint16_t *above = nullptr;
+    for (int y = first; y < first + count; ++y) {
+        uint16_t *row = buffers.data() + (y & 1) * rowLength; // the row above stays intact
+        nextRow(row);
+        writer.reserve(qsizetype(rowLength) * 32);
+        // Left neighbour of the same component; the first column predicts from above, the first
+        // row of a restart interval from the middle of the range.
+        for (size_t i = 0; i < size_t(components); ++i)
+            encodeDifference(writer, codes, differences, above ? above[i] & mask : 1 << (bits - 1), row[i] & mask);
+        for (size_t i = size_t(components); i < rowLength; ++i)
+            encodeDifference(writer, codes, differences, row[i - size_t(components)] & mask, row[i] & mask);
+        above = row;
+        if ((y + 1) % restartRows == 0 && y + 1 < height) {
+            writer.flush();
+            writer.putMarker(uint8_t(0xD0 + ((y + 1) / restartRows - 1) % 8));
+            above = nullptr;
         }
-        writer.flush();
     }
-    out.append(char(0xFF));
-    out.append(char(0xD9));
-    return out;
+    writer.flush();
 }
 
 } // namespace
 
-QByteArray LosslessJpegEncoder::encode(const std::vector<uint16_t> &samples, int width, int height, int components, int bits)
+int LosslessJpegEncoder::restartRows(int width)
 {
-    if (!isValid(width, height, components, bits) || samples.size() != size_t(width) * size_t(height) * size_t(components))
-        return QByteArray();
-    const uint16_t *next = samples.data();
-    const size_t rowLength = size_t(width) * size_t(components);
-    return encodeRows([&](uint16_t *) { return std::exchange(next, next + rowLength); }, width, height, components, bits);
+    return std::clamp(0xFFFF / std::max(width, 1), 1, kRestartRows);
 }
 
-QByteArray LosslessJpegEncoder::encode(const RowSource &nextRow, int width, int height, int components, int bits)
+QByteArray LosslessJpegEncoder::encode(const std::function<RowSource(int firstRow)> &rowsFrom, int width, int height,
+                                       int components, int bits, int parts)
 {
-    if (!isValid(width, height, components, bits) || !nextRow)
+    if (!isValid(width, height, components, bits) || !rowsFrom)
         return QByteArray();
-    return encodeRows([&](uint16_t *buffer) -> const uint16_t * {
-        nextRow(buffer);
-        return buffer;
-    }, width, height, components, bits);
+    const int interval = restartRows(width);
+    const int intervals = (height + interval - 1) / interval;
+    parts = std::clamp(parts, 1, intervals);
+    std::vector<int> starts;
+    for (int p = 0; p <= parts; ++p)
+        starts.push_back(std::min(height, p * intervals / parts * interval));
+
+    QByteArray out;
+    out.reserve(qsizetype(width) * height * components * 3 / 2);
+    appendHeader(out, width, height, components, bits, interval);
+    const auto encodePart = [&](int p, QByteArray &into) {
+        appendRows(into, rowsFrom(starts[size_t(p)]), starts[size_t(p)], starts[size_t(p) + 1] - starts[size_t(p)], width,
+                   height, components, bits, interval);
+    };
+    std::vector<QByteArray> later(size_t(parts - 1));
+    std::vector<std::future<void>> encoding;
+    for (int p = 1; p < parts; ++p)
+        encoding.push_back(std::async(std::launch::async, encodePart, p, std::ref(later[size_t(p - 1)])));
+    encodePart(0, out);
+    for (size_t i = 0; i < encoding.size(); ++i) {
+        encoding[i].get();
+        out.append(later[i]);
+        later[i] = QByteArray();
+    }
+    out.append(char(0xFF));
+    out.append(char(0xD9));
+    return out;
 }
