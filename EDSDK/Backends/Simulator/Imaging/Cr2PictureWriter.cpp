@@ -5,6 +5,7 @@
 #include "JpegEncoder.h"
 #include "JpegRowEncoder.h"
 #include "LosslessJpegEncoder.h"
+#include "PainterThread.h"
 #include "SceneRenderer.h"
 #include "TiffDirectory.h"
 #include "ToneCurve.h"
@@ -160,7 +161,8 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &f
             if (embedded == EmbeddedPreview::HalfSize) {
                 QImage picture;
                 tone.apply(focusedScene, picture);
-                return JpegEncoder().encode(picture.scaled(width / 2, height / 2), kPreviewQuality);
+                PainterThread::run([&] { picture = picture.scaled(width / 2, height / 2); });
+                return JpegEncoder().encode(picture, kPreviewQuality);
             }
             return JpegRowEncoder::encode(width, height, kPreviewQuality, [&](int first, int count, uchar *rows, int bytesPerLine) {
                 tone.apply(focusedScene.constScanLine(first), int(focusedScene.bytesPerLine()), rows, bytesPerLine, width, count);

@@ -51,7 +51,7 @@ void PainterThread::run(const std::function<void()> &work)
         work();
         return;
     }
-    static QueueRunner runner;
+    static QueueRunner *const runner = new QueueRunner; // kept to the end: the pool may outlive statics
     Job job{&work};
     {
         std::lock_guard lock(queueMutex);
@@ -59,7 +59,7 @@ void PainterThread::run(const std::function<void()> &work)
     }
     // Qt keeps its own tasks in this pool short (pieces of fills, scaling and conversions); the
     // application runs its work in pools of its own.
-    pool->start(&runner);
+    pool->start(runner);
     std::unique_lock lock(queueMutex);
     jobDone.wait(lock, [&] { return job.done; });
 }
