@@ -3,7 +3,9 @@
 #include "Simulator/CameraSimulator.h"
 #include "TimeSource.h"
 
+#include <QImage>
 #include <QtTest>
+#include <cmath>
 #include <sys/stat.h>
 
 namespace {
@@ -27,6 +29,42 @@ QStringList requestedNames(const EventRecorder &recorder)
 EdsError press(EdsCameraRef camera, EdsInt32 parameter)
 {
     return EdsSendCommand(camera, kEdsCameraCommand_PressShutterButton, parameter);
+}
+
+QByteArray download(EdsDirectoryItemRef item)
+{
+    EdsDirectoryItemInfo info{};
+    EdsStreamRef stream = nullptr;
+    QByteArray bytes;
+    if (EdsGetDirectoryItemInfo(item, &info) == EDS_ERR_OK && EdsCreateMemoryStream(0, &stream) == EDS_ERR_OK
+        && EdsDownload(item, info.size, stream) == EDS_ERR_OK && EdsDownloadComplete(item) == EDS_ERR_OK) {
+        EdsVoid *data = nullptr;
+        EdsUInt64 length = 0;
+        if (EdsGetPointer(stream, &data) == EDS_ERR_OK && EdsGetLength(stream, &length) == EDS_ERR_OK)
+            bytes = QByteArray(static_cast<const char *>(data), qsizetype(length));
+    }
+    if (stream)
+        EdsRelease(stream);
+    return bytes;
+}
+
+// Mean grey level, and mean difference between horizontal neighbours (falls as the picture blurs).
+double brightness(const QImage &image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qGray(image.pixel(x, y));
+    return sum / (image.width() * image.height());
+}
+
+double sharpness(const QImage &image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 1; x < image.width(); ++x)
+            sum += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y)));
+    return sum / (image.height() * (image.width() - 1));
 }
 
 struct ProgressLog
@@ -235,6 +273,50 @@ private slots:
             // The camera no longer has the file once the transfer is complete.
             QCOMPARE(EdsGetDirectoryItemInfo(item, &info), EDS_ERR_FILE_NOT_FOUND);
         }
+    }
+
+    // The camera keeps the scene of its last shots: a shot after the lens moved must show the
+    // new focus, and a shot with another exposure but the same focus its own brightness.
+    void eachPictureShowsTheFocusAndExposureOfItsShot()
+    {
+        const int id = CameraSimulator::instance().attachCamera(smallCamera());
+        OpenedCamera opened;
+        QVERIFY(opened.open(id));
+        EventRecorder recorder;
+        QCOMPARE(recorder.install(opened.camera), EDS_ERR_OK);
+        QCOMPARE(writeInt(opened.camera, kEdsPropID_SaveTo, kEdsSaveTo_Host), EDS_ERR_OK);
+        QCOMPARE(writeInt(opened.camera, kEdsPropID_Evf_OutputDevice, kEdsEvfOutputDevice_PC), EDS_ERR_OK); // drives the lens
+        QList<QImage> pictures;
+        const auto shoot = [&](EdsInt32 press) {
+            QCOMPARE(EdsSendCommand(opened.camera, kEdsCameraCommand_PressShutterButton, press), EDS_ERR_OK);
+            QCOMPARE(EdsSendCommand(opened.camera, kEdsCameraCommand_PressShutterButton, kEdsCameraCommand_ShutterButton_OFF), EDS_ERR_OK);
+            QTRY_COMPARE_WITH_TIMEOUT(recorder.items.size(), pictures.size() + 1, 5000);
+            const QImage picture = QImage::fromData(download(recorder.items.last()), "JPEG");
+            QCOMPARE(picture.size(), QSize(480, 320));
+            pictures << picture;
+            QTRY_COMPARE_WITH_TIMEOUT(writeInt(opened.camera, kEdsPropID_SaveTo, kEdsSaveTo_Host), EDS_ERR_OK, 5000); // done
+        };
+
+        shoot(kEdsCameraCommand_ShutterButton_Completely); // focused by the camera
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(EdsSendCommand(opened.camera, kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Far3), EDS_ERR_OK);
+        QCOMPARE(EdsSendCommand(opened.camera, kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Far3), EDS_ERR_OK);
+        shoot(kEdsCameraCommand_ShutterButton_Completely_NonAF);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(writeInt(opened.camera, kEdsPropID_ISOSpeed, 0x58), EDS_ERR_OK); // two stops more
+        shoot(kEdsCameraCommand_ShutterButton_Completely_NonAF);
+        QVERIFY(!QTest::currentTestFailed());
+        shoot(kEdsCameraCommand_ShutterButton_Completely);
+        QVERIFY(!QTest::currentTestFailed());
+
+        QVERIFY2(sharpness(pictures[1]) < sharpness(pictures[0]) * 0.8,
+                 qPrintable(QStringLiteral("%1 %2").arg(sharpness(pictures[0])).arg(sharpness(pictures[1]))));
+        QVERIFY2(brightness(pictures[2]) > brightness(pictures[1]) * 1.3,
+                 qPrintable(QStringLiteral("%1 %2").arg(brightness(pictures[1])).arg(brightness(pictures[2]))));
+        QVERIFY(std::abs(sharpness(pictures[2]) - sharpness(pictures[1])) < sharpness(pictures[0]) * 0.2);
+        QVERIFY2(sharpness(pictures[3]) > sharpness(pictures[2]) * 1.25,
+                 qPrintable(QStringLiteral("%1 %2").arg(sharpness(pictures[2])).arg(sharpness(pictures[3]))));
+        QVERIFY(std::abs(brightness(pictures[3]) - brightness(pictures[2])) < brightness(pictures[2]) * 0.1);
     }
 
     void aDownloadThatCannotBeWrittenFails_data()

@@ -1,9 +1,12 @@
 #include "Simulator/Imaging/Cr2PictureWriter.h"
 #include "Simulator/Imaging/JpegPictureWriter.h"
+#include "Simulator/Imaging/SceneCache.h"
+#include "Simulator/PictureFiles.h"
 
 #include <QtTest>
 #include <cmath>
 #include <exiv2/exiv2.hpp>
+#include <functional>
 #include <libraw/libraw.h>
 #include <memory>
 #include <thread>
@@ -148,6 +151,74 @@ private slots:
             thread.join();
         for (size_t i = 0; i < results.size(); ++i)
             QVERIFY(results[i] == (i % 2 ? cr2 : jpeg));
+    }
+
+    // A camera makes each file from the scene it keeps for the shot's picture size and lens blur,
+    // applying the shot's exposure and colour: the file must be the one a fresh rendering gives,
+    // whatever shots came before.
+    void filesFromTheKeptSceneMatchAFreshRendering_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("JPEG") << false;
+        QTest::newRow("CR2") << true;
+    }
+    void filesFromTheKeptSceneMatchAFreshRendering()
+    {
+        QFETCH(bool, raw);
+        const struct
+        {
+            const char *change;
+            std::function<void(ShotSettings &)> apply;
+        } shots[] = {
+            {"first shot", [](ShotSettings &) {}},
+            {"ISO 1600", [](ShotSettings &s) { s.iso = 0x68; }},
+            {"focus drive", [](ShotSettings &s) { s.focusPosition = 12; }},
+            {"f/2.8 at the same focus (more blur)", [](ShotSettings &s) { s.av = 0x20; }},
+            {"focused again", [](ShotSettings &s) { s.focusPosition = 0; }},
+            {"shade white balance", [](ShotSettings &s) { s.whiteBalance = 8; }},
+            {"two stops less", [](ShotSettings &s) { s.tv = 0x80; }},
+        };
+        SceneCache scenes;
+        ShotSettings s = shot();
+        s.pictureWidth = 240;
+        s.pictureHeight = 160;
+        const PictureFiles::Kind kind = raw ? PictureFiles::Kind::Raw : PictureFiles::Kind::Jpeg;
+        QByteArray previous;
+        for (const auto &next : shots) {
+            next.apply(s);
+            const QByteArray file = PictureFiles::render(s, kind, scenes);
+            QVERIFY2(!file.isEmpty() && file != previous, next.change);
+            QVERIFY2(file == (raw ? Cr2PictureWriter::write(s) : JpegPictureWriter::write(s)), next.change);
+            previous = file;
+        }
+    }
+
+    // A 30 MP scene takes 120 MB: one per picture size, two sizes at most, none once cleared.
+    // Threads that ask for the same scene at once share one painting.
+    void theCameraKeepsOneScenePerPictureSize()
+    {
+        SceneCache scenes;
+        ShotSettings s = shot();
+        for (int focus : {0, 6, 12}) {
+            s.focusPosition = focus;
+            QVERIFY(!scenes.scene(s, QSize(96, 64)).isNull());
+            QCOMPARE(scenes.sceneCount(), 1);
+        }
+        scenes.scene(s, QSize(94, 64));
+        scenes.scene(s, QSize(90, 60));
+        QCOMPARE(scenes.sceneCount(), 2);
+        scenes.clear();
+        QCOMPARE(scenes.sceneCount(), 0);
+
+        std::vector<QImage> results(4);
+        std::vector<std::thread> threads;
+        for (QImage &result : results)
+            threads.emplace_back([&] { result = scenes.scene(s, QSize(240, 160)); });
+        for (auto &thread : threads)
+            thread.join();
+        for (const QImage &result : results)
+            QCOMPARE(result.cacheKey(), results.front().cacheKey());
+        QCOMPARE(scenes.sceneCount(), 1);
     }
 
     void libRawOpensPreviewAndSensorData()

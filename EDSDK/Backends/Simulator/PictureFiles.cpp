@@ -2,6 +2,7 @@
 
 #include "Imaging/Cr2PictureWriter.h"
 #include "Imaging/JpegPictureWriter.h"
+#include "Imaging/SceneCache.h"
 
 namespace {
 // The picture format bytes of an image-quality code: a raw format, or a JPEG one.
@@ -42,7 +43,11 @@ EdsUInt32 PictureFiles::objectFormat(Kind kind)
     return kind == Kind::Raw ? 0xB103 : 0x3801; // CR2, EXIF/JPEG
 }
 
-QByteArray PictureFiles::render(const ShotSettings &settings, Kind kind)
+QByteArray PictureFiles::render(const ShotSettings &settings, Kind kind, SceneCache &scenes)
 {
-    return kind == Kind::Raw ? Cr2PictureWriter::write(settings) : JpegPictureWriter::write(settings);
+    if (kind == Kind::Raw) {
+        const QSize size = Cr2PictureWriter::pictureSize(settings);
+        return size.isEmpty() ? QByteArray() : Cr2PictureWriter::write(settings, scenes.scene(settings, size));
+    }
+    return JpegPictureWriter::write(settings, scenes.scene(settings, QSize(settings.pictureWidth, settings.pictureHeight)));
 }

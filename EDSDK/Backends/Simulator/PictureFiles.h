@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class SceneCache;
+
 // The files a shot makes, as a camera names and writes them.
 class PictureFiles
 {
@@ -19,5 +21,7 @@ public:
     // "IMG_0001.CR2", "IMG_0001.JPG"
     static QString fileName(int fileNumber, Kind kind);
     static EdsUInt32 objectFormat(Kind kind);
-    static QByteArray render(const ShotSettings &settings, Kind kind);
+    // The file of a shot, from the camera's focused scene for the shot (painted when `scenes`
+    // has none that matches).
+    static QByteArray render(const ShotSettings &settings, Kind kind, SceneCache &scenes);
 };

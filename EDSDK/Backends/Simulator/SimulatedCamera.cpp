@@ -5,6 +5,7 @@
 #include "PictureFiles.h"
 #include "SimulatedCameraState.h"
 #include "Imaging/LiveViewFrameRenderer.h"
+#include "Imaging/SceneCache.h"
 #include "TimeSource.h"
 
 #include <QHash>
@@ -24,6 +25,7 @@ SimulatedCamera::SimulatedCamera(int id, const SimulatedCameraConfig &config)
     : m_id(id)
     , m_config(config)
     , m_settings(config)
+    , m_scenes(std::make_shared<SceneCache>())
 {
     if (config.persistState) {
         const QString path = stateFilePath(config);
@@ -55,6 +57,7 @@ void SimulatedCamera::sessionEndedByUnbind()
     std::lock_guard lock(m_mutex);
     m_sessionOpen = false;
     m_uiLocked = false;
+    m_scenes->clear();
 }
 
 EdsBaseRef SimulatedCamera::switchOff()
@@ -67,6 +70,7 @@ EdsBaseRef SimulatedCamera::switchOff()
     }
     markGone();
     m_clock.stop();
+    m_scenes->clear();
     return unbind();
 }
 
@@ -99,6 +103,7 @@ EdsError SimulatedCamera::closeSession()
         return EDS_ERR_SESSION_NOT_OPEN;
     m_sessionOpen = false;
     m_uiLocked = false;
+    m_scenes->clear();
     // The picture no longer goes to the computer.
     const EdsInt32 output = m_settings.value(kEdsPropID_Evf_OutputDevice);
     m_settings.setValue(kEdsPropID_Evf_OutputDevice, output & ~kEdsEvfOutputDevice_PC);

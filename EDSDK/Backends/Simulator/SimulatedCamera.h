@@ -15,6 +15,7 @@
 
 class EvfImageObject;
 class LiveViewFrameRenderer;
+class SceneCache;
 
 // One simulated EOS body: its identity, session, settings, shutter, bulb, live view, power and
 // the events it sends. Every member is thread-safe and none blocks on another thread; events go
@@ -84,7 +85,7 @@ private:
     EdsError startBulbLocked();
     EdsError endBulbLocked();
     EdsError fireShutterLocked(double exposureSeconds, double bulbSeconds);
-    void completeShot(const ShotSettings &settings, int fileNumber, bool toComputer);
+    void completeShot(const ShotSettings &settings, int fileNumber, bool toComputer, const QList<QByteArray> &files);
     void bulbTick(int seconds);
     EdsError driveLensLocked(EdsInt32 parameter);
     void extendShutDownTimerLocked();
@@ -108,6 +109,10 @@ private:
     int m_shutDownTask = -1;
     int m_powerOffTask = -1;
     int m_notReadyFrames = 0;
+
+    // The scene of the last shots, shared with the clock's work that develops them; emptied when
+    // the session ends.
+    const std::shared_ptr<SceneCache> m_scenes;
 
     std::mutex m_frameMutex; // the renderer serves one frame request at a time
     std::unique_ptr<LiveViewFrameRenderer> m_frameRenderer;

@@ -111,7 +111,8 @@ EdsError SimulatedCamera::endBulbLocked()
     return fireShutterLocked(0, seconds);
 }
 
-// The shutter has opened: the picture is ready once the exposure and the processing are over.
+// The shutter has opened. Once it closes the camera develops the shot's files, and offers them
+// once the processing time is over (or the development, if that takes longer).
 EdsError SimulatedCamera::fireShutterLocked(double exposureSeconds, double bulbSeconds)
 {
     m_exposing = true;
@@ -121,32 +122,41 @@ EdsError SimulatedCamera::fireShutterLocked(double exposureSeconds, double bulbS
     saveStateLocked();
     const bool toComputer = m_settings.value(kEdsPropID_SaveTo) & kEdsSaveTo_Host;
     std::weak_ptr<SimulatedCamera> self = weakSelf();
-    m_clock.schedule(exposureSeconds + m_config.processingSeconds, [self, settings, fileNumber, toComputer] {
+    // Both tasks run on the clock's thread, development first: they share `files` unlocked.
+    auto files = std::make_shared<QList<QByteArray>>();
+    if (toComputer) {
+        m_clock.schedule(exposureSeconds, [self, settings, files, scenes = m_scenes] {
+            const auto camera = self.lock();
+            if (!camera || !camera->isSessionOpen())
+                return;
+            for (PictureFiles::Kind kind : PictureFiles::filesForQuality(settings.imageQuality))
+                files->append(PictureFiles::render(settings, kind, *scenes));
+        });
+    }
+    m_clock.schedule(exposureSeconds + m_config.processingSeconds, [self, settings, fileNumber, toComputer, files] {
         if (auto camera = self.lock())
-            camera->completeShot(settings, fileNumber, toComputer);
+            camera->completeShot(settings, fileNumber, toComputer, *files);
     });
     return EDS_ERR_OK;
 }
 
-void SimulatedCamera::completeShot(const ShotSettings &settings, int fileNumber, bool toComputer)
+void SimulatedCamera::completeShot(const ShotSettings &settings, int fileNumber, bool toComputer, const QList<QByteArray> &files)
 {
     std::lock_guard lock(m_mutex);
     m_exposing = false;
     const EdsBaseRef reference = boundReference();
-    if (!toComputer || !m_sessionOpen || !reference)
+    const QList<PictureFiles::Kind> kinds = PictureFiles::filesForQuality(settings.imageQuality);
+    if (!toComputer || !m_sessionOpen || !reference || files.size() != kinds.size())
         return; // stored on the card only
     const auto dateTime = EdsUInt32(settings.dateTaken.toSecsSinceEpoch());
-    for (PictureFiles::Kind kind : PictureFiles::filesForQuality(settings.imageQuality)) {
-        const QString name = PictureFiles::fileName(fileNumber, kind);
-        std::function<QByteArray()> render = [settings, kind] { return PictureFiles::render(settings, kind); };
-        if (SimulatorLedger::isEnabled()) {
-            // The ledger needs the bytes now: the file counts as offered whatever happens next.
-            const QByteArray bytes = render();
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        const QString name = PictureFiles::fileName(fileNumber, kinds[i]);
+        const QByteArray bytes = files[i];
+        // The file counts as offered whatever happens next.
+        if (SimulatorLedger::isEnabled())
             SimulatorLedger::append(name, bytes);
-            render = [bytes] { return bytes; };
-        }
-        auto item = std::make_shared<DirectoryItemObject>(weak_from_this(), name, PictureFiles::objectFormat(kind),
-                                                          EdsUInt32(fileNumber), dateTime, std::move(render));
+        auto item = std::make_shared<DirectoryItemObject>(weak_from_this(), name, PictureFiles::objectFormat(kinds[i]),
+                                                          EdsUInt32(fileNumber), dateTime, [bytes] { return bytes; });
         CameraObject::postObjectEvent(reference, kEdsObjectEvent_DirItemRequestTransfer, item);
     }
 }

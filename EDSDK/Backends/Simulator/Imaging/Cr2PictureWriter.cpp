@@ -1,14 +1,20 @@
 #include "Cr2PictureWriter.h"
 
 #include "ExifBuilder.h"
+#include "ExposureModel.h"
 #include "JpegEncoder.h"
+#include "JpegRowEncoder.h"
 #include "LosslessJpegEncoder.h"
+#include "PainterThread.h"
 #include "SceneRenderer.h"
 #include "TiffDirectory.h"
+#include "ToneCurve.h"
 
 #include <QtEndian>
 #include <array>
 #include <cmath>
+#include <future>
+#include <memory>
 
 // File layout: header, IFD0 (the full-size preview), the EXIF directory, the Canon maker note,
 // the raw directory, then the preview JPEG and the lossless-JPEG sensor data. IFD0 chains to the
@@ -18,6 +24,9 @@ namespace {
 constexpr int kHeaderSize = 16;
 constexpr int kRawBits = 14;
 constexpr int kRawComponents = 2;
+constexpr int kPreviewQuality = 90;
+// The sensor data is encoded in two parts at once, beside the preview.
+constexpr int kSensorParts = 2;
 // Linear scene white lands a little below the sensor's clipping point.
 constexpr double kSceneWhite = 12000.0;
 // A Canon sensor's red and blue sites collect less daylight than its green ones.
@@ -39,34 +48,78 @@ const std::array<std::array<uint16_t, 256>, 3> &sensorTables()
     return tables;
 }
 
-// The picture as an RGGB mosaic, written slice after slice (each slice top to bottom), as Canon
-// bodies feed their lossless encoder. `slices` is {number of full slices, slice width, last width}.
-std::vector<uint16_t> mosaicInSlices(const QImage &picture, const std::array<uint16_t, 3> &slices)
+using SensorTables = std::array<std::array<uint16_t, 256>, 3>;
+
+// Focused-scene value to sensor value, per colour site, through the shot's tone curve: the same
+// as developing the picture and reading the sensor values off its sRGB values.
+SensorTables shotTables(const ToneCurve &tone)
 {
     const auto &sensor = sensorTables();
-    const int width = picture.width();
-    const int height = picture.height();
-    std::vector<uint16_t> stream;
-    stream.reserve(size_t(width) * size_t(height));
-    for (int slice = 0; slice <= slices[0]; ++slice) {
-        const int first = slice * slices[1];
-        const int sliceWidth = slice < slices[0] ? slices[1] : slices[2];
-        for (int y = 0; y < height; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-            for (int x = first; x < first + sliceWidth; ++x) {
-                const QRgb px = line[x];
-                const bool evenRow = (y & 1) == 0;
-                const bool evenColumn = (x & 1) == 0;
-                if (evenRow && evenColumn)
-                    stream.push_back(sensor[0][qRed(px)]);
-                else if (!evenRow && !evenColumn)
-                    stream.push_back(sensor[2][qBlue(px)]);
-                else
-                    stream.push_back(sensor[1][qGreen(px)]);
+    SensorTables tables{};
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i)
+            tables[size_t(c)][size_t(i)] = sensor[size_t(c)][tone.table(c)[size_t(i)]];
+    return tables;
+}
+
+// The focused scene as an RGGB mosaic in the order Canon bodies feed their lossless encoder:
+// slice after slice, each slice top to bottom. `slices` is {number of full slices, slice width,
+// last width}; slices start on even columns.
+class MosaicStream
+{
+public:
+    // The stream from its value `offset` on.
+    MosaicStream(const QImage &scene, const SensorTables &tables, const std::array<uint16_t, 3> &slices, qint64 offset)
+        : m_scene(scene), m_tables(tables), m_slices(slices)
+    {
+        const qint64 perSlice = qint64(scene.height()) * slices[1];
+        m_slice = int(std::min<qint64>(perSlice > 0 ? offset / perSlice : 0, slices[0]));
+        offset -= m_slice * perSlice;
+        const int sliceWidth = m_slice < slices[0] ? slices[1] : slices[2];
+        m_y = int(offset / sliceWidth);
+        m_x = int(offset % sliceWidth);
+    }
+
+    // The next `count` values of the stream.
+    void read(uint16_t *out, int count)
+    {
+        while (count > 0 && m_slice <= m_slices[0]) {
+            const int first = m_slice * m_slices[1];
+            const int sliceWidth = m_slice < m_slices[0] ? m_slices[1] : m_slices[2];
+            const int take = std::min(count, sliceWidth - m_x);
+            const auto *line = reinterpret_cast<const QRgb *>(m_scene.constScanLine(m_y)) + first + m_x;
+            // Even rows alternate red and green sites, odd rows green and blue.
+            const bool evenRow = (m_y & 1) == 0;
+            const std::array<uint16_t, 256> *table[2] = {&m_tables[evenRow ? 0 : 1], &m_tables[evenRow ? 1 : 2]};
+            const int shift[2] = {evenRow ? 16 : 8, evenRow ? 8 : 0};
+            int site = (first + m_x) & 1;
+            for (int i = 0; i < take; ++i, site ^= 1)
+                out[i] = (*table[site])[(line[i] >> shift[site]) & 0xFF];
+            out += take;
+            count -= take;
+            m_x += take;
+            if (m_x == sliceWidth) {
+                m_x = 0;
+                if (++m_y == m_scene.height()) {
+                    m_y = 0;
+                    ++m_slice;
+                }
             }
         }
     }
-    return stream;
+
+private:
+    const QImage &m_scene;
+    const SensorTables &m_tables;
+    const std::array<uint16_t, 3> m_slices;
+    int m_slice = 0;
+    int m_y = 0;
+    int m_x = 0;
+};
+
+bool isValidSize(QSize size)
+{
+    return size.width() >= 6 && size.height() >= 2 && size.width() <= 65534 && size.height() <= 65535;
 }
 
 std::array<uint16_t, 3> slicesFor(int width)
@@ -78,19 +131,52 @@ std::array<uint16_t, 3> slicesFor(int width)
 
 } // namespace
 
+QSize Cr2PictureWriter::pictureSize(const ShotSettings &settings)
+{
+    return QSize(settings.pictureWidth & ~1, settings.pictureHeight & ~1);
+}
+
 QByteArray Cr2PictureWriter::write(const ShotSettings &settings, EmbeddedPreview embedded)
 {
-    const int width = settings.pictureWidth & ~1;
-    const int height = settings.pictureHeight & ~1;
-    if (width < 6 || height < 2 || width > 65534 || height > 65535)
+    const QSize size = pictureSize(settings);
+    if (!isValidSize(size))
         return QByteArray();
-    const QImage picture = SceneRenderer::render(settings, QSize(width, height));
-    JpegEncoder encoder;
-    const QByteArray preview = embedded == EmbeddedPreview::None ? QByteArray()
-                             : encoder.encode(embedded == EmbeddedPreview::HalfSize ? picture.scaled(width / 2, height / 2) : picture, 90);
+    return write(settings, SceneRenderer::focusedScene(size, SceneRenderer::blurSigma(settings, size)), embedded);
+}
+
+QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &focusedScene, EmbeddedPreview embedded)
+{
+    const int width = pictureSize(settings).width();
+    const int height = pictureSize(settings).height();
+    if (!isValidSize(QSize(width, height)) || focusedScene.size() != QSize(width, height)
+        || focusedScene.format() != QImage::Format_RGB32)
+        return QByteArray();
+    const ToneCurve tone(ExposureModel::metered(settings));
+
+    // The preview and the sensor data are independent: the preview is developed and encoded on a
+    // thread of its own while this one and another encode the sensor data.
+    std::future<QByteArray> developing;
+    if (embedded != EmbeddedPreview::None)
+        developing = std::async(std::launch::async, [&] {
+            if (embedded == EmbeddedPreview::HalfSize) {
+                QImage picture;
+                tone.apply(focusedScene, picture);
+                PainterThread::run([&] { picture = picture.scaled(width / 2, height / 2); });
+                return JpegEncoder().encode(picture, kPreviewQuality);
+            }
+            return JpegRowEncoder::encode(width, height, kPreviewQuality, [&](int first, int count, uchar *rows, int bytesPerLine) {
+                tone.apply(focusedScene.constScanLine(first), int(focusedScene.bytesPerLine()), rows, bytesPerLine, width, count);
+            });
+        });
     const std::array<uint16_t, 3> slices = slicesFor(width);
-    const QByteArray sensor = LosslessJpegEncoder::encode(mosaicInSlices(picture, slices), width / kRawComponents,
-                                                          height, kRawComponents, kRawBits);
+    const SensorTables tables = shotTables(tone);
+    const auto rowsFrom = [&](int firstRow) -> LosslessJpegEncoder::RowSource {
+        auto mosaic = std::make_shared<MosaicStream>(focusedScene, tables, slices, qint64(firstRow) * width);
+        return [mosaic, width](uint16_t *row) { mosaic->read(row, width); };
+    };
+    const QByteArray sensor = LosslessJpegEncoder::encode(rowsFrom, width / kRawComponents, height, kRawComponents,
+                                                          kRawBits, kSensorParts);
+    const QByteArray preview = developing.valid() ? developing.get() : QByteArray();
     if ((preview.isEmpty() && embedded != EmbeddedPreview::None) || sensor.isEmpty())
         return QByteArray();
 

@@ -3,6 +3,7 @@
 #include "ShotSettings.h"
 
 #include <QByteArray>
+#include <QImage>
 
 // A Canon CR2 raw file: TIFF structure, full-size JPEG preview, EXIF with the Canon maker note,
 // and sensor data in lossless-JPEG form. exiv2 reads it, LibRaw opens and decodes it.
@@ -14,6 +15,13 @@ public:
     // none (as some converters leave a RAW file).
     enum class EmbeddedPreview { FullSize, HalfSize, None };
     static QByteArray write(const ShotSettings &settings, EmbeddedPreview embedded = EmbeddedPreview::FullSize);
+    // The same from the shot's focused scene (SceneRenderer::focusedScene at pictureSize()),
+    // which the shot's exposure and colour are applied to.
+    static QByteArray write(const ShotSettings &settings, const QImage &focusedScene,
+                            EmbeddedPreview embedded = EmbeddedPreview::FullSize);
+
+    // The sensor's size for a shot: the picture size rounded down to whole colour-filter pairs.
+    static QSize pictureSize(const ShotSettings &settings);
 
     // Largest sensor value (14-bit data, no black offset).
     static constexpr int kWhiteLevel = 16383;

@@ -1,33 +1,78 @@
 #include "JpegPictureWriter.h"
 
 #include "ExifBuilder.h"
-#include "JpegEncoder.h"
+#include "ExposureModel.h"
+#include "JpegRowEncoder.h"
 #include "SceneRenderer.h"
+#include "ToneCurve.h"
 
 #include <exiv2/exiv2.hpp>
 
+namespace {
+
+constexpr int kQuality = 92;
+
+// Length of the marker segment at `offset` (marker included), 0 when there is none.
+qsizetype segmentLength(const QByteArray &jpeg, qsizetype offset)
+{
+    if (offset + 4 > jpeg.size() || uchar(jpeg[offset]) != 0xFF)
+        return 0;
+    return 2 + (qsizetype(uchar(jpeg[offset + 2])) << 8 | uchar(jpeg[offset + 3]));
+}
+
+} // namespace
+
 QByteArray JpegPictureWriter::write(const ShotSettings &settings)
 {
-    const QImage picture = SceneRenderer::render(settings, QSize(settings.pictureWidth, settings.pictureHeight));
-    JpegEncoder encoder;
-    const QByteArray jpeg = encoder.encode(picture, 92);
+    const QSize size(settings.pictureWidth, settings.pictureHeight);
+    return write(settings, SceneRenderer::focusedScene(size, SceneRenderer::blurSigma(settings, size)));
+}
+
+QByteArray JpegPictureWriter::write(const ShotSettings &settings, const QImage &focusedScene)
+{
+    if (focusedScene.isNull() || focusedScene.size() != QSize(settings.pictureWidth, settings.pictureHeight))
+        return QByteArray();
+    const QImage scene = focusedScene.convertToFormat(QImage::Format_RGB32);
+    const ToneCurve tone(ExposureModel::metered(settings));
+    const QByteArray jpeg = JpegRowEncoder::encode(scene.width(), scene.height(), kQuality,
+                                                   [&](int first, int count, uchar *rows, int bytesPerLine) {
+        tone.apply(scene.constScanLine(first), int(scene.bytesPerLine()), rows, bytesPerLine, scene.width(), count);
+    });
     if (jpeg.isEmpty())
         return jpeg;
     return withExif(jpeg, settings);
 }
 
+// The EXIF goes in as an APP1 segment after the start of image and the encoder's JFIF segment,
+// where exiv2 puts it; the picture's bytes are copied once and never parsed.
 QByteArray JpegPictureWriter::withExif(const QByteArray &jpeg, const ShotSettings &settings)
 {
+    if (!jpeg.startsWith("\xFF\xD8"))
+        return QByteArray();
+    Exiv2::Blob tiff;
     try {
-        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(jpeg.constData()), long(jpeg.size()));
-        image->setExifData(ExifBuilder::build(settings));
-        image->writeMetadata();
-        Exiv2::BasicIo &io = image->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf data = io.read(long(io.size()));
-        return QByteArray(reinterpret_cast<const char *>(data.pData_), qsizetype(data.size_));
+        Exiv2::ExifParser::encode(tiff, Exiv2::littleEndian, ExifBuilder::build(settings));
     } catch (const std::exception &e) {
         qWarning("Could not write the picture's EXIF: %s", e.what());
         return QByteArray();
     }
+    static const char kExifHeader[] = "Exif\0\0";
+    const qsizetype payload = qsizetype(sizeof kExifHeader - 1 + tiff.size());
+    if (tiff.empty() || payload + 2 > 0xFFFF) {
+        qWarning("Could not write the picture's EXIF: %zu bytes do not fit in a JPEG segment", tiff.size());
+        return QByteArray();
+    }
+    qsizetype insertAt = 2;
+    if (jpeg.mid(2, 2) == "\xFF\xE0" && jpeg.mid(6, 5) == QByteArray("JFIF\0", 5))
+        insertAt += segmentLength(jpeg, 2);
+
+    QByteArray file;
+    file.reserve(jpeg.size() + payload + 4);
+    file.append(jpeg.constData(), insertAt);
+    file.append(char(0xFF)).append(char(0xE1));
+    file.append(char((payload + 2) >> 8)).append(char((payload + 2) & 0xFF));
+    file.append(kExifHeader, sizeof kExifHeader - 1);
+    file.append(reinterpret_cast<const char *>(tiff.data()), qsizetype(tiff.size()));
+    file.append(jpeg.constData() + insertAt, jpeg.size() - insertAt);
+    return file;
 }

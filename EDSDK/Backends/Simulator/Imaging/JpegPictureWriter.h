@@ -3,6 +3,7 @@
 #include "ShotSettings.h"
 
 #include <QByteArray>
+#include <QImage>
 
 // A camera JPEG: the rendered scene at the picture size, with EXIF (make, model, lens, exposure,
 // date, white balance, program, metering, pixel size, orientation) and a Canon maker note with
@@ -11,7 +12,10 @@ class JpegPictureWriter
 {
 public:
     static QByteArray write(const ShotSettings &settings);
+    // The same from the shot's focused scene (SceneRenderer::focusedScene at the picture size),
+    // which the shot's exposure and colour are applied to.
+    static QByteArray write(const ShotSettings &settings, const QImage &focusedScene);
 
-    // `jpeg` with the shot's EXIF and maker note written into it.
+    // `jpeg` (as a JPEG encoder writes it) with the shot's EXIF and maker note written into it.
     static QByteArray withExif(const QByteArray &jpeg, const ShotSettings &settings);
 };

@@ -1,12 +1,18 @@
 #include "LosslessJpegEncoder.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <future>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // Difference categories by expected frequency, and how many codes each length gets: three codes
 // of two bits, then one per length up to 16 bits (the all-ones code stays unused).
 constexpr std::array<uint8_t, 17> kSymbolsByFrequency = {7, 8, 6, 9, 5, 10, 4, 11, 3, 12, 2, 13, 1, 0, 14, 15, 16};
+constexpr int kRestartRows = 16;
 constexpr std::array<uint8_t, 16> kCodesPerLength = {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 struct HuffmanCode
@@ -28,40 +34,79 @@ std::array<HuffmanCode, 17> buildCodes()
     return codes;
 }
 
+// Writes bits into `out` from its current end, stuffing a zero after every 0xFF byte.
 class BitWriter
 {
 public:
-    explicit BitWriter(QByteArray &out) : m_out(out) {}
+    explicit BitWriter(QByteArray &out) : m_out(out), m_size(out.size()) {}
+    ~BitWriter() { m_out.resize(m_size); }
 
+    // Room for `bits` more bits, stuffing included; needed before put().
+    void reserve(qsizetype bits)
+    {
+        const qsizetype needed = m_size + (bits / 8 + 2) * 2;
+        if (needed > m_out.size())
+            m_out.resize(std::max(needed, m_out.size() + m_out.size() / 2));
+        m_data = reinterpret_cast<uint8_t *>(m_out.data());
+    }
+
+    // `bits` must have no bits set above `count` (at most 32). Whole 32-bit words go out at
+    // once unless one of their bytes needs stuffing.
     void put(uint32_t bits, int count)
     {
-        if (count == 0)
-            return;
-        m_buffer = (m_buffer << count) | (bits & ((1u << count) - 1));
+        m_buffer = (m_buffer << count) | bits;
         m_count += count;
-        while (m_count >= 8) {
-            m_count -= 8;
-            append(uint8_t(m_buffer >> m_count));
+        if (m_count < 32)
+            return;
+        m_count -= 32;
+        const auto word = uint32_t(m_buffer >> m_count);
+        const uint32_t inverted = ~word; // a 0xFF byte is a zero byte here
+        if (((inverted - 0x01010101u) & ~inverted & 0x80808080u) == 0) {
+            m_data[m_size] = uint8_t(word >> 24);
+            m_data[m_size + 1] = uint8_t(word >> 16);
+            m_data[m_size + 2] = uint8_t(word >> 8);
+            m_data[m_size + 3] = uint8_t(word);
+            m_size += 4;
+            return;
         }
-        m_buffer &= (1u << m_count) - 1;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            appendByte(uint8_t(word >> shift));
+    }
+
+    // A marker (bytes 0xFF, `code`) after the bits written so far, which must end on a byte.
+    void putMarker(uint8_t code)
+    {
+        reserve(16);
+        m_data[m_size++] = 0xFF;
+        m_data[m_size++] = code;
     }
 
     void flush()
     {
-        if (m_count > 0)
-            put((1u << (8 - m_count)) - 1, 8 - m_count); // pad with one bits
+        reserve(64);
+        if (m_count % 8 != 0) { // pad with one bits
+            const int padding = 8 - m_count % 8;
+            m_buffer = (m_buffer << padding) | ((1u << padding) - 1);
+            m_count += padding;
+        }
+        while (m_count > 0) {
+            m_count -= 8;
+            appendByte(uint8_t(m_buffer >> m_count));
+        }
     }
 
 private:
-    void append(uint8_t byte)
+    void appendByte(uint8_t byte)
     {
-        m_out.append(char(byte));
+        m_data[m_size++] = byte;
         if (byte == 0xFF)
-            m_out.append('\0'); // byte stuffing
+            m_data[m_size++] = 0; // byte stuffing
     }
 
     QByteArray &m_out;
-    uint64_t m_buffer = 0;
+    uint8_t *m_data = nullptr;
+    qsizetype m_size = 0;
+    uint64_t m_buffer = 0; // only the low m_count bits are pending
     int m_count = 0;
 };
 
@@ -75,17 +120,60 @@ void appendMarker(QByteArray &out, uint8_t marker, const QByteArray &payload)
     out.append(payload);
 }
 
-} // namespace
-
-QByteArray LosslessJpegEncoder::encode(const std::vector<uint16_t> &samples, int width, int height, int components, int bits)
+bool isValid(int width, int height, int components, int bits)
 {
-    if (width <= 0 || height <= 0 || width > 65535 || height > 65535 || components < 1 || components > 4
-        || bits < 2 || bits > 16 || samples.size() != size_t(width) * size_t(height) * size_t(components))
-        return QByteArray();
-    static const std::array<HuffmanCode, 17> codes = buildCodes();
+    return width > 0 && height > 0 && width <= 65535 && height <= 65535 && components >= 1 && components <= 4
+        && bits >= 2 && bits <= 16;
+}
 
-    QByteArray out;
-    out.reserve(qsizetype(samples.size()));
+// One sample's difference from its prediction: the category's code, then the difference's bits.
+void encodeDifferenceSlowly(BitWriter &writer, const std::array<HuffmanCode, 17> &codes, int diff)
+{
+    const auto magnitude = uint32_t(diff < 0 ? -diff : diff);
+    const int category = std::min(int(std::bit_width(magnitude)), 16);
+    const HuffmanCode code = codes[size_t(category)];
+    if (category == 0 || category == 16) {
+        writer.put(code.code, code.length);
+        return;
+    }
+    if (diff < 0)
+        diff += (1 << category) - 1;
+    writer.put(uint32_t(code.code) << category | uint32_t(diff), code.length + category);
+}
+
+// The bits of every difference below 2^14 (all of those in 14-bit data), as (bits << 8) | count.
+constexpr int kTabulated = 1 << 14;
+
+const std::vector<uint64_t> &differenceTable(const std::array<HuffmanCode, 17> &codes)
+{
+    static const std::vector<uint64_t> table = [&] {
+        std::vector<uint64_t> t(2 * kTabulated);
+        for (int diff = -kTabulated + 1; diff < kTabulated; ++diff) {
+            const auto magnitude = uint32_t(diff < 0 ? -diff : diff);
+            const int category = int(std::bit_width(magnitude));
+            const HuffmanCode code = codes[size_t(category)];
+            const uint32_t extra = category == 0 ? 0 : uint32_t(diff < 0 ? diff + (1 << category) - 1 : diff);
+            t[size_t(diff + kTabulated)] = uint64_t(uint32_t(code.code) << category | extra) << 8 | uint64_t(code.length + category);
+        }
+        return t;
+    }();
+    return table;
+}
+
+inline void encodeDifference(BitWriter &writer, const std::array<HuffmanCode, 17> &codes, const uint64_t *table,
+                             int predicted, int sample)
+{
+    const int diff = int16_t(uint16_t(sample - predicted));
+    if (diff > -kTabulated && diff < kTabulated) {
+        const uint64_t entry = table[diff + kTabulated];
+        writer.put(uint32_t(entry >> 8), int(entry & 0xFF));
+    } else {
+        encodeDifferenceSlowly(writer, codes, diff);
+    }
+}
+
+void appendHeader(QByteArray &out, int width, int height, int components, int bits, int restartRows)
+{
     out.append(char(0xFF));
     out.append(char(0xD8));
 
@@ -106,43 +194,88 @@ QByteArray LosslessJpegEncoder::encode(const std::vector<uint16_t> &samples, int
         table.append(char(symbol));
     appendMarker(out, 0xC4, table);
 
+    // The restart interval counts samples of every component together (one MCU each).
+    const int interval = restartRows * width;
+    QByteArray restart;
+    restart.append(char(interval >> 8)).append(char(interval & 0xFF));
+    appendMarker(out, 0xDD, restart);
+
     QByteArray scan;
     scan.append(char(components));
     for (int c = 0; c < components; ++c)
         scan.append(char(c + 1)).append(char(0x00));
     scan.append(char(1)).append(char(0)).append(char(0)); // predictor 1, no point transform
     appendMarker(out, 0xDA, scan);
+}
 
+// Entropy-coded rows [first, first + count) appended to `out`, each restart interval's rows
+// followed by its restart marker unless it ends the picture. `first` starts an interval.
+void appendRows(QByteArray &out, const LosslessJpegEncoder::RowSource &nextRow, int first, int count, int width,
+                int height, int components, int bits, int restartRows)
+{
+    static const std::array<HuffmanCode, 17> codes = buildCodes();
+    const uint64_t *differences = differenceTable(codes).data();
     BitWriter writer(out);
     const size_t rowLength = size_t(width) * size_t(components);
     const uint16_t mask = uint16_t((1u << bits) - 1);
-    for (int y = 0; y < height; ++y) {
-        const uint16_t *row = samples.data() + size_t(y) * rowLength;
-        const uint16_t *above = y > 0 ? row - rowLength : nullptr;
-        for (size_t i = 0; i < rowLength; ++i) {
-            // Left neighbour of the same component; the first column predicts from above, the
-            // very first sample from the middle of the range.
-            int predictor;
-            if (i >= size_t(components))
-                predictor = row[i - size_t(components)];
-            else if (above)
-                predictor = above[i];
-            else
-                predictor = 1 << (bits - 1);
-            int diff = int16_t(uint16_t((row[i] & mask) - predictor));
-            const int magnitude = diff < 0 ? -diff : diff;
-            int category = 0;
-            while (category < 16 && (magnitude >> category) != 0)
-                ++category;
-            writer.put(codes[category].code, codes[category].length);
-            if (category > 0 && category < 16) {
-                if (diff < 0)
-                    diff += (1 << category) - 1;
-                writer.put(uint32_t(diff), category);
-            }
+    std::vector<uint16_t> buffers(rowLength * 2);
+    const uint16_t *above = nullptr;
+    for (int y = first; y < first + count; ++y) {
+        uint16_t *row = buffers.data() + (y & 1) * rowLength; // the row above stays intact
+        nextRow(row);
+        writer.reserve(qsizetype(rowLength) * 32);
+        // Left neighbour of the same component; the first column predicts from above, the first
+        // row of a restart interval from the middle of the range.
+        for (size_t i = 0; i < size_t(components); ++i)
+            encodeDifference(writer, codes, differences, above ? above[i] & mask : 1 << (bits - 1), row[i] & mask);
+        for (size_t i = size_t(components); i < rowLength; ++i)
+            encodeDifference(writer, codes, differences, row[i - size_t(components)] & mask, row[i] & mask);
+        above = row;
+        if ((y + 1) % restartRows == 0 && y + 1 < height) {
+            writer.flush();
+            writer.putMarker(uint8_t(0xD0 + ((y + 1) / restartRows - 1) % 8));
+            above = nullptr;
         }
     }
     writer.flush();
+}
+
+} // namespace
+
+int LosslessJpegEncoder::restartRows(int width)
+{
+    return std::clamp(0xFFFF / std::max(width, 1), 1, kRestartRows);
+}
+
+QByteArray LosslessJpegEncoder::encode(const std::function<RowSource(int firstRow)> &rowsFrom, int width, int height,
+                                       int components, int bits, int parts)
+{
+    if (!isValid(width, height, components, bits) || !rowsFrom)
+        return QByteArray();
+    const int interval = restartRows(width);
+    const int intervals = (height + interval - 1) / interval;
+    parts = std::clamp(parts, 1, intervals);
+    std::vector<int> starts;
+    for (int p = 0; p <= parts; ++p)
+        starts.push_back(std::min(height, p * intervals / parts * interval));
+
+    QByteArray out;
+    out.reserve(qsizetype(width) * height * components * 3 / 2);
+    appendHeader(out, width, height, components, bits, interval);
+    const auto encodePart = [&](int p, QByteArray &into) {
+        appendRows(into, rowsFrom(starts[size_t(p)]), starts[size_t(p)], starts[size_t(p) + 1] - starts[size_t(p)], width,
+                   height, components, bits, interval);
+    };
+    std::vector<QByteArray> later(size_t(parts - 1));
+    std::vector<std::future<void>> encoding;
+    for (int p = 1; p < parts; ++p)
+        encoding.push_back(std::async(std::launch::async, encodePart, p, std::ref(later[size_t(p - 1)])));
+    encodePart(0, out);
+    for (size_t i = 0; i < encoding.size(); ++i) {
+        encoding[i].get();
+        out.append(later[i]);
+        later[i] = QByteArray();
+    }
     out.append(char(0xFF));
     out.append(char(0xD9));
     return out;

@@ -1,5 +1,7 @@
 #include "ScenePainter.h"
 
+#include "PainterThread.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -247,23 +249,29 @@ QImage ScenePainter::paint(QSize size, const QRectF &source)
     const QSize drawSize = pixelsPerUnit > 1.0 && qint64(size.width()) * size.height() > kMaxDrawnPixels
                                ? (QSizeF(size) / pixelsPerUnit).toSize().expandedTo(QSize(1, 1))
                                : size;
-    QImage image(drawSize, QImage::Format_RGB32);
+    QImage image;
+    const bool canDrawText = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    PainterThread::run([&] {
+        image = QImage(drawSize, QImage::Format_RGB32);
+        if (image.isNull())
+            return;
+        image.fill(Qt::black);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(drawSize.width() / sceneRect.width(), drawSize.height() / sceneRect.height());
+            p.translate(-sceneRect.topLeft());
+            paintSky(p);
+            paintHills(p);
+            paintTable(p);
+            paintStillLife(p);
+            paintChart(p, canDrawText);
+        }
+        if (drawSize != size)
+            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    });
     if (image.isNull())
         return image;
-    image.fill(Qt::black);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(drawSize.width() / sceneRect.width(), drawSize.height() / sceneRect.height());
-        p.translate(-sceneRect.topLeft());
-        paintSky(p);
-        paintHills(p);
-        paintTable(p);
-        paintStillLife(p);
-        paintChart(p, qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr);
-    }
-    if (drawSize != size)
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     addTexture(image, sceneRect);
     return image;
 }

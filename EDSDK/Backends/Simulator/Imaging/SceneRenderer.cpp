@@ -5,21 +5,34 @@
 #include "ScenePainter.h"
 #include "ToneCurve.h"
 
+QRectF SceneRenderer::scenePart(QSize size, const QRectF &source)
+{
+    const QRectF visible = ScenePainter::visibleFraction(size);
+    return QRectF(visible.left() + source.left() * visible.width(), visible.top() + source.top() * visible.height(),
+                  source.width() * visible.width(), source.height() * visible.height());
+}
+
+double SceneRenderer::blurSigma(const ShotSettings &settings, QSize size, const QRectF &source)
+{
+    if (size.isEmpty())
+        return 0.0;
+    const double sceneWidthPixels = size.width() / scenePart(size, source).width();
+    const double fNumber = ExposureModel::fNumber(ExposureModel::metered(settings).av);
+    return FocusBlur::quantize(FocusBlur::sigmaPixels(settings.focusPosition, fNumber, sceneWidthPixels));
+}
+
+QImage SceneRenderer::focusedScene(QSize size, double sigma, const QRectF &source)
+{
+    if (size.isEmpty())
+        return QImage();
+    return FocusBlur::blur(ScenePainter::paint(size, scenePart(size, source)), sigma);
+}
+
 QImage SceneRenderer::render(const ShotSettings &settings, QSize size, const QRectF &source)
 {
     if (size.isEmpty())
         return QImage();
-    // `source` is relative to what a picture of this shape shows of the scene.
-    const QRectF visible = ScenePainter::visibleFraction(size);
-    const QRectF part(visible.left() + source.left() * visible.width(), visible.top() + source.top() * visible.height(),
-                      source.width() * visible.width(), source.height() * visible.height());
-    QImage image = ScenePainter::paint(size, part);
-
-    const ShotSettings metered = ExposureModel::metered(settings);
-    const double sceneWidthPixels = size.width() / part.width();
-    const double fNumber = ExposureModel::fNumber(metered.av);
-    image = FocusBlur::blur(image, FocusBlur::sigmaPixels(settings.focusPosition, fNumber, sceneWidthPixels));
-
-    ToneCurve(metered).apply(image, image);
+    QImage image = focusedScene(size, blurSigma(settings, size, source), source);
+    ToneCurve(ExposureModel::metered(settings)).apply(image, image);
     return image;
 }

@@ -101,18 +101,20 @@ ToneCurve::ToneCurve(const ShotSettings &settings)
 
 void ToneCurve::apply(const uchar *source, int sourceStride, uchar *target, int targetStride, int width, int height) const
 {
-    const auto &r = m_tables[0];
-    const auto &g = m_tables[1];
-    const auto &b = m_tables[2];
+    // Whole pixels at a time (0xffRRGGBB, RGB32 in memory), with the tables widened to their
+    // place in the pixel.
+    std::array<uint32_t, 256> r, g, b;
+    for (size_t i = 0; i < 256; ++i) {
+        r[i] = 0xFF000000u | uint32_t(m_tables[0][i]) << 16;
+        g[i] = uint32_t(m_tables[1][i]) << 8;
+        b[i] = m_tables[2][i];
+    }
     for (int y = 0; y < height; ++y) {
-        const uchar *in = source + qsizetype(y) * sourceStride;
-        uchar *out = target + qsizetype(y) * targetStride;
-        for (int x = 0; x < width; ++x, in += 4, out += 4) {
-            // RGB32 in memory on little-endian hosts: blue, green, red, unused.
-            out[0] = b[in[0]];
-            out[1] = g[in[1]];
-            out[2] = r[in[2]];
-            out[3] = 0xFF;
+        const auto *in = reinterpret_cast<const uint32_t *>(source + qsizetype(y) * sourceStride);
+        auto *out = reinterpret_cast<uint32_t *>(target + qsizetype(y) * targetStride);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t px = in[x];
+            out[x] = r[(px >> 16) & 0xFF] | g[(px >> 8) & 0xFF] | b[px & 0xFF];
         }
     }
 }

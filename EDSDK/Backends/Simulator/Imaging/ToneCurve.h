@@ -23,6 +23,9 @@ public:
     static double assumedKelvin(EdsInt32 whiteBalance, EdsInt32 colorTemperature);
     static constexpr double kSceneKelvin = 5200.0;
 
+    // The table of one channel (0 red, 1 green, 2 blue): scene value to recorded value.
+    const std::array<uint8_t, 256> &table(int channel) const { return m_tables[size_t(channel)]; }
+
     // Applies the tables from `source` (RGB32) into `target` (RGB32, same size; may be `source`).
     void apply(const QImage &source, QImage &target) const;
     // Same on raw 32-bit BGRX rows.

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+
+// A baseline JPEG encoder (libjpeg-turbo, fast DCT, chroma halved horizontally as cameras store
+// it) fed band by band, so that a large picture is developed into a small buffer just before it
+// is compressed instead of into a full-size image first. Safe to use from several threads at once.
+class JpegRowEncoder
+{
+public:
+    // Writes `count` rows starting at `first` into `rows` (32-bit pixels in QImage::Format_RGB32
+    // memory order, `bytesPerLine` apart).
+    using RowSource = std::function<void(int first, int count, uchar *rows, int bytesPerLine)>;
+
+    // Empty when the encoder fails.
+    static QByteArray encode(int width, int height, int quality, const RowSource &source);
+};

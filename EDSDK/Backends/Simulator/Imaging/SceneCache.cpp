@@ -1,0 +1,62 @@
+#include "SceneCache.h"
+
+#include "SceneRenderer.h"
+
+#include <algorithm>
+
+QImage SceneCache::scene(const ShotSettings &settings, QSize size)
+{
+    if (size.isEmpty())
+        return QImage();
+    const double sigma = SceneRenderer::blurSigma(settings, size);
+    std::promise<QImage> painting;
+    std::shared_future<QImage> image;
+    uint64_t paintingId = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        auto entry = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.size == size; });
+        if (entry != m_entries.end() && entry->sigma == sigma) {
+            entry->lastUse = ++m_uses;
+            image = entry->image;
+        } else {
+            // The scene of another blur goes before the new one is painted, so that at most one
+            // per size is kept.
+            if (entry == m_entries.end()) {
+                if (int(m_entries.size()) >= kMaxSizes)
+                    m_entries.erase(std::min_element(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
+                        return a.lastUse < b.lastUse;
+                    }));
+                entry = m_entries.insert(m_entries.end(), Entry{size, sigma, {}, 0, 0});
+            }
+            entry->sigma = sigma;
+            entry->image = painting.get_future().share();
+            entry->lastUse = paintingId = ++m_uses;
+            entry->id = paintingId;
+        }
+    }
+    if (image.valid())
+        return image.get();
+
+    const QImage painted = SceneRenderer::focusedScene(size, sigma);
+    painting.set_value(painted);
+    if (painted.isNull()) { // out of memory: the next shot tries again
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_entries, [&](const Entry &e) { return e.id == paintingId; });
+    }
+    return painted;
+}
+
+void SceneCache::clear()
+{
+    std::vector<Entry> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        dropped.swap(m_entries);
+    }
+}
+
+int SceneCache::sceneCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_entries.size());
+}
