@@ -14,7 +14,7 @@ EdsError EosCameraBridge::open()
     if (const EdsError error = EdsInitializeSDK())
         return error;
     m_initialized = true;
-    m_objects = std::make_unique<EosObjectStore>();
+    m_objects = std::make_unique<EosObjectStore>(m_pictureCapacity);
     EdsCameraListRef list = nullptr;
     EdsUInt32 count = 0;
     EdsError error = EdsGetCameraList(&list);

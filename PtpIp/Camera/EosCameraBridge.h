@@ -19,7 +19,11 @@
 class EosCameraBridge
 {
 public:
-    EosCameraBridge() = default;
+    // `pictureCapacity`: the bytes of pictures held for the initiator (see EosObjectStore).
+    explicit EosCameraBridge(uint64_t pictureCapacity = EosObjectStore::DefaultCapacity)
+        : m_pictureCapacity(pictureCapacity)
+    {
+    }
     ~EosCameraBridge();
     EosCameraBridge(const EosCameraBridge &) = delete;
     EosCameraBridge &operator=(const EosCameraBridge &) = delete;
@@ -56,6 +60,7 @@ private:
     static EdsError onObject(EdsObjectEvent event, EdsBaseRef item, EdsVoid *context);
     static EdsError onState(EdsStateEvent event, EdsUInt32 parameter, EdsVoid *context);
 
+    const uint64_t m_pictureCapacity;
     EdsCameraRef m_camera = nullptr;
     bool m_initialized = false;
     // The initiator asked for the card only: the body saves to both, and its pictures are listed

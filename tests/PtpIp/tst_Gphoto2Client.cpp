@@ -25,6 +25,8 @@ private slots:
     void aValueOutsideTheAllowedListIsRefused();
     void captureImageAndDownload_data();
     void captureImageAndDownload();
+    void shotsInARow_data();
+    void shotsInARow();
     void capturePreview();
     void servePtpIpCommandAnswersGphoto2();
 
@@ -173,6 +175,42 @@ void Gphoto2ClientTest::captureImageAndDownload()
             QCOMPARE(head.mid(8, 2), QByteArray("CR"));
     }
     // The pictures were for the computer only; once taken, the body holds nothing more.
+    QVERIFY(m_camera.objects().handles().empty());
+}
+
+// gphoto2's capture as it runs against a body: it half-presses and waits for the focus, then
+// waits for the end of the shot before it looks for its last files or shoots again.
+void Gphoto2ClientTest::shotsInARow_data()
+{
+    QTest::addColumn<QString>("imageFormat");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("files");
+    const QStringList oneShot{QStringLiteral("--capture-image-and-download")};
+    const QStringList threeFrames{QStringLiteral("--capture-image-and-download"), QStringLiteral("-F"), QStringLiteral("3"),
+                                  QStringLiteral("-I"), QStringLiteral("1")};
+    QTest::newRow("three runs, JPEG") << "Large Fine JPEG" << 3 << oneShot << 3;
+    QTest::newRow("three runs, RAW+JPEG") << "RAW + Large Fine JPEG" << 3 << oneShot << 6;
+    QTest::newRow("three frames, RAW+JPEG") << "RAW + Large Fine JPEG" << 1 << threeFrames << 6;
+}
+
+void Gphoto2ClientTest::shotsInARow()
+{
+    QFETCH(QString, imageFormat);
+    QFETCH(int, runs);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, files);
+    QString output;
+    QCOMPARE(gphoto2({QStringLiteral("--set-config"), QStringLiteral("imageformat=") + imageFormat}, &output), 0);
+    QTemporaryDir directory;
+    for (int run = 0; run < runs; ++run) {
+        // Each run within a minute (gphoto2 is stopped then); on a body a shot takes a second or so.
+        const QStringList named{QStringLiteral("--filename"), QStringLiteral("run%1-%n.%C").arg(run)};
+        QCOMPARE(gphoto2(arguments + named, &output, directory.path()), 0);
+        QVERIFY2(!output.contains(QLatin1String("Busy")) && !output.contains(QLatin1String("ERROR")), qPrintable(output));
+    }
+    // Every picture of every shot, none left behind on the body.
+    QCOMPARE(QDir(directory.path()).entryList(QDir::Files).size(), files);
     QVERIFY(m_camera.objects().handles().empty());
 }
 
