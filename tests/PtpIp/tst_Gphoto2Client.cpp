@@ -28,13 +28,14 @@ private slots:
     void shotsInARow_data();
     void shotsInARow();
     void capturePreview();
+    void servePtpIpCommandAnswersGphoto2_data();
     void servePtpIpCommandAnswersGphoto2();
 
 private:
     // Runs gphoto2 with the responder's port and the camera named, in `directory`; the event
     // loop turns meanwhile, so that the camera library's callbacks arrive.
     int gphoto2(const QStringList &arguments, QString *output, const QString &directory = QString(),
-                uint16_t port = 0);
+                uint16_t port = 0, const QString &address = QStringLiteral("127.0.0.1"));
 
     int m_cameraId = 0;
     EosCameraBridge m_camera;
@@ -67,7 +68,7 @@ void Gphoto2ClientTest::cleanupTestCase()
 }
 
 int Gphoto2ClientTest::gphoto2(const QStringList &arguments, QString *output, const QString &directory,
-                               uint16_t responderPort)
+                               uint16_t responderPort, const QString &address)
 {
     // libgphoto2 takes the event channel's port from the address too; without it, 15740.
     const QString port = QString::number(responderPort ? responderPort : m_responder->port());
@@ -76,7 +77,7 @@ int Gphoto2ClientTest::gphoto2(const QStringList &arguments, QString *output, co
     process.setProcessChannelMode(QProcess::MergedChannels);
     QSignalSpy finished(&process, &QProcess::finished);
     process.start(QStringLiteral("gphoto2"), QStringList{QStringLiteral("--port"),
-                                                         QStringLiteral("ptpip:127.0.0.1:%1:%1").arg(port),
+                                                         QStringLiteral("ptpip:%1:%2:%2").arg(address, port),
                                                          QStringLiteral("--camera"), QStringLiteral("Canon EOS (WLAN)")}
                                                  + arguments);
     if (!finished.wait(60000)) {
@@ -224,20 +225,33 @@ void Gphoto2ClientTest::capturePreview()
     QCOMPARE(frame.size(), QSize(1056, 704));
 }
 
+void Gphoto2ClientTest::servePtpIpCommandAnswersGphoto2_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("this computer") << QStringList() << "127.0.0.1";
+    QTest::newRow("the address asked for") << QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.2")}
+                                           << "127.0.0.2";
+}
+
 void Gphoto2ClientTest::servePtpIpCommandAnswersGphoto2()
 {
 #ifndef KORVELLE_CLI
     QSKIP("korvelle-cli is not built");
 #else
+    QFETCH(QStringList, options);
+    QFETCH(QString, address);
     QProcess server;
-    server.start(QStringLiteral(KORVELLE_CLI), {QStringLiteral("serve-ptpip"), QStringLiteral("--port"), QStringLiteral("0")});
-    // First line: "Canon EOS 5D Mark IV on ptpip:127.0.0.1:PORT".
+    server.start(QStringLiteral(KORVELLE_CLI),
+                 QStringList{QStringLiteral("serve-ptpip"), QStringLiteral("--port"), QStringLiteral("0")} + options);
+    // First line: "Canon EOS 5D Mark IV on ptpip:ADDRESS:PORT".
     QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
     const QString line = QString::fromUtf8(server.readLine()).trimmed();
     const uint16_t port = line.section(QLatin1Char(':'), -1).toUShort();
-    QVERIFY2(line.startsWith(QLatin1String("Canon EOS 5D Mark IV on ptpip:127.0.0.1:")) && port != 0, qPrintable(line));
+    QVERIFY2(line.startsWith(QStringLiteral("Canon EOS 5D Mark IV on ptpip:%1:").arg(address)) && port != 0,
+             qPrintable(line));
     QString output;
-    QCOMPARE(gphoto2({QStringLiteral("--summary")}, &output, QString(), port), 0);
+    QCOMPARE(gphoto2({QStringLiteral("--summary")}, &output, QString(), port, address), 0);
     QVERIFY2(output.contains(QLatin1String("Model: Canon EOS 5D Mark IV")), qPrintable(output));
     server.terminate(); // Ctrl-C or a terminate request stops it cleanly
     QVERIFY(server.waitForFinished(20000));
