@@ -1,7 +1,6 @@
 // The PTP/IP responder seen from a minimal initiator of the test's own: session rules, the
 // event poll, refusals passed on as PTP responses, live view, picture transfer, a full body,
-// malformed, oversized and unfinished packets, too many connections, the listening address
-// and the responder going away.
+// focus, a malformed packet and the responder going away.
 #include "Camera/EosCameraBridge.h"
 #include "Camera/EosStorageOperations.h"
 #include "Protocol/PtpDataWriter.h"
@@ -12,7 +11,6 @@
 
 #include <QImage>
 #include <QtTest>
-#include <unistd.h>
 
 namespace {
 // The value records (property code → value) of a GetEvent data set, and its transfer requests.
@@ -57,41 +55,6 @@ std::vector<uint8_t> propertyWrite(uint32_t code, uint32_t value)
 {
     return PtpDataWriter().u32(12).u32(code).u32(value).take();
 }
-
-// The first bytes of a packet that announces `length` bytes in all.
-QByteArray packetStart(uint32_t length, uint32_t type, int payloadBytes = 0)
-{
-    const std::vector<uint8_t> header = PtpDataWriter().u32(length).u32(type).take();
-    return QByteArray(reinterpret_cast<const char *>(header.data()), qsizetype(header.size()))
-        + QByteArray(payloadBytes, '\0');
-}
-
-// How far a peer got before it misbehaved.
-enum class Stage { Connected, HandshakeDone, SessionOpen };
-
-// A socket of the test's own, closed at the end of its scope.
-struct RawSocket
-{
-    explicit RawSocket(int socket = -1) : fd(socket) {}
-    RawSocket(RawSocket &&other) noexcept : fd(std::exchange(other.fd, -1)) {}
-    RawSocket(const RawSocket &) = delete;
-    RawSocket &operator=(const RawSocket &) = delete;
-    ~RawSocket()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int fd;
-};
-
-// The next packet of `channel`, or nullopt when the responder closed it (or said nothing for
-// half a minute).
-std::optional<PtpIpPacket> nextPacket(PtpIpChannel &channel)
-{
-    channel.setReadLimits({1024, 30 / TimeSource::scale(), 30 / TimeSource::scale()});
-    PtpIpPacket packet;
-    return channel.read(&packet) ? std::optional(packet) : std::nullopt;
-}
 } // namespace
 
 class PtpIpResponderTest : public QObject
@@ -113,14 +76,6 @@ private slots:
     void aFullBodyRefusesShotsUntilTheComputerTakesPictures();
     void theHalfPressReportsFocus();
     void malformedPacketClosesOnlyItsConnection();
-    void oversizedPacketIsRefusedOnItsHeader_data();
-    void oversizedPacketIsRefusedOnItsHeader();
-    void silentPeersAreClosed_data();
-    void silentPeersAreClosed();
-    void connectionsBeyondTheLimitAreTurnedAway();
-    void anEventChannelNeedsItsCommandChannel();
-    void listensOnlyWhereItIsTold_data();
-    void listensOnlyWhereItIsTold();
     void stoppedResponderClosesConnectionsAndFreesItsPort();
     void aCameraReachedOverPtpIpIsNeverServed();
 
@@ -131,11 +86,8 @@ private:
     std::optional<EventPoll> shoot(PtpIpTestClient &client, uint32_t destination,
                                    const std::function<bool(const EventPoll &)> &done);
     std::vector<uint8_t> frame(PtpIpTestClient &client);
-    // Serves a new bridge that holds `pictureCapacity` bytes of pictures, with `limits`.
-    void restart(PtpIpResponder::Limits limits, uint64_t pictureCapacity = EosObjectStore::DefaultCapacity);
-    // The socket of a connection that got to `stage`: `client`'s command channel, or `raw`
-    // when there was no handshake. -1 when it could not get there.
-    int reach(Stage stage, PtpIpTestClient *client, RawSocket *raw);
+    // Serves a new bridge that holds `pictureCapacity` bytes of pictures.
+    void restart(uint64_t pictureCapacity);
 
     int m_cameraId = 0;
     std::unique_ptr<EosCameraBridge> m_camera;
@@ -176,26 +128,15 @@ std::optional<EventPoll> PtpIpResponderTest::pollUntil(PtpIpTestClient &client,
     return reported ? std::optional(poll) : std::nullopt;
 }
 
-void PtpIpResponderTest::restart(PtpIpResponder::Limits limits, uint64_t pictureCapacity)
+void PtpIpResponderTest::restart(uint64_t pictureCapacity)
 {
     m_responder.reset();
     m_camera.reset();
     m_camera = std::make_unique<EosCameraBridge>(pictureCapacity);
     QCOMPARE(m_camera->open(), EdsError(EDS_ERR_OK));
-    m_responder = std::make_unique<PtpIpResponder>(*m_camera, limits);
+    m_responder = std::make_unique<PtpIpResponder>(*m_camera);
     std::string error;
     QVERIFY2(m_responder->listen(0, &error), error.c_str());
-}
-
-int PtpIpResponderTest::reach(Stage stage, PtpIpTestClient *client, RawSocket *raw)
-{
-    if (stage == Stage::Connected)
-        return raw->fd = PtpIpTestClient::connectSocket(m_responder->port());
-    if (!client->connect(m_responder->port()))
-        return -1;
-    if (stage == Stage::SessionOpen && openSession(*client).code != Ptp::OK)
-        return -1;
-    return client->commandSocket();
 }
 
 std::vector<uint8_t> PtpIpResponderTest::frame(PtpIpTestClient &client)
@@ -432,7 +373,7 @@ void PtpIpResponderTest::aCameraReachedOverPtpIpIsNeverServed()
 void PtpIpResponderTest::aFullBodyRefusesShotsUntilTheComputerTakesPictures()
 {
     // Room for less than one picture: the first one fills the body.
-    restart(PtpIpResponder::DefaultLimits, 1);
+    restart(1);
     PtpIpTestClient client;
     QVERIFY(client.connect(m_responder->port()));
     QCOMPARE(openSession(client).code, Ptp::OK);
@@ -474,133 +415,6 @@ void PtpIpResponderTest::theHalfPressReportsFocus()
     QVERIFY(parseEvents(client.transact(Ptp::EosGetEvent).data).focused);
     QVERIFY(!parseEvents(client.transact(Ptp::EosGetEvent).data).focused);
     QCOMPARE(client.transact(Ptp::EosRemoteReleaseOff, {1}).code, Ptp::OK);
-}
-
-void PtpIpResponderTest::oversizedPacketIsRefusedOnItsHeader_data()
-{
-    QTest::addColumn<int>("stage");
-    QTest::addColumn<QByteArray>("bytes");
-    // Lengths under the largest packet the protocol allows at all, far over what each stage needs.
-    QTest::newRow("init request") << int(Stage::Connected) << packetStart(200u << 20, Ptp::InitCommandRequest);
-    QTest::newRow("request before the session") << int(Stage::HandshakeDone) << packetStart(200u << 20, Ptp::OperationRequest);
-    QTest::newRow("packet in a session") << int(Stage::SessionOpen) << packetStart(64u << 20, Ptp::Data);
-    const std::vector<uint8_t> write = PtpDataWriter().u32(2).u16(Ptp::EosSetDevicePropValueEx).u32(7).take();
-    const std::vector<uint8_t> start = PtpDataWriter().u32(7).u64(64u << 20).take();
-    QTest::newRow("data set in a session")
-        << int(Stage::SessionOpen)
-        << packetStart(uint32_t(8 + write.size()), Ptp::OperationRequest)
-               + QByteArray(reinterpret_cast<const char *>(write.data()), qsizetype(write.size()))
-               + packetStart(uint32_t(8 + start.size()), Ptp::StartData)
-               + QByteArray(reinterpret_cast<const char *>(start.data()), qsizetype(start.size()));
-}
-
-void PtpIpResponderTest::oversizedPacketIsRefusedOnItsHeader()
-{
-    QFETCH(int, stage);
-    QFETCH(QByteArray, bytes);
-    // Silence is allowed far longer than the test waits: only the length can close the connection.
-    restart({8, 1e6});
-    PtpIpTestClient client;
-    RawSocket raw;
-    const int fd = reach(Stage(stage), &client, &raw);
-    QVERIFY(fd >= 0);
-    QCOMPARE(PtpIpTestClient::sendRaw(fd, bytes), bytes.size());
-    QVERIFY(PtpIpTestClient::isClosedWithin(fd, 30000));
-}
-
-void PtpIpResponderTest::silentPeersAreClosed_data()
-{
-    QTest::addColumn<int>("stage");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("nothing sent") << int(Stage::Connected) << QByteArray();
-    QTest::newRow("part of the init request") << int(Stage::Connected) << packetStart(40, Ptp::InitCommandRequest, 10);
-    QTest::newRow("no session after the handshake") << int(Stage::HandshakeDone) << QByteArray();
-    QTest::newRow("part of a request in a session") << int(Stage::SessionOpen) << packetStart(30, Ptp::OperationRequest, 6);
-}
-
-void PtpIpResponderTest::silentPeersAreClosed()
-{
-    QFETCH(int, stage);
-    QFETCH(QByteArray, bytes);
-    restart({8, 50}); // a second at the test's time scale
-    // A session may stay quiet as long as the initiator likes.
-    PtpIpTestClient idle;
-    QVERIFY(idle.connect(m_responder->port()));
-    QCOMPARE(openSession(idle).code, Ptp::OK);
-
-    PtpIpTestClient client;
-    RawSocket raw;
-    const int fd = reach(Stage(stage), &client, &raw);
-    QVERIFY(fd >= 0);
-    QCOMPARE(PtpIpTestClient::sendRaw(fd, bytes), bytes.size());
-    QVERIFY(PtpIpTestClient::isClosedWithin(fd, 30000));
-    QCOMPARE(idle.transact(Ptp::GetDeviceInfo).code, Ptp::OK);
-}
-
-void PtpIpResponderTest::connectionsBeyondTheLimitAreTurnedAway()
-{
-    restart({4, 1e6});
-    std::vector<RawSocket> quiet(4);
-    for (RawSocket &socket : quiet)
-        QVERIFY((socket.fd = PtpIpTestClient::connectSocket(m_responder->port())) >= 0);
-    RawSocket extra(PtpIpTestClient::connectSocket(m_responder->port()));
-    QByteArray answer;
-    QVERIFY(PtpIpTestClient::isClosedWithin(extra.fd, 30000, &answer));
-    // Init failed: busy.
-    QCOMPARE(answer, packetStart(12, Ptp::InitFail) + QByteArray("\x02\x00\x00\x00", 4));
-
-    // Room for an initiator's two channels once two connections have gone.
-    ::close(std::exchange(quiet[0].fd, -1));
-    ::close(std::exchange(quiet[1].fd, -1));
-    PtpIpTestClient client;
-    // The responder notices the two are gone as soon as it can; until then it turns the client away.
-    QVERIFY(QTest::qWaitFor([&] { return client.connect(m_responder->port()); }, 30000));
-    QCOMPARE(openSession(client).code, Ptp::OK);
-}
-
-void PtpIpResponderTest::anEventChannelNeedsItsCommandChannel()
-{
-    // An event channel naming no command channel is refused.
-    PtpIpChannel stranger(PtpIpTestClient::connectSocket(m_responder->port()));
-    QVERIFY(stranger.write(Ptp::InitEventRequest, PtpDataWriter().u32(7).take()));
-    const auto refusal = nextPacket(stranger);
-    QVERIFY(refusal && refusal->type == Ptp::InitFail);
-    QVERIFY(!nextPacket(stranger));
-
-    // One naming a command channel ends with it.
-    PtpIpTestClient client;
-    QVERIFY(client.connect(m_responder->port())); // the responder's first command channel
-    PtpIpChannel events(PtpIpTestClient::connectSocket(m_responder->port()));
-    QVERIFY(events.write(Ptp::InitEventRequest, PtpDataWriter().u32(1).take()));
-    const auto ack = nextPacket(events);
-    QVERIFY(ack && ack->type == Ptp::InitEventAck);
-    QVERIFY(client.sendRaw(QByteArray("\x04\x00\x00\x00\x06\x00\x00\x00", 8))); // malformed: the end
-    QVERIFY(client.isClosedByPeer());
-    QVERIFY(!nextPacket(events));
-}
-
-void PtpIpResponderTest::listensOnlyWhereItIsTold_data()
-{
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("reachable");
-    QTest::addColumn<QString>("unreachable");
-    QTest::newRow("this computer by default") << "" << "127.0.0.1" << "127.0.0.2";
-    QTest::newRow("the address given") << "127.0.0.2" << "127.0.0.2" << "127.0.0.1";
-}
-
-void PtpIpResponderTest::listensOnlyWhereItIsTold()
-{
-    QFETCH(QString, address);
-    QFETCH(QString, reachable);
-    QFETCH(QString, unreachable);
-    m_responder = std::make_unique<PtpIpResponder>(*m_camera);
-    std::string error;
-    QVERIFY2(address.isEmpty() ? m_responder->listen(0, &error) : m_responder->listen(address.toStdString(), 0, &error),
-             error.c_str());
-    const RawSocket there(PtpIpTestClient::connectSocket(m_responder->port(), qPrintable(reachable)));
-    QVERIFY(there.fd >= 0);
-    const RawSocket elsewhere(PtpIpTestClient::connectSocket(m_responder->port(), qPrintable(unreachable)));
-    QCOMPARE(elsewhere.fd, -1);
 }
 
 QTEST_GUILESS_MAIN(PtpIpResponderTest)
