@@ -74,13 +74,15 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
+    // Every address of the computer includes its loopback one.
+    const QString reachedAt = address == QLatin1String("0.0.0.0") ? QStringLiteral("127.0.0.1") : address;
     out << QString::fromStdString(camera.productName()) << " on ptpip:" << address << ":" << responder.port() << "\n";
-    out << "gphoto2 --port ptpip:" << address << ":" << responder.port() << ":" << responder.port()
+    out << "gphoto2 --port ptpip:" << reachedAt << ":" << responder.port() << ":" << responder.port()
         << " --camera 'Canon EOS (WLAN)' --summary\n";
     out.flush();
     if (firstByte(address) != 127) {
-        err << "korvelle-cli serve-ptpip: anyone who can reach " << address << ":" << responder.port()
-            << " can use the camera: there is no password and no pairing\n";
+        err << "korvelle-cli serve-ptpip: listening on " << address << ":" << responder.port()
+            << ": anyone who can reach it can use the camera (there is no password and no pairing)\n";
         err.flush();
     }
     QCoreApplication::exec();
