@@ -82,6 +82,13 @@ EdsError EosCameraBridge::readValue(EdsPropertyID property, EdsInt32 *value) con
     return error;
 }
 
+bool EosCameraBridge::handsPicturesOver() const
+{
+    EdsInt32 saveTo = 0;
+    return EdsGetPropertyData(m_camera, kEdsPropID_SaveTo, 0, sizeof saveTo, &saveTo) == EDS_ERR_OK
+        && (saveTo & kEdsSaveTo_Host);
+}
+
 std::vector<EdsInt32> EosCameraBridge::allowedValues(EdsPropertyID property) const
 {
     EdsPropertyDesc desc{};

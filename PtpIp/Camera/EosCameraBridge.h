@@ -34,6 +34,9 @@ public:
 
     std::string productName() const;
     EdsError readValue(EdsPropertyID property, EdsInt32 *value) const;
+    // The body hands its pictures over (to the computer, or to be listed on the card): false
+    // while it saves to its card alone, as it may until the initiator chooses.
+    bool handsPicturesOver() const;
     std::vector<EdsInt32> allowedValues(EdsPropertyID property) const;
     EdsError writeValue(EdsPropertyID property, EdsInt32 value);
     EdsError writePoint(EdsPropertyID property, EdsPoint point);

@@ -7,6 +7,7 @@
 #include "EosStorageOperations.h"
 #include "PtpResponseCode.h"
 #include "Protocol/PtpDataWriter.h"
+#include "TimeSource.h"
 
 #include <algorithm>
 #include <utility>
@@ -119,7 +120,7 @@ PtpReply EosCameraOperations::events()
             builder.propertyValue(entry.ptpCode, EosPropertyMap::toPtpValue(entry.propertyId, value));
     }
     // Counted after the pictures are taken: a poll that announces a picture tells its effect.
-    const std::vector<std::shared_ptr<const EosObject>> objects = pictures(everything);
+    const std::vector<std::shared_ptr<const EosObject>> objects = pictures(everything, changes.bulbSeconds.has_value());
     const uint32_t shots = m_camera.objects().availableShots();
     if (everything || shots != m_reportedShots)
         builder.propertyValue(Ptp::EosAvailableShots, shots);
@@ -155,13 +156,19 @@ PtpReply EosCameraOperations::events()
     return PtpReply::withData(builder.finish());
 }
 
-std::vector<std::shared_ptr<const EosObject>> EosCameraOperations::pictures(bool everything)
+std::vector<std::shared_ptr<const EosObject>> EosCameraOperations::pictures(bool everything, bool bulbRunning)
 {
     if (everything)
         return m_camera.objects().takeAll();
     const auto announced = m_camera.objects().takeAnnounced();
     m_heldBack.insert(m_heldBack.end(), announced.begin(), announced.end());
-    m_picturesToCome -= std::min(m_picturesToCome, announced.size() + m_camera.objects().takeFailures());
+    const size_t arrived = announced.size() + m_camera.objects().takeFailures();
+    const auto now = std::chrono::steady_clock::now();
+    if (arrived > 0 || bulbRunning)
+        m_lastProgress = now;
+    m_picturesToCome -= std::min(m_picturesToCome, arrived);
+    if (now - m_lastProgress > TimeSource::realDuration(PicturesLostSeconds))
+        m_picturesToCome = 0;
     // The pictures of a shot come out together, with the end of the shot after them: an
     // initiator that returns with the first one has the others waiting in the same poll.
     if (m_picturesToCome > 0)
@@ -226,9 +233,11 @@ PtpReply EosCameraOperations::press(uint32_t stage, bool autofocus)
 void EosCameraOperations::shotBegun()
 {
     EdsInt32 quality = 0;
-    m_picturesToCome += m_camera.readValue(kEdsPropID_ImageQuality, &quality) == EDS_ERR_OK
-                            ? size_t(EosImageFormat::fileCount(quality))
-                            : 1;
+    if (m_camera.handsPicturesOver())
+        m_picturesToCome += m_camera.readValue(kEdsPropID_ImageQuality, &quality) == EDS_ERR_OK
+                                ? size_t(EosImageFormat::fileCount(quality))
+                                : 1;
+    m_lastProgress = std::chrono::steady_clock::now();
     m_tellBusy = true;
 }
 

@@ -3,6 +3,7 @@
 #include "EosObjectStore.h"
 #include "Protocol/PtpTransaction.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,13 +26,16 @@ public:
     // The reply, or nullopt when `request` is not one of these operations.
     std::optional<PtpReply> handle(const PtpRequest &request);
     static const std::vector<uint16_t> &operations();
+    // Program seconds without news of a shot's pictures (or of its bulb exposure) after which
+    // they are given up for lost.
+    static constexpr double PicturesLostSeconds = 60;
     // The next event poll reports every property and every waiting picture (a new session).
     void reportEverythingNext() { m_reportEverything = true; }
 
 private:
     PtpReply events();
-    // The pictures to announce in this poll.
-    std::vector<std::shared_ptr<const EosObject>> pictures(bool everything);
+    // The pictures to announce in this poll; `bulbRunning`: the poll tells of a bulb exposure.
+    std::vector<std::shared_ptr<const EosObject>> pictures(bool everything, bool bulbRunning);
     void reportImageFormat(EosEventBuilder &builder, bool value, bool list);
     PtpReply setProperty(const std::vector<uint8_t> &data);
     PtpReply press(uint32_t stage, bool autofocus);
@@ -49,8 +53,11 @@ private:
     bool m_pressed = false;
     // The body focused since the last poll.
     bool m_focused = false;
-    // Pictures of the shots begun that are not in yet; the busy status to tell, and told.
+    // Pictures of the shots begun that are not in yet (given up for lost when nothing has
+    // happened for a while: another session took them, or the body made none); the busy status
+    // to tell, and told.
     size_t m_picturesToCome = 0;
+    std::chrono::steady_clock::time_point m_lastProgress;
     bool m_tellBusy = false;
     bool m_toldBusy = false;
     std::vector<std::shared_ptr<const EosObject>> m_heldBack;

@@ -21,6 +21,7 @@ struct EventPoll
     QList<QPair<uint32_t, uint32_t>> onCard;    // handle, size
     QList<uint32_t> bulbSeconds;
     bool focused = false;
+    QList<uint32_t> statuses; // busy 1, done 0
 };
 
 EventPoll parseEvents(const std::vector<uint8_t> &data)
@@ -44,6 +45,8 @@ EventPoll parseEvents(const std::vector<uint8_t> &data)
             poll.transfers.append({words[0], words[3]});
         if (type == Ptp::EosObjectAddedEx && words.size() >= 7 && words[1] == EosStorageOperations::StorageId)
             poll.onCard.append({words[0], words[5]});
+        if (type == Ptp::EosCameraStatusChanged && !words.empty())
+            poll.statuses.append(words[0]);
         // Length, mask (0x0100: focus), two unused bytes, the focus part (fifth byte 1: focused).
         if (type == Ptp::EosOlcInfoChanged && words.size() >= 4 && (words[1] & 0x0100))
             poll.focused = (words[3] & 0xFF) == 1;
@@ -75,6 +78,8 @@ private slots:
     void bulbExposureReportsItsTimeAndMakesAPicture();
     void aFullBodyRefusesShotsUntilTheComputerTakesPictures();
     void theHalfPressReportsFocus();
+    void aShotIsBusyUntilItsPicturesAreIn_data();
+    void aShotIsBusyUntilItsPicturesAreIn();
     void malformedPacketClosesOnlyItsConnection();
     void stoppedResponderClosesConnectionsAndFreesItsPort();
     void aCameraReachedOverPtpIpIsNeverServed();
@@ -315,6 +320,44 @@ void PtpIpResponderTest::bulbExposureReportsItsTimeAndMakesAPicture()
     QVERIFY(running->transfers.isEmpty());
     QCOMPARE(client.transact(Ptp::EosBulbEnd).code, Ptp::OK);
     QVERIFY(pollUntil(client, [](const EventPoll &p) { return !p.transfers.isEmpty(); }));
+}
+
+void PtpIpResponderTest::aShotIsBusyUntilItsPicturesAreIn_data()
+{
+    QTest::addColumn<bool>("chooseTheComputer");
+    QTest::addColumn<int>("pictures");
+    QTest::newRow("RAW + JPEG to the computer") << true << 2;
+    // A body nobody told where to save keeps its pictures on its card: nothing to wait for.
+    QTest::newRow("to the card alone") << false << 0;
+}
+
+void PtpIpResponderTest::aShotIsBusyUntilItsPicturesAreIn()
+{
+    QFETCH(bool, chooseTheComputer);
+    QFETCH(int, pictures);
+    CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_ImageQuality, 0x00640013); // RAW + JPEG
+    PtpIpTestClient client;
+    QVERIFY(client.connect(m_responder->port()));
+    QCOMPARE(openSession(client).code, Ptp::OK);
+    client.transact(Ptp::EosGetEvent);
+    if (chooseTheComputer)
+        QCOMPARE(client.transact(Ptp::EosSetDevicePropValueEx, {}, true,
+                                 propertyWrite(Ptp::EosCaptureDestination, Ptp::EosDestinationComputer)).code,
+                 Ptp::OK);
+    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOn, {2, 0}).code, Ptp::OK);
+    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOff, {2}).code, Ptp::OK);
+    QList<uint32_t> statuses;
+    QList<QPair<uint32_t, uint32_t>> transfers;
+    QVERIFY(pollUntil(client, [&](const EventPoll &p) {
+        // The shot's pictures come in one poll, the end of the shot after them.
+        if (!p.transfers.isEmpty() && transfers.isEmpty() && !p.statuses.endsWith(0u))
+            return true;
+        transfers += p.transfers;
+        statuses += p.statuses;
+        return statuses.endsWith(0u);
+    }));
+    QCOMPARE(statuses, (QList<uint32_t>{1, 0}));
+    QCOMPARE(transfers.size(), pictures);
 }
 
 void PtpIpResponderTest::malformedPacketClosesOnlyItsConnection()
