@@ -14,7 +14,7 @@ EdsError EosCameraBridge::open()
     if (const EdsError error = EdsInitializeSDK())
         return error;
     m_initialized = true;
-    m_objects = std::make_unique<EosObjectStore>();
+    m_objects = std::make_unique<EosObjectStore>(m_pictureCapacity);
     EdsCameraListRef list = nullptr;
     EdsUInt32 count = 0;
     EdsError error = EdsGetCameraList(&list);
@@ -80,6 +80,13 @@ EdsError EosCameraBridge::readValue(EdsPropertyID property, EdsInt32 *value) con
     if (!error && property == kEdsPropID_SaveTo && m_toCardOnly && *value == kEdsSaveTo_Both)
         *value = kEdsSaveTo_Camera;
     return error;
+}
+
+bool EosCameraBridge::handsPicturesOver() const
+{
+    EdsInt32 saveTo = 0;
+    return EdsGetPropertyData(m_camera, kEdsPropID_SaveTo, 0, sizeof saveTo, &saveTo) == EDS_ERR_OK
+        && (saveTo & kEdsSaveTo_Host);
 }
 
 std::vector<EdsInt32> EosCameraBridge::allowedValues(EdsPropertyID property) const

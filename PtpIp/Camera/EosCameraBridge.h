@@ -19,7 +19,11 @@
 class EosCameraBridge
 {
 public:
-    EosCameraBridge() = default;
+    // `pictureCapacity`: the bytes of pictures held for the initiator (see EosObjectStore).
+    explicit EosCameraBridge(uint64_t pictureCapacity = EosObjectStore::DefaultCapacity)
+        : m_pictureCapacity(pictureCapacity)
+    {
+    }
     ~EosCameraBridge();
     EosCameraBridge(const EosCameraBridge &) = delete;
     EosCameraBridge &operator=(const EosCameraBridge &) = delete;
@@ -30,6 +34,9 @@ public:
 
     std::string productName() const;
     EdsError readValue(EdsPropertyID property, EdsInt32 *value) const;
+    // The body hands its pictures over (to the computer, or to be listed on the card): false
+    // while it saves to its card alone, as it may until the initiator chooses.
+    bool handsPicturesOver() const;
     std::vector<EdsInt32> allowedValues(EdsPropertyID property) const;
     EdsError writeValue(EdsPropertyID property, EdsInt32 value);
     EdsError writePoint(EdsPropertyID property, EdsPoint point);
@@ -56,6 +63,7 @@ private:
     static EdsError onObject(EdsObjectEvent event, EdsBaseRef item, EdsVoid *context);
     static EdsError onState(EdsStateEvent event, EdsUInt32 parameter, EdsVoid *context);
 
+    const uint64_t m_pictureCapacity;
     EdsCameraRef m_camera = nullptr;
     bool m_initialized = false;
     // The initiator asked for the card only: the body saves to both, and its pictures are listed

@@ -7,7 +7,9 @@
 #include "EosStorageOperations.h"
 #include "PtpResponseCode.h"
 #include "Protocol/PtpDataWriter.h"
+#include "TimeSource.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -45,17 +47,23 @@ std::optional<PtpReply> EosCameraOperations::handle(const PtpRequest &request)
         m_requested.insert(request.param(0));
         return PtpReply::withCode(Ptp::OK);
     case Ptp::EosRemoteRelease: {
-        PtpReply reply = command(kEdsCameraCommand_TakePicture, 0);
+        PtpReply reply = shoot(kEdsCameraCommand_TakePicture, 0);
+        if (reply.code == Ptp::OK)
+            shotBegun();
         reply.params = {0}; // released
         return reply;
     }
     case Ptp::EosRemoteReleaseOn:
-        return press(request.param(0));
+        return press(request.param(0), request.param(1) == 0);
     case Ptp::EosRemoteReleaseOff:
     case Ptp::EosAfCancel:
         return release();
-    case Ptp::EosBulbStart:
-        return command(kEdsCameraCommand_BulbStart, 0);
+    case Ptp::EosBulbStart: {
+        PtpReply reply = shoot(kEdsCameraCommand_BulbStart, 0);
+        if (reply.code == Ptp::OK)
+            shotBegun();
+        return reply;
+    }
     case Ptp::EosBulbEnd:
         return command(kEdsCameraCommand_BulbEnd, 0);
     case Ptp::EosKeepDeviceOn:
@@ -102,13 +110,21 @@ PtpReply EosCameraOperations::events()
     }
 
     EosEventBuilder builder;
+    if (std::exchange(m_tellBusy, false)) {
+        builder.cameraStatus(1);
+        m_toldBusy = true;
+    }
     for (const auto &entry : EosPropertyMap::entries()) {
         EdsInt32 value = 0;
         if (changes.values.count(entry.propertyId) && m_camera.readValue(entry.propertyId, &value) == EDS_ERR_OK)
             builder.propertyValue(entry.ptpCode, EosPropertyMap::toPtpValue(entry.propertyId, value));
     }
-    if (everything)
-        builder.propertyValue(Ptp::EosAvailableShots, AvailableShots);
+    // Counted after the pictures are taken: a poll that announces a picture tells its effect.
+    const std::vector<std::shared_ptr<const EosObject>> objects = pictures(everything, changes.bulbSeconds.has_value());
+    const uint32_t shots = m_camera.objects().availableShots();
+    if (everything || shots != m_reportedShots)
+        builder.propertyValue(Ptp::EosAvailableShots, shots);
+    m_reportedShots = shots;
     for (const auto &entry : EosPropertyMap::entries()) {
         if (!changes.lists.count(entry.propertyId))
             continue;
@@ -124,14 +140,40 @@ PtpReply EosCameraOperations::events()
     reportImageFormat(builder, changes.values.count(kEdsPropID_ImageQuality), changes.lists.count(kEdsPropID_ImageQuality));
     if (changes.bulbSeconds)
         builder.bulbExposureTime(*changes.bulbSeconds);
-    const auto objects = everything ? m_camera.objects().takeAll() : m_camera.objects().takeAnnounced();
+    if (std::exchange(m_focused, false))
+        builder.focusAchieved();
     for (const auto &object : objects) {
         if (object->onCard)
             builder.objectAdded(*object, EosStorageOperations::StorageId);
         else
             builder.requestTransfer(*object);
     }
+    // Done with the shot: initiators wait for this before they shoot again.
+    if (m_toldBusy && m_picturesToCome == 0) {
+        builder.cameraStatus(0);
+        m_toldBusy = false;
+    }
     return PtpReply::withData(builder.finish());
+}
+
+std::vector<std::shared_ptr<const EosObject>> EosCameraOperations::pictures(bool everything, bool bulbRunning)
+{
+    if (everything)
+        return m_camera.objects().takeAll();
+    const auto announced = m_camera.objects().takeAnnounced();
+    m_heldBack.insert(m_heldBack.end(), announced.begin(), announced.end());
+    const size_t arrived = announced.size() + m_camera.objects().takeFailures();
+    const auto now = std::chrono::steady_clock::now();
+    if (arrived > 0 || bulbRunning)
+        m_lastProgress = now;
+    m_picturesToCome -= std::min(m_picturesToCome, arrived);
+    if (now - m_lastProgress > TimeSource::realDuration(PicturesLostSeconds))
+        m_picturesToCome = 0;
+    // The pictures of a shot come out together, with the end of the shot after them: an
+    // initiator that returns with the first one has the others waiting in the same poll.
+    if (m_picturesToCome > 0)
+        return {};
+    return std::exchange(m_heldBack, {});
 }
 
 void EosCameraOperations::reportImageFormat(EosEventBuilder &builder, bool value, bool list)
@@ -168,15 +210,42 @@ PtpReply EosCameraOperations::setProperty(const std::vector<uint8_t> &data)
     return edsValue ? write(*property, *edsValue) : PtpReply::withCode(Ptp::InvalidDevicePropValue);
 }
 
-PtpReply EosCameraOperations::press(uint32_t stage)
+PtpReply EosCameraOperations::press(uint32_t stage, bool autofocus)
 {
     // Stage 1 is the half press, 2 and 3 the full press.
-    const EdsInt32 button = stage == 1 ? kEdsCameraCommand_ShutterButton_Halfway
-                                       : kEdsCameraCommand_ShutterButton_Completely;
-    PtpReply reply = command(kEdsCameraCommand_PressShutterButton, button);
-    if (reply.code == Ptp::OK)
-        m_pressed = true;
+    const bool half = stage == 1;
+    const EdsInt32 button = half ? (autofocus ? kEdsCameraCommand_ShutterButton_Halfway
+                                              : kEdsCameraCommand_ShutterButton_Halfway_NonAF)
+                                 : (autofocus ? kEdsCameraCommand_ShutterButton_Completely
+                                              : kEdsCameraCommand_ShutterButton_Completely_NonAF);
+    PtpReply reply = half ? command(kEdsCameraCommand_PressShutterButton, button)
+                          : shoot(kEdsCameraCommand_PressShutterButton, button);
+    if (reply.code != Ptp::OK)
+        return reply;
+    if (!half)
+        shotBegun();
+    m_pressed = true;
+    // The body tells when the half press has focused; initiators wait for it before they press on.
+    m_focused = m_focused || half;
     return reply;
+}
+
+void EosCameraOperations::shotBegun()
+{
+    EdsInt32 quality = 0;
+    if (m_camera.handsPicturesOver())
+        m_picturesToCome += m_camera.readValue(kEdsPropID_ImageQuality, &quality) == EDS_ERR_OK
+                                ? size_t(EosImageFormat::fileCount(quality))
+                                : 1;
+    m_lastProgress = std::chrono::steady_clock::now();
+    m_tellBusy = true;
+}
+
+PtpReply EosCameraOperations::shoot(uint32_t command, int32_t parameter)
+{
+    if (m_camera.objects().availableShots() == 0)
+        return PtpReply::withCode(Ptp::DeviceBusy);
+    return this->command(command, parameter);
 }
 
 PtpReply EosCameraOperations::release()

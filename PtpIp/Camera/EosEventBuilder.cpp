@@ -39,6 +39,22 @@ void EosEventBuilder::bulbExposureTime(uint32_t seconds)
     ++m_records;
 }
 
+void EosEventBuilder::cameraStatus(uint32_t status)
+{
+    m_data.u32(12).u32(Ptp::EosCameraStatusChanged).u32(status);
+    ++m_records;
+}
+
+void EosEventBuilder::focusAchieved()
+{
+    // Length of what follows the record's header, the mask of the parts present (0x0100:
+    // focus), two unused bytes, then the focus part: six bytes, the fifth 1 once focused.
+    m_data.u32(24).u32(Ptp::EosOlcInfoChanged).u32(16).u16(0x0100).u16(0);
+    const uint8_t focus[8] = {0, 0, 0, 0, 1, 0, 0, 0}; // padded to 32 bits
+    m_data.bytes(focus, sizeof focus);
+    ++m_records;
+}
+
 void EosEventBuilder::requestTransfer(const EosObject &object)
 {
     // Handle at 8, format at 12, size at 20, the NUL-terminated name at 28, padded to 4 bytes.

@@ -18,6 +18,10 @@ public:
     void allowedRecords(uint16_t property, const std::vector<std::vector<uint8_t>> &records);
     // Seconds of the running bulb exposure.
     void bulbExposureTime(uint32_t seconds);
+    // The body is busy with a shot (1) or done with it (0).
+    void cameraStatus(uint32_t status);
+    // The half press has focused (the focus part of Canon's OLC information).
+    void focusAchieved();
     // The body asks the computer to take a picture it holds for it.
     void requestTransfer(const EosObject &object);
     // A new picture in the root of the card `storageId`.

@@ -14,10 +14,15 @@ void addEntry(PtpDataWriter &data, uint32_t bits)
 }
 } // namespace
 
+int fileCount(EdsInt32 quality)
+{
+    return ((uint32_t(quality) >> 4) & 0xF) != 0 ? 2 : 1;
+}
+
 std::vector<uint8_t> record(EdsInt32 quality)
 {
     const auto code = uint32_t(quality);
-    const bool second = ((code >> 4) & 0xF) != 0;
+    const bool second = fileCount(quality) == 2;
     PtpDataWriter data;
     data.u32(second ? 2 : 1);
     addEntry(data, code >> 16);

@@ -16,6 +16,8 @@ namespace EosImageFormat {
 constexpr uint16_t PtpCode = 0xD120;
 
 std::vector<uint8_t> record(EdsInt32 quality);
+// The files a shot at `quality` makes (1, or 2 for RAW + JPEG).
+int fileCount(EdsInt32 quality);
 // The quality a record names; nullopt for a malformed record.
 std::optional<EdsInt32> quality(const uint8_t *record, size_t size);
 

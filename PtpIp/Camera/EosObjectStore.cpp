@@ -8,7 +8,7 @@
 #include <strings.h>
 #include <utility>
 
-EosObjectStore::EosObjectStore() : m_thread([this] { run(); }) {}
+EosObjectStore::EosObjectStore(uint64_t capacity) : m_capacity(capacity), m_thread([this] { run(); }) {}
 
 EosObjectStore::~EosObjectStore()
 {
@@ -40,6 +40,12 @@ std::vector<std::shared_ptr<const EosObject>> EosObjectStore::takeAnnounced()
     return std::exchange(m_announced, {});
 }
 
+size_t EosObjectStore::takeFailures()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_failures, 0);
+}
+
 std::shared_ptr<const EosObject> EosObjectStore::find(uint32_t handle) const
 {
     std::lock_guard lock(m_mutex);
@@ -54,6 +60,23 @@ std::vector<uint32_t> EosObjectStore::handles() const
     for (const auto &[handle, entry] : m_objects)
         result.push_back(handle);
     return result;
+}
+
+uint64_t EosObjectStore::bytesHeld() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_bytesHeld;
+}
+
+uint32_t EosObjectStore::availableShots() const
+{
+    std::lock_guard lock(m_mutex);
+    // Pictures on the card make room when needed; those for the computer cannot.
+    if (m_bytesForComputer >= m_capacity)
+        return 0;
+    const uint64_t room = m_capacity - m_bytesForComputer;
+    return m_largestPicture == 0 ? MostShots
+                                 : uint32_t(std::clamp<uint64_t>(room / m_largestPicture, 1, MostShots));
 }
 
 bool EosObjectStore::complete(uint32_t handle)
@@ -75,8 +98,7 @@ bool EosObjectStore::finish(uint32_t handle, EdsError (*call)(EdsDirectoryItemRe
         if (it == m_objects.end())
             return false;
         item = it->second.item;
-        m_objects.erase(it);
-        std::erase_if(m_announced, [handle](const auto &o) { return o->handle == handle; });
+        forgetLocked(it);
     }
     if (item) { // a picture on the card went back to the body when it was read
         call(item);
@@ -129,26 +151,43 @@ void EosObjectStore::run()
             EdsRelease(item);
         }
         lock.lock();
-        if (!ok)
+        if (!ok) {
+            ++m_failures;
             continue;
+        }
         object->handle = m_nextHandle++;
         m_objects[object->handle] = {object, onCard ? nullptr : item};
         m_announced.push_back(object);
-        dropOldestCardPicturesLocked();
+        m_bytesHeld += object->bytes.size();
+        if (!onCard)
+            m_bytesForComputer += object->bytes.size();
+        m_largestPicture = std::max<uint64_t>(m_largestPicture, object->bytes.size());
+        dropOldestCardPicturesLocked(object->handle);
     }
 }
 
-void EosObjectStore::dropOldestCardPicturesLocked()
+void EosObjectStore::forgetLocked(std::map<uint32_t, Entry>::iterator it)
+{
+    const uint32_t handle = it->first;
+    const uint64_t size = it->second.object->bytes.size();
+    m_bytesHeld -= size;
+    if (!it->second.object->onCard)
+        m_bytesForComputer -= size;
+    std::erase_if(m_announced, [handle](const auto &o) { return o->handle == handle; });
+    m_objects.erase(it);
+}
+
+void EosObjectStore::dropOldestCardPicturesLocked(uint32_t newest)
 {
     size_t onCard = 0;
     for (const auto &[handle, entry] : m_objects)
         onCard += entry.object->onCard;
     // Handles grow with every picture: the first ones found are the oldest.
-    for (auto it = m_objects.begin(); it != m_objects.end() && onCard > CardCapacity;) {
+    for (auto it = m_objects.begin(); it != m_objects.end() && it->first != newest;) {
+        if (onCard <= CardCapacity && m_bytesHeld <= m_capacity)
+            return;
         if (it->second.object->onCard) {
-            const uint32_t handle = it->first;
-            std::erase_if(m_announced, [handle](const auto &o) { return o->handle == handle; });
-            it = m_objects.erase(it);
+            forgetLocked(it++);
             --onCard;
         } else {
             ++it;

@@ -7,7 +7,6 @@
 
 namespace {
 constexpr uint32_t AllStorages = 0xFFFFFFFF;
-constexpr uint64_t CardBytes = 32ull << 30;
 } // namespace
 
 const std::vector<uint16_t> &EosStorageOperations::operations()
@@ -66,13 +65,12 @@ PtpReply EosStorageOperations::storageInfo(uint32_t storageId) const
 {
     if (storageId != StorageId)
         return PtpReply::withCode(Ptp::InvalidStorageId);
-    uint64_t used = 0;
-    for (uint32_t handle : m_objects.handles())
-        if (const auto object = m_objects.find(handle))
-            used += object->bytes.size();
+    // The card is as large as the room the body has for pictures.
+    const uint64_t capacity = m_objects.capacity();
+    const uint64_t used = m_objects.bytesHeld();
     PtpDataWriter data;
     data.u16(0x0004).u16(0x0002).u16(0x0000); // removable RAM, hierarchical, read-write
-    data.u64(CardBytes).u64(CardBytes - std::min(used, CardBytes)).u32(999);
+    data.u64(capacity).u64(capacity - std::min(used, capacity)).u32(m_objects.availableShots());
     data.string("SD").string("EOS_DIGITAL");
     return PtpReply::withData(data.take());
 }

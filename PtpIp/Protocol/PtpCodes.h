@@ -99,7 +99,9 @@ enum EosEvent : uint32_t {
     EosRequestObjectTransfer = 0xC186,
     EosPropValueChanged = 0xC189,
     EosAvailListChanged = 0xC18A,
+    EosCameraStatusChanged = 0xC18B,
     EosBulbExposureTime = 0xC194,
+    EosOlcInfoChanged = 0xC1A5,
 };
 
 enum EosProperty : uint16_t {

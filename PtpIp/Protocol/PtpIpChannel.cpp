@@ -1,7 +1,11 @@
 #include "PtpIpChannel.h"
 
+#include "TimeSource.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -22,17 +26,42 @@ PtpIpChannel::~PtpIpChannel()
     ::close(m_fd);
 }
 
+namespace {
+// The moment `seconds` of program time from now; the epoch (no deadline) when not positive.
+std::chrono::steady_clock::time_point deadlineAfter(double seconds)
+{
+    if (!(seconds > 0))
+        return {};
+    return std::chrono::steady_clock::now() + TimeSource::realDuration(seconds);
+}
+
+// Bytes of a packet's body read at a time: the buffer grows with what arrives, not with what
+// the header announces.
+constexpr size_t ReadPiece = 64 * 1024;
+} // namespace
+
 bool PtpIpChannel::read(PtpIpPacket *packet)
 {
+    if (!waitReadable(deadlineAfter(m_limits.idleSeconds)))
+        return false;
+    const Deadline deadline = deadlineAfter(m_limits.packetSeconds);
     uint8_t header[8];
-    if (!readAll(header, sizeof header))
+    if (!readAll(header, sizeof header, deadline))
         return false;
     const uint32_t length = header[0] | header[1] << 8 | header[2] << 16 | uint32_t(header[3]) << 24;
     packet->type = header[4] | header[5] << 8 | header[6] << 16 | uint32_t(header[7]) << 24;
-    if (length < sizeof header || length > MaximumPacketSize)
+    if (length < sizeof header || length > std::min(m_limits.maximumLength, MaximumPacketSize))
         return false;
-    packet->payload.resize(length - sizeof header);
-    return readAll(packet->payload.data(), packet->payload.size());
+    packet->payload.clear();
+    for (size_t left = length - sizeof header; left > 0;) {
+        const size_t piece = std::min(left, ReadPiece);
+        const size_t offset = packet->payload.size();
+        packet->payload.resize(offset + piece);
+        if (!readAll(packet->payload.data() + offset, piece, deadline))
+            return false;
+        left -= piece;
+    }
+    return true;
 }
 
 bool PtpIpChannel::write(uint32_t type, const std::vector<uint8_t> &payload)
@@ -66,10 +95,31 @@ void PtpIpChannel::shutdown()
     ::shutdown(m_fd, SHUT_RDWR);
 }
 
-bool PtpIpChannel::readAll(void *data, size_t size)
+bool PtpIpChannel::waitReadable(Deadline deadline)
+{
+    for (;;) {
+        int timeout = -1;
+        if (deadline != Deadline()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            timeout = int(std::min<std::chrono::milliseconds::rep>(left.count(), INT_MAX));
+        }
+        pollfd descriptor{m_fd, POLLIN, 0};
+        const int ready = ::poll(&descriptor, 1, timeout);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        // Readable, closed or failed: the read that follows tells which.
+        return ready > 0;
+    }
+}
+
+bool PtpIpChannel::readAll(void *data, size_t size, Deadline deadline)
 {
     auto *p = static_cast<uint8_t *>(data);
     while (size > 0) {
+        if (deadline != Deadline() && !waitReadable(deadline))
+            return false;
         const ssize_t n = ::recv(m_fd, p, size, 0);
         if (n < 0 && errno == EINTR)
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,7 +13,7 @@ struct PtpIpPacket
 };
 
 // A connected PTP/IP socket (command or event channel). Owns the descriptor; reads and writes
-// whole packets, blocking. Every failure (peer gone, malformed length) answers false.
+// whole packets, blocking. Every failure (peer gone, malformed length, too slow) answers false.
 class PtpIpChannel
 {
 public:
@@ -20,6 +21,18 @@ public:
     ~PtpIpChannel();
     PtpIpChannel(const PtpIpChannel &) = delete;
     PtpIpChannel &operator=(const PtpIpChannel &) = delete;
+
+    // What the next packets read may be: at most `maximumLength` bytes (header included; a
+    // longer one is refused on its header, before any of its body is read), begun within
+    // `idleSeconds` and complete within `packetSeconds` of its first byte. Seconds are program
+    // seconds (see TimeSource); 0 waits as long as it takes.
+    struct ReadLimits
+    {
+        uint32_t maximumLength;
+        double idleSeconds;
+        double packetSeconds;
+    };
+    void setReadLimits(const ReadLimits &limits) { m_limits = limits; }
 
     bool read(PtpIpPacket *packet);
     bool write(uint32_t type, const std::vector<uint8_t> &payload);
@@ -35,7 +48,11 @@ public:
     static constexpr uint32_t MaximumPacketSize = 256u << 20;
 
 private:
-    bool readAll(void *data, size_t size);
+    using Deadline = std::chrono::steady_clock::time_point;
+    // Reads `size` bytes, all of them before `deadline` unless it is the epoch (no deadline).
+    bool readAll(void *data, size_t size, Deadline deadline);
+    bool waitReadable(Deadline deadline);
     bool writeAll(const void *data, size_t size);
     int m_fd;
+    ReadLimits m_limits{MaximumPacketSize, 0, 0};
 };

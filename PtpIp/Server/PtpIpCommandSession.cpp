@@ -8,10 +8,29 @@
 void PtpIpCommandSession::run()
 {
     PtpRequest request;
+    applyReadLimits();
     while (readRequest(&request)) {
-        if (!sendReply(request, m_handler(request)))
+        const PtpReply reply = m_handler(request);
+        if (!sendReply(request, reply))
             return;
+        followSession(request, reply);
     }
+}
+
+void PtpIpCommandSession::followSession(const PtpRequest &request, const PtpReply &reply)
+{
+    if (reply.code == Ptp::OK && request.code == Ptp::OpenSession)
+        m_sessionOpen = true;
+    else if (reply.code == Ptp::OK && request.code == Ptp::CloseSession)
+        m_sessionOpen = false;
+    applyReadLimits();
+}
+
+void PtpIpCommandSession::applyReadLimits()
+{
+    // A data packet has its header and the transaction id before the data.
+    m_channel.setReadLimits({m_sessionOpen ? MaximumIncomingData + 12 : SmallPacketSize,
+                             m_sessionOpen ? 0 : m_silenceSeconds, m_silenceSeconds});
 }
 
 bool PtpIpCommandSession::readRequest(PtpRequest *request)
@@ -45,7 +64,7 @@ bool PtpIpCommandSession::readData(PtpRequest *request)
     PtpDataReader reader(packet.payload.data(), packet.payload.size());
     reader.u32();
     const uint64_t total = reader.u32() | uint64_t(reader.u32()) << 32;
-    if (total > PtpIpChannel::MaximumPacketSize)
+    if (total > MaximumIncomingData)
         return false;
     do {
         if (!m_channel.read(&packet) || (packet.type != Ptp::Data && packet.type != Ptp::EndData)

@@ -2,19 +2,20 @@
 
 #include "Protocol/PtpDataWriter.h"
 
+#include <QDeadlineTimer>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-int PtpIpTestClient::connectSocket(uint16_t port)
+int PtpIpTestClient::connectSocket(uint16_t port, const char *host)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+    if (::inet_pton(AF_INET, host, &address.sin_addr) != 1 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
         ::close(fd);
         return -1;
     }
@@ -77,11 +78,31 @@ PtpReply PtpIpTestClient::transact(uint16_t code, std::vector<uint32_t> params, 
 
 bool PtpIpTestClient::sendRaw(const QByteArray &bytes)
 {
-    return ::send(m_commandFd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    return sendRaw(m_commandFd, bytes) == bytes.size();
+}
+
+int PtpIpTestClient::sendRaw(int fd, const QByteArray &bytes)
+{
+    return int(::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL));
 }
 
 bool PtpIpTestClient::isClosedByPeer()
 {
-    char byte = 0;
-    return ::recv(m_commandFd, &byte, 1, 0) == 0;
+    return isClosedWithin(m_commandFd, 30000);
+}
+
+bool PtpIpTestClient::isClosedWithin(int fd, int timeoutMs, QByteArray *received)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        pollfd descriptor{fd, POLLIN, 0};
+        if (::poll(&descriptor, 1, int(deadline.remainingTime())) <= 0)
+            return false;
+        char bytes[4096];
+        const ssize_t n = ::recv(fd, bytes, sizeof bytes, 0);
+        if (n <= 0) // closed, or reset by a peer that left bytes of ours unread
+            return true;
+        if (received)
+            received->append(bytes, n);
+    }
 }

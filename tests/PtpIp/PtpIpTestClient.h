@@ -19,10 +19,16 @@ public:
                       const std::vector<uint8_t> &data = {});
     // Sends raw bytes on the command channel (for malformed packets).
     bool sendRaw(const QByteArray &bytes);
-    // True once the responder has closed the command channel.
+    // True once the responder has closed the command channel (false after 30 s).
     bool isClosedByPeer();
+    int commandSocket() const { return m_commandFd; }
 
-    static int connectSocket(uint16_t port);
+    // A socket connected to `address`:`port`; -1 when refused.
+    static int connectSocket(uint16_t port, const char *address = "127.0.0.1");
+    static int sendRaw(int fd, const QByteArray &bytes);
+    // Reads `fd` until the peer closes it (true) or `timeoutMs` have passed (false); what
+    // came before the close goes to `received`.
+    static bool isClosedWithin(int fd, int timeoutMs, QByteArray *received = nullptr);
 
 private:
     std::unique_ptr<PtpIpChannel> m_command;

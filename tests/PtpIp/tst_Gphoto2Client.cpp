@@ -25,14 +25,17 @@ private slots:
     void aValueOutsideTheAllowedListIsRefused();
     void captureImageAndDownload_data();
     void captureImageAndDownload();
+    void shotsInARow_data();
+    void shotsInARow();
     void capturePreview();
+    void servePtpIpCommandAnswersGphoto2_data();
     void servePtpIpCommandAnswersGphoto2();
 
 private:
     // Runs gphoto2 with the responder's port and the camera named, in `directory`; the event
     // loop turns meanwhile, so that the camera library's callbacks arrive.
     int gphoto2(const QStringList &arguments, QString *output, const QString &directory = QString(),
-                uint16_t port = 0);
+                uint16_t port = 0, const QString &address = QStringLiteral("127.0.0.1"));
 
     int m_cameraId = 0;
     EosCameraBridge m_camera;
@@ -65,7 +68,7 @@ void Gphoto2ClientTest::cleanupTestCase()
 }
 
 int Gphoto2ClientTest::gphoto2(const QStringList &arguments, QString *output, const QString &directory,
-                               uint16_t responderPort)
+                               uint16_t responderPort, const QString &address)
 {
     // libgphoto2 takes the event channel's port from the address too; without it, 15740.
     const QString port = QString::number(responderPort ? responderPort : m_responder->port());
@@ -74,7 +77,7 @@ int Gphoto2ClientTest::gphoto2(const QStringList &arguments, QString *output, co
     process.setProcessChannelMode(QProcess::MergedChannels);
     QSignalSpy finished(&process, &QProcess::finished);
     process.start(QStringLiteral("gphoto2"), QStringList{QStringLiteral("--port"),
-                                                         QStringLiteral("ptpip:127.0.0.1:%1:%1").arg(port),
+                                                         QStringLiteral("ptpip:%1:%2:%2").arg(address, port),
                                                          QStringLiteral("--camera"), QStringLiteral("Canon EOS (WLAN)")}
                                                  + arguments);
     if (!finished.wait(60000)) {
@@ -176,6 +179,42 @@ void Gphoto2ClientTest::captureImageAndDownload()
     QVERIFY(m_camera.objects().handles().empty());
 }
 
+// gphoto2's capture as it runs against a body: it half-presses and waits for the focus, then
+// waits for the end of the shot before it looks for its last files or shoots again.
+void Gphoto2ClientTest::shotsInARow_data()
+{
+    QTest::addColumn<QString>("imageFormat");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("files");
+    const QStringList oneShot{QStringLiteral("--capture-image-and-download")};
+    const QStringList threeFrames{QStringLiteral("--capture-image-and-download"), QStringLiteral("-F"), QStringLiteral("3"),
+                                  QStringLiteral("-I"), QStringLiteral("1")};
+    QTest::newRow("three runs, JPEG") << "Large Fine JPEG" << 3 << oneShot << 3;
+    QTest::newRow("three runs, RAW+JPEG") << "RAW + Large Fine JPEG" << 3 << oneShot << 6;
+    QTest::newRow("three frames, RAW+JPEG") << "RAW + Large Fine JPEG" << 1 << threeFrames << 6;
+}
+
+void Gphoto2ClientTest::shotsInARow()
+{
+    QFETCH(QString, imageFormat);
+    QFETCH(int, runs);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, files);
+    QString output;
+    QCOMPARE(gphoto2({QStringLiteral("--set-config"), QStringLiteral("imageformat=") + imageFormat}, &output), 0);
+    QTemporaryDir directory;
+    for (int run = 0; run < runs; ++run) {
+        // Each run within a minute (gphoto2 is stopped then); on a body a shot takes a second or so.
+        const QStringList named{QStringLiteral("--filename"), QStringLiteral("run%1-%n.%C").arg(run)};
+        QCOMPARE(gphoto2(arguments + named, &output, directory.path()), 0);
+        QVERIFY2(!output.contains(QLatin1String("Busy")) && !output.contains(QLatin1String("ERROR")), qPrintable(output));
+    }
+    // Every picture of every shot, none left behind on the body.
+    QCOMPARE(QDir(directory.path()).entryList(QDir::Files).size(), files);
+    QVERIFY(m_camera.objects().handles().empty());
+}
+
 void Gphoto2ClientTest::capturePreview()
 {
     QTemporaryDir directory;
@@ -186,20 +225,33 @@ void Gphoto2ClientTest::capturePreview()
     QCOMPARE(frame.size(), QSize(1056, 704));
 }
 
+void Gphoto2ClientTest::servePtpIpCommandAnswersGphoto2_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("this computer") << QStringList() << "127.0.0.1";
+    QTest::newRow("the address asked for") << QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.2")}
+                                           << "127.0.0.2";
+}
+
 void Gphoto2ClientTest::servePtpIpCommandAnswersGphoto2()
 {
 #ifndef KORVELLE_CLI
     QSKIP("korvelle-cli is not built");
 #else
+    QFETCH(QStringList, options);
+    QFETCH(QString, address);
     QProcess server;
-    server.start(QStringLiteral(KORVELLE_CLI), {QStringLiteral("serve-ptpip"), QStringLiteral("--port"), QStringLiteral("0")});
-    // First line: "Canon EOS 5D Mark IV on ptpip:127.0.0.1:PORT".
+    server.start(QStringLiteral(KORVELLE_CLI),
+                 QStringList{QStringLiteral("serve-ptpip"), QStringLiteral("--port"), QStringLiteral("0")} + options);
+    // First line: "Canon EOS 5D Mark IV on ptpip:ADDRESS:PORT".
     QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
     const QString line = QString::fromUtf8(server.readLine()).trimmed();
     const uint16_t port = line.section(QLatin1Char(':'), -1).toUShort();
-    QVERIFY2(line.startsWith(QLatin1String("Canon EOS 5D Mark IV on ptpip:127.0.0.1:")) && port != 0, qPrintable(line));
+    QVERIFY2(line.startsWith(QStringLiteral("Canon EOS 5D Mark IV on ptpip:%1:").arg(address)) && port != 0,
+             qPrintable(line));
     QString output;
-    QCOMPARE(gphoto2({QStringLiteral("--summary")}, &output, QString(), port), 0);
+    QCOMPARE(gphoto2({QStringLiteral("--summary")}, &output, QString(), port, address), 0);
     QVERIFY2(output.contains(QLatin1String("Model: Canon EOS 5D Mark IV")), qPrintable(output));
     server.terminate(); // Ctrl-C or a terminate request stops it cleanly
     QVERIFY(server.waitForFinished(20000));

@@ -1,6 +1,6 @@
 // The PTP/IP responder seen from a minimal initiator of the test's own: session rules, the
-// event poll, refusals passed on as PTP responses, live view, picture transfer, a malformed
-// packet and the responder going away.
+// event poll, refusals passed on as PTP responses, live view, picture transfer, a full body,
+// focus, a malformed packet and the responder going away.
 #include "Camera/EosCameraBridge.h"
 #include "Camera/EosStorageOperations.h"
 #include "Protocol/PtpDataWriter.h"
@@ -20,6 +20,8 @@ struct EventPoll
     QList<QPair<uint32_t, uint32_t>> transfers; // handle, size
     QList<QPair<uint32_t, uint32_t>> onCard;    // handle, size
     QList<uint32_t> bulbSeconds;
+    bool focused = false;
+    QList<uint32_t> statuses; // busy 1, done 0
 };
 
 EventPoll parseEvents(const std::vector<uint8_t> &data)
@@ -43,6 +45,11 @@ EventPoll parseEvents(const std::vector<uint8_t> &data)
             poll.transfers.append({words[0], words[3]});
         if (type == Ptp::EosObjectAddedEx && words.size() >= 7 && words[1] == EosStorageOperations::StorageId)
             poll.onCard.append({words[0], words[5]});
+        if (type == Ptp::EosCameraStatusChanged && !words.empty())
+            poll.statuses.append(words[0]);
+        // Length, mask (0x0100: focus), two unused bytes, the focus part (fifth byte 1: focused).
+        if (type == Ptp::EosOlcInfoChanged && words.size() >= 4 && (words[1] & 0x0100))
+            poll.focused = (words[3] & 0xFF) == 1;
     }
     return poll;
 }
@@ -69,6 +76,10 @@ private slots:
     void pictureTransfersInPiecesUntilComplete();
     void picturesSavedToTheCardAreListedThere();
     void bulbExposureReportsItsTimeAndMakesAPicture();
+    void aFullBodyRefusesShotsUntilTheComputerTakesPictures();
+    void theHalfPressReportsFocus();
+    void aShotIsBusyUntilItsPicturesAreIn_data();
+    void aShotIsBusyUntilItsPicturesAreIn();
     void malformedPacketClosesOnlyItsConnection();
     void stoppedResponderClosesConnectionsAndFreesItsPort();
     void aCameraReachedOverPtpIpIsNeverServed();
@@ -80,6 +91,8 @@ private:
     std::optional<EventPoll> shoot(PtpIpTestClient &client, uint32_t destination,
                                    const std::function<bool(const EventPoll &)> &done);
     std::vector<uint8_t> frame(PtpIpTestClient &client);
+    // Serves a new bridge that holds `pictureCapacity` bytes of pictures.
+    void restart(uint64_t pictureCapacity);
 
     int m_cameraId = 0;
     std::unique_ptr<EosCameraBridge> m_camera;
@@ -118,6 +131,17 @@ std::optional<EventPoll> PtpIpResponderTest::pollUntil(PtpIpTestClient &client,
         return done(poll);
     }, 10000);
     return reported ? std::optional(poll) : std::nullopt;
+}
+
+void PtpIpResponderTest::restart(uint64_t pictureCapacity)
+{
+    m_responder.reset();
+    m_camera.reset();
+    m_camera = std::make_unique<EosCameraBridge>(pictureCapacity);
+    QCOMPARE(m_camera->open(), EdsError(EDS_ERR_OK));
+    m_responder = std::make_unique<PtpIpResponder>(*m_camera);
+    std::string error;
+    QVERIFY2(m_responder->listen(0, &error), error.c_str());
 }
 
 std::vector<uint8_t> PtpIpResponderTest::frame(PtpIpTestClient &client)
@@ -298,6 +322,44 @@ void PtpIpResponderTest::bulbExposureReportsItsTimeAndMakesAPicture()
     QVERIFY(pollUntil(client, [](const EventPoll &p) { return !p.transfers.isEmpty(); }));
 }
 
+void PtpIpResponderTest::aShotIsBusyUntilItsPicturesAreIn_data()
+{
+    QTest::addColumn<bool>("chooseTheComputer");
+    QTest::addColumn<int>("pictures");
+    QTest::newRow("RAW + JPEG to the computer") << true << 2;
+    // A body nobody told where to save keeps its pictures on its card: nothing to wait for.
+    QTest::newRow("to the card alone") << false << 0;
+}
+
+void PtpIpResponderTest::aShotIsBusyUntilItsPicturesAreIn()
+{
+    QFETCH(bool, chooseTheComputer);
+    QFETCH(int, pictures);
+    CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_ImageQuality, 0x00640013); // RAW + JPEG
+    PtpIpTestClient client;
+    QVERIFY(client.connect(m_responder->port()));
+    QCOMPARE(openSession(client).code, Ptp::OK);
+    client.transact(Ptp::EosGetEvent);
+    if (chooseTheComputer)
+        QCOMPARE(client.transact(Ptp::EosSetDevicePropValueEx, {}, true,
+                                 propertyWrite(Ptp::EosCaptureDestination, Ptp::EosDestinationComputer)).code,
+                 Ptp::OK);
+    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOn, {2, 0}).code, Ptp::OK);
+    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOff, {2}).code, Ptp::OK);
+    QList<uint32_t> statuses;
+    QList<QPair<uint32_t, uint32_t>> transfers;
+    QVERIFY(pollUntil(client, [&](const EventPoll &p) {
+        // The shot's pictures come in one poll, the end of the shot after them.
+        if (!p.transfers.isEmpty() && transfers.isEmpty() && !p.statuses.endsWith(0u))
+            return true;
+        transfers += p.transfers;
+        statuses += p.statuses;
+        return statuses.endsWith(0u);
+    }));
+    QCOMPARE(statuses, (QList<uint32_t>{1, 0}));
+    QCOMPARE(transfers.size(), pictures);
+}
+
 void PtpIpResponderTest::malformedPacketClosesOnlyItsConnection()
 {
     PtpIpTestClient broken;
@@ -349,6 +411,53 @@ void PtpIpResponderTest::aCameraReachedOverPtpIpIsNeverServed()
     EosCameraBridge bridge;
     QCOMPARE(bridge.open(), EdsError(EDS_ERR_OK));
     QCOMPARE(bridge.productName(), std::string("Canon EOS 5D Mark IV"));
+}
+
+void PtpIpResponderTest::aFullBodyRefusesShotsUntilTheComputerTakesPictures()
+{
+    // Room for less than one picture: the first one fills the body.
+    restart(1);
+    PtpIpTestClient client;
+    QVERIFY(client.connect(m_responder->port()));
+    QCOMPARE(openSession(client).code, Ptp::OK);
+    QCOMPARE(parseEvents(client.transact(Ptp::EosGetEvent).data).values.value(Ptp::EosAvailableShots),
+             EosObjectStore::MostShots);
+    const auto first = shoot(client, Ptp::EosDestinationComputer, [](const EventPoll &p) { return !p.transfers.isEmpty(); });
+    QVERIFY(first);
+    QCOMPARE(first->values.value(Ptp::EosAvailableShots, 99), 0u);
+
+    // Nothing more is taken, whichever way the shutter is asked for.
+    const uint64_t held = m_camera->objects().bytesHeld();
+    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOn, {2, 0}).code, Ptp::DeviceBusy);
+    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOff, {2}).code, Ptp::OK);
+    QCOMPARE(client.transact(Ptp::EosRemoteRelease).code, Ptp::DeviceBusy);
+    QCOMPARE(client.transact(Ptp::EosBulbStart).code, Ptp::DeviceBusy);
+    const PtpReply storage = client.transact(Ptp::GetStorageInfo, {EosStorageOperations::StorageId});
+    // Types and access (16 bits each), capacity and free bytes (64 bits each), then free images.
+    QVERIFY(storage.data.size() >= 26);
+    PtpDataReader reader(storage.data.data() + 22, 4);
+    QCOMPARE(reader.u32(), 0u);
+    QCOMPARE(m_camera->objects().bytesHeld(), held);
+
+    // Once the computer has the picture, the body takes the next one.
+    QCOMPARE(client.transact(Ptp::EosTransferComplete, {first->transfers.first().first}).code, Ptp::OK);
+    const auto room = pollUntil(client, [](const EventPoll &p) { return p.values.contains(Ptp::EosAvailableShots); });
+    QVERIFY(room);
+    QVERIFY(room->values.value(Ptp::EosAvailableShots) > 0);
+    QVERIFY(shoot(client, Ptp::EosDestinationComputer, [](const EventPoll &p) { return !p.transfers.isEmpty(); }));
+}
+
+void PtpIpResponderTest::theHalfPressReportsFocus()
+{
+    PtpIpTestClient client;
+    QVERIFY(client.connect(m_responder->port()));
+    QCOMPARE(openSession(client).code, Ptp::OK);
+    QVERIFY(!parseEvents(client.transact(Ptp::EosGetEvent).data).focused);
+    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOn, {1, 0}).code, Ptp::OK);
+    // Initiators wait for this before the full press.
+    QVERIFY(parseEvents(client.transact(Ptp::EosGetEvent).data).focused);
+    QVERIFY(!parseEvents(client.transact(Ptp::EosGetEvent).data).focused);
+    QCOMPARE(client.transact(Ptp::EosRemoteReleaseOff, {1}).code, Ptp::OK);
 }
 
 QTEST_GUILESS_MAIN(PtpIpResponderTest)

@@ -46,6 +46,8 @@ private slots:
         QTest::newRow("count without its value") << QStringList{"capture", "--count"} << 2 << "--count needs a value";
         QTest::newRow("library without its value") << QStringList{"capture", "--library"} << 2
                                                    << "--library needs a value";
+        QTest::newRow("serving on a name") << QStringList{"serve-ptpip", "--listen", "camera.local"} << 2
+                                           << "unexpected argument 'camera.local'";
         QTest::newRow("focus information of a FIFO") << QStringList{"focus-info", "FIFO"} << 1 << "not a regular file";
         QTest::newRow("focus information of a folder") << QStringList{"focus-info", "FOLDER"} << 1
                                                        << "not a regular file";
