@@ -41,10 +41,11 @@ public:
 private:
     struct Map
     {
+        explicit Map(bool markAtOrAbove) : atOrAbove(markAtOrAbove) {}
         bool shown = false;
         int threshold = -1;
         QColor color;
-        bool atOrAbove = true;      // blown: at or above the threshold; clipped black: at or below
+        bool atOrAbove;             // blown: at or above the threshold; clipped black: at or below
         ImagePyramid shares;        // per block, the share of marked pixels (0..255)
         bool sharesMade = false;
         QVector<QRgb> table = QVector<QRgb>(256, 0);   // share -> premultiplied colour
@@ -62,8 +63,8 @@ private:
     QImage m_maxPlane;   // per pixel, the largest of red, green and blue
     QImage m_minPlane;   // per pixel, the smallest
     bool m_planesMade = false;
-    Map m_blown;
-    Map m_clipped{false, -1, QColor(), false};
+    Map m_blown{true};
+    Map m_clipped{false};
     QImage m_overlay;
     QTransform m_overlayTransform{0, 0, 0, 0, 0, 0};
 };
