@@ -118,7 +118,9 @@ void RatingWriteQueue::startWrite(int rating, const QString &tool)
     emit isSavingChanged(true);
     m_process = new QProcess(this);
     m_process->setProgram(tool);
-    m_process->setArguments({QStringLiteral("-XMP-xmp:Rating=%1").arg(rating), m_path});
+    // In place, without a backup copy beside the picture: exiftool writes a temporary file and
+    // renames it over the picture, so an interrupted write leaves the picture as it was.
+    m_process->setArguments({QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-xmp:Rating=%1").arg(rating), m_path});
     m_process->setWorkingDirectory(QFileInfo(tool).absolutePath());
     m_process->setStandardOutputFile(QProcess::nullDevice());
     connect(m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {

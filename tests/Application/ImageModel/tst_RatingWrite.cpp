@@ -1,14 +1,13 @@
 #include "ImageModel.h"
-#include "LibraryFolderObject.h"
 #include "Localization.h"
 #include "LibraryFolderScanner.h"
-#include "LibraryFileObject.h"
 #include "MutableMetaData.h"
 #include "NotificationCenter.h"
 #include "ObserverGuard.h"
 #include "PictureFixtures.h"
 #include "RatingWriteQueue.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -79,13 +78,11 @@ private slots:
         QCOMPARE(reread->cameraModelName(), QVariant(QStringLiteral("Canon EOS 5D Mark IV")));
         QCOMPARE(reread->widthInPixels(), QVariant(qlonglong(600)));
 
-        // exiftool keeps the original beside the file; the library never lists it as a picture.
-        QVERIFY(QFileInfo::exists(path + QLatin1String("_original")));
-        LibraryFolderObject folder(m_dir.path());
-        LibraryFolderScanner::scan(&folder);
-        for (LibraryFileObject *file : folder.fileObjects())
-            QVERIFY2(!file->fileName().contains(QLatin1String("_original")), qPrintable(file->fileName()));
-        QVERIFY(!LibraryFolderScanner::isPictureFileName(QFileInfo(path).fileName() + QLatin1String("_original")));
+        // Written in place: neither a copy of the picture ("_original") nor exiftool's temporary
+        // file is left beside it. Copies earlier versions left are never listed as pictures.
+        const QString name = QFileInfo(path).fileName();
+        QCOMPARE(QDir(m_dir.path()).entryList({name + QLatin1Char('*')}, QDir::Files | QDir::Hidden), QStringList{name});
+        QVERIFY(!LibraryFolderScanner::isPictureFileName(name + QLatin1String("_original")));
     }
 
     // How changes become writes: the same value writes nothing, changes within one turn make
