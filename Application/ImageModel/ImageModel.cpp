@@ -85,6 +85,10 @@ void ImageModel::processImage(const QString &path, bool isFullRawPreview)
     }
     // Watched from now on: a rewrite while the picture is read again must not go unseen.
     m_watcher->watch(path);
+    // The metadata of the picture chosen is there at once, before any preview: a rating given
+    // meanwhile belongs to this picture, and a picture that never yields a preview has it too.
+    if (!m_metaData || m_metaData->imageFilePath() != path)
+        loadMetaData();
 
     auto request = std::make_shared<Request>();
     request->path = path;
