@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
@@ -44,6 +45,40 @@ std::shared_ptr<RatingWriteQueue> RatingWriteQueue::forFile(const QString &path)
     std::shared_ptr<RatingWriteQueue> queue(new RatingWriteQueue(path), [](RatingWriteQueue *q) { q->deleteLater(); });
     queues().insert(path, queue);
     return queue;
+}
+
+int RatingWriteQueue::filesWithUnwrittenRatings()
+{
+    int count = 0;
+    for (const std::weak_ptr<RatingWriteQueue> &weak : std::as_const(queues())) {
+        if (const auto queue = weak.lock(); queue && (queue->m_pending || queue->m_writing))
+            ++count;
+    }
+    return count;
+}
+
+bool RatingWriteQueue::waitForAllWrites(int milliseconds, const std::function<void(int)> &report)
+{
+    int reported = -1;
+    const auto done = [&] {
+        const int count = filesWithUnwrittenRatings();
+        if (count != reported && report)
+            report(count);
+        reported = count;
+        return count == 0;
+    };
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
 }
 
 QString RatingWriteQueue::toolPath()
