@@ -2,6 +2,7 @@
 
 #include "Localization.h"
 #include "NotificationCenter.h"
+#include "UndecodableFileName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,6 +135,15 @@ void RatingWriteQueue::commit()
     }
     const int rating = *m_pending;
     m_pending.reset();
+    if (UndecodableFileName::isUndecodable(m_path)) {
+        // exiftool would write another file, or make a new one.
+        const Error error = UndecodableFileName::refusal(m_path);
+        emit pendingRatingChanged();
+        report(error);
+        emit writeFinished(rating, error);
+        commit();
+        return;
+    }
     const QString tool = toolPath();
     if (tool.isEmpty() || !QFileInfo(tool).isExecutable()) {
         // Nothing can write the rating: say so instead of dropping it silently.
