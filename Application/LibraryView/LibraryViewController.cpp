@@ -433,6 +433,9 @@ QString LibraryViewController::refusalForFolderName(const QString &name)
         return LocalizedString("Folder name separator");
     if (name.startsWith(QLatin1Char('.')))
         return LocalizedString("Folder name hidden");
+    // The character that stands for unreadable bytes: the library would not act on the folder.
+    if (UndecodableFileName::isUndecodable(name))
+        return LocalizedString("Folder name replacement character");
     return {};
 }
 

@@ -381,6 +381,7 @@ void TestLibraryViewController::renameRefusesNamesThatLeaveOrHideTheFolder_data(
     QTest::newRow("into a subfolder") << "B/x" << separator;
     QTest::newRow("trailing separator") << "x/" << separator;
     QTest::newRow("hidden") << ".x" << hidden;
+    QTest::newRow("the character of unreadable names") << "A\uFFFD" << LocalizedString("Folder name replacement character");
     QTest::newRow("too long") << QString(300, 'n') << LocalizedString("Folder name too long");
 }
 
