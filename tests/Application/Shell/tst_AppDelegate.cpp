@@ -559,8 +559,10 @@ void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
 
-    // The first press fires; the camera is slow to answer, so the others are still queued.
-    CameraSimulator::instance().delayCalls(cameraId, QStringLiteral("EdsSendStatusCommand"), 2);
+    // The first press fires; the camera is slow to answer, so the others are still queued. Slow
+    // enough (half a second at the test's time scale) that a busy computer still quits before
+    // the first press has ended.
+    CameraSimulator::instance().delayCalls(cameraId, QStringLiteral("EdsSendStatusCommand"), 10);
     QSignalSpy fired(delegate->activeCamera(), &CameraModel::isImageCaptureInProgressChanged);
     for (int press = 0; press < 4; ++press)
         delegate->handleCaptureMenuItemPressed();
