@@ -4,6 +4,10 @@
 <context>
     <name>Korvelle</name>
     <message>
+        <source>Undecodable file name error</source>
+        <translation>“%1” cannot be used: its name is not valid UTF-8 text, so Korvelle cannot be sure to reach this file and no other. Rename it in the file manager (%2).</translation>
+    </message>
+    <message>
         <source>EDS_ERR_UNIMPLEMENTED</source>
         <translation>The camera does not implement this function.</translation>
     </message>

@@ -13,6 +13,7 @@
 #include <Localization.h>
 #include <PreferenceKeys.h>
 #include <PreferenceStore.h>
+#include <UndecodableFileName.h>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -174,10 +175,19 @@ void ImageBrowserViewController::selectionDidChange()
     QString imagePath;
     if (file) {
         m_imageBrowser->scrollTo(m_imagesArrayController->index(row));
-        if (file->kind() == LibraryFileObject::Kind::Image)
+        if (UndecodableFileName::isUndecodable(file->systemPath())) {
+            // Its path would reach another file: nothing is shown (nor rated); said once per choice.
+            if (file->systemPath() != m_refusedPath) {
+                m_refusedPath = file->systemPath();
+                emit errorOccurred(UndecodableFileName::refusal(file->systemPath()));
+            }
+        } else if (file->kind() == LibraryFileObject::Kind::Image) {
             imagePath = file->systemPath();
+        }
         // A movie goes to the movie model once there is one; the picture preview empties.
     }
+    if (!file || file->systemPath() != m_refusedPath)
+        m_refusedPath.clear();
     // Reselecting the same picture after the library changed does not decode it again.
     if (imagePath != m_shownImagePath || imagePath != m_imageModel->filePath())
         processAndShowImageFile(imagePath);
@@ -196,9 +206,19 @@ void ImageBrowserViewController::showContextMenu(int, const QPoint &globalPositi
     m_contextMenu->popup(globalPosition);
 }
 
+bool ImageBrowserViewController::refuseUndecodable(const QString &filePath)
+{
+    if (!UndecodableFileName::isUndecodable(filePath))
+        return false;
+    emit errorOccurred(UndecodableFileName::refusal(filePath));
+    return true;
+}
+
 void ImageBrowserViewController::fileContextMenuOpenFile(FileContextMenu *, const QString &filePath,
                                                          const QString &applicationId)
 {
+    if (refuseUndecodable(filePath))
+        return;
     QString id = applicationId;
     if (id.isEmpty()) {
         id = DesktopApplication::defaultApplicationForFile(filePath).id;
@@ -216,11 +236,15 @@ void ImageBrowserViewController::fileContextMenuOpenFile(FileContextMenu *, cons
 
 void ImageBrowserViewController::fileContextMenuShowFileInFileManager(FileContextMenu *, const QString &filePath)
 {
+    if (refuseUndecodable(filePath))
+        return;
     FileManagerReveal::reveal(filePath, this);
 }
 
 void ImageBrowserViewController::fileContextMenuDeleteFile(FileContextMenu *, const QString &filePath)
 {
+    if (refuseUndecodable(filePath))
+        return;
     QFile file(filePath);
     if (file.moveToTrash())
         return;   // the library's watcher takes the file out of the grid

@@ -76,6 +76,8 @@ private:
     void showContextMenu(int row, const QPoint &globalPosition);
     void placeNoImagesLabel();
     bool selectPendingFile();
+    // True (and the user told) when the path cannot be trusted to reach the file listed.
+    bool refuseUndecodable(const QString &filePath);
 
     ImageModel *m_imageModel;
     PreferenceStore &m_preferences;
@@ -86,5 +88,6 @@ private:
     QPointer<FileContextMenu> m_contextMenu;
     QString m_pendingFilePath;
     QString m_shownImagePath;
+    QString m_refusedPath;   // the chosen file whose name could not be read, already reported
     bool m_stateSaved = false;
 };

@@ -1,6 +1,7 @@
 #include "ThumbnailLoader.h"
 
 #include <LibraryThumbnail.h>
+#include <UndecodableFileName.h>
 
 #include <QThread>
 #include <QThreadPool>
@@ -82,7 +83,8 @@ QImage ThumbnailLoader::thumbnail(const QString &path)
 {
     if (const QImage *image = m_cache.object(path))
         return *image;
-    if (path.isEmpty() || m_pending.contains(path) || m_failed.contains(path))
+    // A name read lossily may lead to another file: no thumbnail rather than another's picture.
+    if (path.isEmpty() || m_pending.contains(path) || m_failed.contains(path) || UndecodableFileName::isUndecodable(path))
         return {};
     const Token token = std::make_shared<std::atomic<bool>>(false);
     m_pending.insert(path, token);

@@ -9,6 +9,7 @@
 #include "PictureDecoder.h"
 #include "SingleFileWatcher.h"
 #include "TimeSource.h"
+#include "UndecodableFileName.h"
 
 #include <QFileInfo>
 #include <latch>
@@ -77,14 +78,22 @@ void ImageModel::processImage(const QString &path, bool isFullRawPreview)
     cancelRequest();
     setIsLowQualityPreview(false);
     setError(Error());
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    if (path.isEmpty() || !QFileInfo(path).isFile() || UndecodableFileName::isUndecodable(path)) {
         m_watcher->stop();
         clearPicture();
         setFilePath(QString());
+        // Its name was read lossily: the path may reach another file, whose picture and rating
+        // would pass for this one's.
+        if (UndecodableFileName::isUndecodable(path))
+            reportError(UndecodableFileName::refusal(path));
         return;
     }
     // Watched from now on: a rewrite while the picture is read again must not go unseen.
     m_watcher->watch(path);
+    // The metadata of the picture chosen is there at once, before any preview: a rating given
+    // meanwhile belongs to this picture, and a picture that never yields a preview has it too.
+    if (!m_metaData || m_metaData->imageFilePath() != path)
+        loadMetaData();
 
     auto request = std::make_shared<Request>();
     request->path = path;

@@ -57,8 +57,9 @@ public:
     explicit ImageModel(QObject *parent = nullptr);
     ~ImageModel() override;
 
-    // Shows the picture at `path` (an empty path or a missing file clears the model);
-    // `isFullRawPreview` asks for a full-size picture of a RAW file.
+    // Shows the picture at `path` (an empty path, a missing file or a name that was not read
+    // as text clears the model); `isFullRawPreview` asks for a full-size picture of a RAW file.
+    // The picture's metadata is read at once, the pictures in the background.
     void processImage(const QString &path, bool isFullRawPreview);
     // The pointer over the preview, in preview pixels from the top-left corner; samples
     // `hotSpotColor`. (-1, -1) is outside.

@@ -2,9 +2,11 @@
 
 #include "Localization.h"
 #include "NotificationCenter.h"
+#include "UndecodableFileName.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
@@ -44,6 +46,40 @@ std::shared_ptr<RatingWriteQueue> RatingWriteQueue::forFile(const QString &path)
     std::shared_ptr<RatingWriteQueue> queue(new RatingWriteQueue(path), [](RatingWriteQueue *q) { q->deleteLater(); });
     queues().insert(path, queue);
     return queue;
+}
+
+int RatingWriteQueue::filesWithUnwrittenRatings()
+{
+    int count = 0;
+    for (const std::weak_ptr<RatingWriteQueue> &weak : std::as_const(queues())) {
+        if (const auto queue = weak.lock(); queue && (queue->m_pending || queue->m_writing))
+            ++count;
+    }
+    return count;
+}
+
+bool RatingWriteQueue::waitForAllWrites(int milliseconds, const std::function<void(int)> &report)
+{
+    int reported = -1;
+    const auto done = [&] {
+        const int count = filesWithUnwrittenRatings();
+        if (count != reported && report)
+            report(count);
+        reported = count;
+        return count == 0;
+    };
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
 }
 
 QString RatingWriteQueue::toolPath()
@@ -99,6 +135,15 @@ void RatingWriteQueue::commit()
     }
     const int rating = *m_pending;
     m_pending.reset();
+    if (UndecodableFileName::isUndecodable(m_path)) {
+        // exiftool would write another file, or make a new one.
+        const Error error = UndecodableFileName::refusal(m_path);
+        emit pendingRatingChanged();
+        report(error);
+        emit writeFinished(rating, error);
+        commit();
+        return;
+    }
     const QString tool = toolPath();
     if (tool.isEmpty() || !QFileInfo(tool).isExecutable()) {
         // Nothing can write the rating: say so instead of dropping it silently.
@@ -118,7 +163,9 @@ void RatingWriteQueue::startWrite(int rating, const QString &tool)
     emit isSavingChanged(true);
     m_process = new QProcess(this);
     m_process->setProgram(tool);
-    m_process->setArguments({QStringLiteral("-XMP-xmp:Rating=%1").arg(rating), m_path});
+    // In place, without a backup copy beside the picture: exiftool writes a temporary file and
+    // renames it over the picture, so an interrupted write leaves the picture as it was.
+    m_process->setArguments({QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-xmp:Rating=%1").arg(rating), m_path});
     m_process->setWorkingDirectory(QFileInfo(tool).absolutePath());
     m_process->setStandardOutputFile(QProcess::nullDevice());
     connect(m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {

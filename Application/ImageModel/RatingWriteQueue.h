@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,13 @@ public:
     // (an empty text restores the search).
     static QString toolPath();
     static void setToolPath(const QString &path);
+
+    // Files with a rating waiting to be written or being written.
+    static int filesWithUnwrittenRatings();
+    // Runs the event loop until every rating is in its file or `milliseconds` (real time) have
+    // passed; `report` hears the number of files still waiting whenever it changes. True when
+    // everything was written (or failed and was reported).
+    static bool waitForAllWrites(int milliseconds, const std::function<void(int)> &report);
 
     ~RatingWriteQueue() override;
 

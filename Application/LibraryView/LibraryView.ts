@@ -48,6 +48,10 @@
         <translation>A folder name cannot start with “.”: the folder would be hidden from the library.</translation>
     </message>
     <message>
+        <source>Folder name replacement character</source>
+        <translation>A folder name cannot contain “�”: it stands for a name that could not be read, and Korvelle does not act on such folders.</translation>
+    </message>
+    <message>
         <source>Folder name too long</source>
         <translation>This folder name is too long for the disk.</translation>
     </message>

@@ -15,6 +15,7 @@
 #include <PathTokenString.h>
 #include <PreferenceKeys.h>
 #include <PreferenceStore.h>
+#include <UndecodableFileName.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -368,6 +369,10 @@ void LibraryViewController::showInFileManager()
     if (!folder)
         return;
     const QString path = folder->systemPath();
+    if (UndecodableFileName::isUndecodable(path)) {
+        alerts()->showErrorDialog(this, UndecodableFileName::refusal(path));
+        return;
+    }
     FileManagerReveal::reveal(path, this, [this, path](bool shown) {
         if (!shown)
             alerts()->showErrorDialog(this, Error(KorvelleErrorDomainName, 0, LocalizedString("Folder reveal failed").arg(path)));
@@ -384,6 +389,10 @@ void LibraryViewController::moveToTrash()
         if (std::any_of(trashed.cbegin(), trashed.cend(),
                         [&path](const QString &gone) { return path.startsWith(gone + QLatin1Char('/')); }))
             continue;   // went with the folder above it
+        if (UndecodableFileName::isUndecodable(path)) {
+            alerts()->showErrorDialog(this, UndecodableFileName::refusal(path));
+            continue;
+        }
         QFile file(path);
         if (!file.moveToTrash()) {
             const QString text = LocalizedString("Folder trash failed").arg(folder->title(), file.errorString());
@@ -424,6 +433,9 @@ QString LibraryViewController::refusalForFolderName(const QString &name)
         return LocalizedString("Folder name separator");
     if (name.startsWith(QLatin1Char('.')))
         return LocalizedString("Folder name hidden");
+    // The character that stands for unreadable bytes: the library would not act on the folder.
+    if (UndecodableFileName::isUndecodable(name))
+        return LocalizedString("Folder name replacement character");
     return {};
 }
 
@@ -434,6 +446,10 @@ LibraryViewController::RenameResult LibraryViewController::renameFolder(LibraryF
         return RenameResult::Refused;   // the library itself is renamed in the preferences
     if (name == folder->title())
         return RenameResult::Unchanged;
+    if (UndecodableFileName::isUndecodable(folder->systemPath())) {
+        alerts()->showErrorDialog(this, UndecodableFileName::refusal(folder->systemPath()));
+        return RenameResult::Failed;
+    }
     if (const QString refusal = refusalForFolderName(name); !refusal.isEmpty()) {
         alerts()->showAlert(this, refusal);
         return RenameResult::Refused;

@@ -90,6 +90,7 @@ ImageMetaDataViewController::ImageMetaDataViewController(ImageModel *imageModel,
 
     connect(m_imageModel, &ImageModel::metaDataChanged, this, &ImageMetaDataViewController::metaDataChanged);
     connect(m_imageModel, &ImageModel::fileSizeChanged, this, &ImageMetaDataViewController::refreshFields);
+    connect(m_imageModel, &ImageModel::filePathChanged, this, &ImageMetaDataViewController::refreshRating);
     metaDataChanged();
 }
 
@@ -249,9 +250,16 @@ void ImageMetaDataViewController::refreshFields()
     refreshRating();
 }
 
+bool ImageMetaDataViewController::hasPictureToRate() const
+{
+    // The metadata of the picture the user has chosen, not of the one shown before it. Any
+    // picture file can be rated: the rating is XMP, which exiftool adds to a file without EXIF.
+    return m_metaData && m_metaData->imageFilePath() == m_imageModel->filePath();
+}
+
 void ImageMetaDataViewController::refreshRating()
 {
-    if (!hasShootingData()) {
+    if (!hasPictureToRate()) {
         m_ratingControl->setRating(-1);
         return;
     }
@@ -261,7 +269,7 @@ void ImageMetaDataViewController::refreshRating()
 
 void ImageMetaDataViewController::rateImage(int rating)
 {
-    if (!hasShootingData() || rating < 0 || rating > StarRatingControl::MaximumRating)
+    if (!hasPictureToRate() || rating < 0 || rating > StarRatingControl::MaximumRating)
         return;
     m_metaData->setIptcStarRating(rating);
     refreshRating();

@@ -18,7 +18,8 @@ class StarRatingControl;
 // model's metadata and file size and are empty when a value is absent; the IPTC section holds
 // the star rating, which the user changes with the mouse or, anywhere in the window, with the
 // keys 0 to 5; the change is written into the file through the model's metadata. A picture
-// without shooting data empties every field and the rating.
+// without shooting data empties every field but can still be rated. The rating always goes to
+// the picture chosen: while its metadata is not known the rating takes no input.
 class ImageMetaDataViewController : public QWidget
 {
     Q_OBJECT
@@ -45,7 +46,7 @@ public:
     QString fieldText(Field field) const;
 
     // Sets the rating of the picture under review (0 to 5), as the keys 0 to 5 do; nothing
-    // happens without a picture to rate.
+    // happens without a picture to rate or before the chosen picture's metadata is known.
     void rateImage(int rating);
 
 private:
@@ -56,6 +57,7 @@ private:
     void refreshRating();
     void setField(Field field, const QString &text);
     bool hasShootingData() const;
+    bool hasPictureToRate() const;
 
     ImageModel *m_imageModel;
     QPointer<MutableMetaData> m_metaData;

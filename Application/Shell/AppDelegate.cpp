@@ -62,6 +62,9 @@ constexpr double QuitCameraWorkTimeoutSeconds = 30.0;
 // How long quitting waits for the pictures of shots already fired; what is not placed by then
 // stays in the transfer journal for the next start.
 constexpr double QuitPicturesTimeoutSeconds = 60.0;
+// How long quitting waits for star ratings still to be written into their files (exiftool runs
+// one write per file at a time, each taking up to seconds on a busy computer).
+constexpr int QuitRatingsTimeoutMilliseconds = 60000;
 
 // Where usage events are sent; nothing leaves the computer while it is empty.
 const QString UsageAnalyticsUploadAddressPreferenceKey = QStringLiteral("UsageAnalyticsUploadAddress");
@@ -428,6 +431,7 @@ void AppDelegate::terminate()
     if (!m_quitBySignal)
         applicationShouldTerminate();
     waitForPicturesInTransfer();
+    waitForRatingWrites();
     applicationWillTerminate();
     QCoreApplication::quit();
 }
@@ -503,6 +507,18 @@ void AppDelegate::replayTransferJournals()
     const auto result = TemporaryDownloadRecovery::replayJournals(m_libraryContentModel->libraryPath());
     if (!result.isEmpty())
         m_mainWindowController->showPassingNotice(result.summary());
+}
+
+void AppDelegate::waitForRatingWrites()
+{
+    // A rating queued behind a running exiftool is written before the program ends.
+    QStatusBar *statusBar = m_mainWindowController->statusBar();
+    const bool all = RatingWriteQueue::waitForAllWrites(QuitRatingsTimeoutMilliseconds, [&](int count) {
+        if (count > 0)
+            statusBar->showMessage(LocalizedString("Waiting For Ratings Status").arg(count));
+    });
+    if (!all)
+        qWarning() << "Star ratings still unwritten at quit:" << RatingWriteQueue::filesWithUnwrittenRatings() << "files";
 }
 
 void AppDelegate::waitForPicturesInTransfer()

@@ -123,6 +123,7 @@ private:
     void removeTemporaryDownloadFolder();
     void replayTransferJournals();
     void waitForPicturesInTransfer();
+    void waitForRatingWrites();
 
     PreferenceStore &m_preferences;
     std::unique_ptr<DialogPresenter> m_ownedDialogs;

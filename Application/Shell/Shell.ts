@@ -256,6 +256,10 @@
         <translation>Waiting for pictures before quitting: %1 still to store…</translation>
     </message>
     <message>
+        <source>Waiting For Ratings Status</source>
+        <translation>Waiting for star ratings before quitting: %1 still to write…</translation>
+    </message>
+    <message>
         <source>Kept Picture Placed Status</source>
         <translation>A picture kept while the library could not take it is now stored as %1.</translation>
     </message>

@@ -4,6 +4,7 @@
 #include <ImageBrowser.h>
 #include <ImageBrowserViewController.h>
 #include <ImageModel.h>
+#include <MutableMetaData.h>
 #include <ImagesArrayController.h>
 #include <LibraryFileObject.h>
 #include <LibraryFolderObject.h>
@@ -13,6 +14,7 @@
 #include <PreferenceStore.h>
 #include <ThumbnailLoader.h>
 
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -23,6 +25,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace BrowserFixture;
 
@@ -63,6 +68,39 @@ class tst_ImageBrowserViewController : public QObject
         QContextMenuEvent event(QContextMenuEvent::Mouse, position, grid->viewport()->mapToGlobal(position));
         QCoreApplication::sendEvent(grid->viewport(), &event);
         QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, position);
+    }
+
+    static QByteArray jpegBytes(QColor color)
+    {
+        QImage image(48, 32, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        return bytes;
+    }
+
+    // Files named by bytes, as the file system has them (QFile would take text).
+    static bool writeFileAtBytes(const QByteArray &path, const QByteArray &bytes)
+    {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        return ::close(fd) == 0 && written;
+    }
+    static QByteArray readFileAtBytes(const QByteArray &path)
+    {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        if (fd < 0)
+            return QByteArrayLiteral("<missing>");
+        QByteArray bytes;
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+            bytes.append(chunk, qsizetype(n));
+        ::close(fd);
+        return bytes;
     }
 
     static QStringList selectedPaths(const ImageBrowserViewController &browser)
@@ -214,6 +252,66 @@ private slots:
         QCOMPARE(errors.count(), 1);
         QVERIFY(errors.at(0).at(0).value<Error>().localizedDescription().contains(QLatin1String("IMG_1.JPG")));
         QVERIFY(!QFile::exists(files.at(1)));
+    }
+
+    // A name that is not UTF-8 ("IMG_\xFF.JPG") is listed with U+FFFD, and that text names
+    // another file ("IMG_\xEF\xBF\xBD.JPG", U+FFFD in UTF-8) or none. Choosing or trashing
+    // either of them acts on no file and tells the user which one cannot be used.
+    void aNameThatIsNotTextReachesNoOtherFile_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("chosen for the preview") << "choose";
+        QTest::newRow("moved to the trash") << "trash";
+    }
+    void aNameThatIsNotTextReachesNoOtherFile()
+    {
+        QFETCH(QString, operation);
+        QTemporaryDir dataHome;
+        const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldDataHome); });
+        QTemporaryDir library;
+        const QByteArray folderBytes = QFile::encodeName(library.path());
+        const QByteArray undecodable = folderBytes + "/IMG_\xFF.JPG";
+        const QByteArray lookalike = folderBytes + "/IMG_\xEF\xBF\xBD.JPG";
+        const QByteArray picture = jpegBytes(Qt::darkRed);
+        // QTemporaryDir removes by text, which misses these names.
+        const auto removeByBytes = qScopeGuard([&] {
+            for (const QByteArray &name : {undecodable, lookalike})
+                ::unlink(name.constData());
+        });
+        QVERIFY(writeFileAtBytes(undecodable, picture));
+        QVERIFY(writeFileAtBytes(lookalike, picture));
+        auto folder = scannedFolder(library.path());
+        QCOMPARE(folder->fileObjects().size(), 2);
+        const QString listed = folder->fileObjects().first()->systemPath();
+        QCOMPARE(listed, library.filePath(QStringLiteral("IMG_\uFFFD.JPG")));
+        auto browser = makeBrowser();
+        QVERIFY(browser);
+        browser->setFolders({folder.get()});
+        QSignalSpy errors(browser.get(), &ImageBrowserViewController::errorOccurred);
+
+        // Chosen first: the preview shows nothing, and the user hears why.
+        const QModelIndex index = indexOf(*browser, listed);
+        QTest::mouseClick(browser->imageBrowser()->viewport(), Qt::LeftButton, {},
+                          browser->imageBrowser()->visualRect(index).center());
+        QCOMPARE(selectedPaths(*browser), QStringList{listed});
+        QCOMPARE(m_imageModel->filePath(), QString());
+        QVERIFY(!m_imageModel->metaData());
+        if (operation == QLatin1String("trash")) {
+            rightClick(*browser, index);
+            QVERIFY(browser->contextMenu());
+            browser->contextMenu()->deleteAction()->trigger();
+        }
+        QCOMPARE(errors.count(), operation == QLatin1String("trash") ? 2 : 1);
+        for (const auto &arguments : std::as_const(errors)) {
+            const QString message = arguments.at(0).value<Error>().localizedDescription();
+            QVERIFY2(message.contains(QStringLiteral("IMG_\uFFFD.JPG")), qPrintable(message));
+        }
+        // Both files are still there, as they were.
+        QCOMPARE(readFileAtBytes(undecodable), picture);
+        QCOMPARE(readFileAtBytes(lookalike), picture);
+        QVERIFY(QDir(dataHome.filePath(QStringLiteral("Trash/files"))).isEmpty());
     }
 
     void aDownloadedPictureIsSelectedOnceListed_data()

@@ -65,7 +65,7 @@ private slots:
     }
 
     // A JPEG shows a preview of at most 1024 pixels, then the full picture; metadata, focus
-    // information and histogram come with each.
+    // information and histogram come with each (the metadata also at once).
     void jpegInTwoPasses()
     {
         ImageModel model;
@@ -83,7 +83,8 @@ private slots:
         QCOMPARE(shown[1].size(), QSize(2400, 1600));
         QCOMPARE(model.imageSize(), QSizeF(2400, 1600));
         QVERIFY(!model.isLowQualityPreview());
-        QCOMPARE(metaData.size(), 2);
+        // Read when the picture is chosen (a rating may come before any preview), then with each pass.
+        QCOMPARE(metaData.size(), 3);
         QVERIFY(model.metaData());
         QCOMPARE(model.metaData()->cameraModelName().toString(), QStringLiteral("Canon EOS 5D Mark IV"));
         QCOMPARE(model.fileSize().toLongLong(), QFileInfo(path(QStringLiteral("IMG_0001.JPG"))).size());
@@ -121,6 +122,9 @@ private slots:
         watchImages(model, &shown);
         model.processImage(path(fileName), fullRaw);
         QCOMPARE(model.isLowQualityPreview(), lowQuality);
+        // The chosen picture's metadata is there at once, even for a file that yields no preview.
+        QVERIFY(model.metaData());
+        QCOMPARE(model.metaData()->imageFilePath(), path(fileName));
         QTRY_VERIFY_WITH_TIMEOUT(!model.isProcessing(), 60000);
         QList<QSize> sizes;
         for (const QImage &image : shown)

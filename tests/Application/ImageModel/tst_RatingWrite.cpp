@@ -1,19 +1,22 @@
 #include "ImageModel.h"
-#include "LibraryFolderObject.h"
 #include "Localization.h"
 #include "LibraryFolderScanner.h"
-#include "LibraryFileObject.h"
 #include "MutableMetaData.h"
 #include "NotificationCenter.h"
 #include "ObserverGuard.h"
 #include "PictureFixtures.h"
 #include "RatingWriteQueue.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
+#include <dirent.h>
+#include <unistd.h>
 
 using namespace PictureFixtures;
 
@@ -41,6 +44,21 @@ class RatingWriteTest : public QObject
     {
         std::unique_ptr<MetaData> metaData(MetaData::metaDataForImage(path));   // the file, not what waits
         return metaData->iptcStarRating();
+    }
+
+    // The names in a folder as the file system gives them, sorted.
+    static QList<QByteArray> entriesByBytes(const QByteArray &folder)
+    {
+        QList<QByteArray> names;
+        if (DIR *dir = ::opendir(folder.constData())) {
+            while (const dirent *entry = ::readdir(dir)) {
+                if (entry->d_name[0] != '.')
+                    names.append(QByteArray(entry->d_name));
+            }
+            ::closedir(dir);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
 private slots:
@@ -79,13 +97,11 @@ private slots:
         QCOMPARE(reread->cameraModelName(), QVariant(QStringLiteral("Canon EOS 5D Mark IV")));
         QCOMPARE(reread->widthInPixels(), QVariant(qlonglong(600)));
 
-        // exiftool keeps the original beside the file; the library never lists it as a picture.
-        QVERIFY(QFileInfo::exists(path + QLatin1String("_original")));
-        LibraryFolderObject folder(m_dir.path());
-        LibraryFolderScanner::scan(&folder);
-        for (LibraryFileObject *file : folder.fileObjects())
-            QVERIFY2(!file->fileName().contains(QLatin1String("_original")), qPrintable(file->fileName()));
-        QVERIFY(!LibraryFolderScanner::isPictureFileName(QFileInfo(path).fileName() + QLatin1String("_original")));
+        // Written in place: neither a copy of the picture ("_original") nor exiftool's temporary
+        // file is left beside it. Copies earlier versions left are never listed as pictures.
+        const QString name = QFileInfo(path).fileName();
+        QCOMPARE(QDir(m_dir.path()).entryList({name + QLatin1Char('*')}, QDir::Files | QDir::Hidden), QStringList{name});
+        QVERIFY(!LibraryFolderScanner::isPictureFileName(name + QLatin1String("_original")));
     }
 
     // How changes become writes: the same value writes nothing, changes within one turn make
@@ -165,6 +181,50 @@ private slots:
         // The panel shows what the file still holds.
         QTRY_VERIFY(!metaData->isSaving());
         QVERIFY(!metaData->iptcStarRating().isValid());
+    }
+
+    // A name that is not UTF-8 ("IMG_\xFF.JPG") reaches the program as text with U+FFFD, which
+    // names another file: "IMG_\xEF\xBF\xBD.JPG" here. The picture is not shown under that
+    // text and a rating for it is refused with a message naming it; neither file changes.
+    void aNameThatIsNotTextIsNeitherShownNorRated()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray undecodable = folder + "/IMG_\xFF.JPG";
+        const QByteArray lookalike = folder + "/IMG_\xEF\xBF\xBD.JPG";
+        const QString written = dir.filePath(QStringLiteral("written.JPG"));
+        // QTemporaryDir removes by text, which misses these names.
+        const auto removeByBytes = qScopeGuard([&] {
+            for (const QByteArray &name : {undecodable, lookalike})
+                ::unlink(name.constData());
+        });
+        for (const QByteArray &name : {undecodable, lookalike}) {
+            QVERIFY(writePicture(written, smallShot(300, 200)));
+            QCOMPARE(::rename(QFile::encodeName(written).constData(), name.constData()), 0);
+        }
+        const QString listed = QFile::decodeName(undecodable);
+        QCOMPARE(listed, dir.filePath(QStringLiteral("IMG_\uFFFD.JPG")));
+        QList<Notification> posted;
+        ObserverGuard imageErrors(ImageModelErrorNotificationString, nullptr, [&](const Notification &n) { posted.append(n); });
+        ObserverGuard ratingErrors(MetaDataErrorNotificationString, nullptr, [&](const Notification &n) { posted.append(n); });
+        const auto message = [](const Notification &n) {
+            return n.userInfo.value(MetaDataErrorNotificationDictionaryKeyString).value<Error>().localizedDescription();
+        };
+
+        ImageModel model;
+        model.processImage(listed, false);
+        QCOMPARE(model.filePath(), QString());
+        QVERIFY(!model.metaData());
+        QCOMPARE(posted.size(), 1);
+        QVERIFY2(message(posted[0]).contains(QStringLiteral("IMG_\uFFFD.JPG")), qPrintable(message(posted[0])));
+
+        const auto queue = RatingWriteQueue::forFile(listed);
+        queue->setRating(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!queue->isSaving() && !queue->pendingRating(), ExiftoolTimeout);
+        QCOMPARE(posted.size(), 2);
+        QVERIFY2(message(posted[1]).contains(QStringLiteral("IMG_\uFFFD.JPG")), qPrintable(message(posted[1])));
+        QVERIFY(!ratingInFile(QFile::decodeName(lookalike)).isValid());
+        QCOMPARE(entriesByBytes(folder), (QList<QByteArray>{"IMG_\xEF\xBF\xBD.JPG", "IMG_\xFF.JPG"}));
     }
 
     // 3 stars, then 4 while exiftool still writes 3: the rewrite makes the image model read the

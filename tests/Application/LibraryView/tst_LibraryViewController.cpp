@@ -28,6 +28,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class RecordingAlerts : public LibraryViewAlertPresenter
@@ -206,6 +210,7 @@ private slots:
     void renameRefusesNamesThatLeaveOrHideTheFolder();
     void renameOfAFolderGoneFromDiskIsReported();
     void rootCannotBeRenamedOrTrashed();
+    void aFolderNameThatIsNotTextIsNeitherRenamedNorTrashed();
     void rightClickSelectsAnUnselectedRowFirst();
     void trashTakesEverySelectedFolderAndGoesOnAfterAFailure();
     void twoSelectedFoldersAreAnnouncedTogether();
@@ -376,6 +381,7 @@ void TestLibraryViewController::renameRefusesNamesThatLeaveOrHideTheFolder_data(
     QTest::newRow("into a subfolder") << "B/x" << separator;
     QTest::newRow("trailing separator") << "x/" << separator;
     QTest::newRow("hidden") << ".x" << hidden;
+    QTest::newRow("the character of unreadable names") << "A\uFFFD" << LocalizedString("Folder name replacement character");
     QTest::newRow("too long") << QString(300, 'n') << LocalizedString("Folder name too long");
 }
 
@@ -438,6 +444,45 @@ void TestLibraryViewController::rootCannotBeRenamedOrTrashed()
     // A folder below it can go to the trash.
     rightClick(controller.get(), "A");
     QVERIFY(controller->moveToTrashAction()->isEnabled());
+}
+
+// A folder named "A\xFF" (not UTF-8) is listed as "A" + U+FFFD, text that names the folder
+// "A\xEF\xBF\xBD" instead. Renaming or trashing it changes neither folder, and the user is told
+// which folder cannot be used.
+void TestLibraryViewController::aFolderNameThatIsNotTextIsNeitherRenamedNorTrashed()
+{
+    m_lib = m_dir.filePath(QString("lib%1/Library").arg(++m_round));
+    QDir().mkpath(m_lib);
+    const QByteArray library = QFile::encodeName(m_lib);
+    const QList<QByteArray> folders{library + "/A\xFF", library + "/A\xEF\xBF\xBD"};
+    // QTemporaryDir removes by text, which misses these names.
+    const auto removeByBytes = qScopeGuard([&] {
+        for (const QByteArray &folder : folders) {
+            ::unlink((folder + "/IMG_1.JPG").constData());
+            ::rmdir(folder.constData());
+        }
+    });
+    for (const QByteArray &folder : folders) {
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        const int fd = ::open((folder + "/IMG_1.JPG").constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    auto model = openModel();
+    auto controller = makeController(model.get());
+    const QStringList before = listing(QFileInfo(m_lib).path());
+    LibraryFolderObject *folder = controller->outlineModel()->folderWithPath(path("A\uFFFD"));
+    QVERIFY(folder);
+
+    QCOMPARE(controller->renameFolder(folder, "X"), LibraryViewController::RenameResult::Failed);
+    QCOMPARE(m_alerts.errors.size(), 1);
+    controller->setSelectedFolders({folder});   // the two rows share the text: one or both
+    controller->moveToTrash();
+
+    QCOMPARE(listing(QFileInfo(m_lib).path()), before);
+    QVERIFY(m_alerts.errors.size() > 1);
+    for (const Error &error : std::as_const(m_alerts.errors))
+        QVERIFY2(error.localizedDescription().contains("“A\uFFFD”"), qPrintable(error.localizedDescription()));
 }
 
 void TestLibraryViewController::rightClickSelectsAnUnselectedRowFirst()

@@ -36,11 +36,44 @@ class tst_ImageMetaDataViewController : public QObject
     QTemporaryDir m_dir;
     int m_files = 0;
 
-    QString newPicture(const QString &extension = QStringLiteral("JPG"))
+    // The simulated camera's JPEG or CR2 by the extension; "plain" is a JPEG without any metadata.
+    QString newPicture(const QString &extension = QStringLiteral("JPG"),
+                       Cr2PictureWriter::EmbeddedPreview preview = Cr2PictureWriter::EmbeddedPreview::FullSize)
     {
-        const QString path = m_dir.filePath(QStringLiteral("IMG_%1.%2").arg(++m_files, 4, 10, QLatin1Char('0')).arg(extension));
-        return writePicture(path, smallShot(600, 400)) ? path : QString();
+        const bool plain = extension == QLatin1String("plain");
+        const QString path = m_dir.filePath(QStringLiteral("IMG_%1.%2").arg(++m_files, 4, 10, QLatin1Char('0'))
+                                                .arg(plain ? QStringLiteral("JPG") : extension));
+        const bool written = plain ? writePlainJpeg(path, QSize(320, 200), Qt::white, Qt::black)
+                                   : writePicture(path, smallShot(600, 400), preview);
+        return written ? path : QString();
     }
+
+    // A window with the panel and another widget that has the keyboard focus.
+    struct RatingWindow
+    {
+        QWidget window;
+        QWidget *other = new QWidget;
+        ImageMetaDataViewController *panel;
+
+        explicit RatingWindow(ImageModel *model)
+            : panel(new ImageMetaDataViewController(model, PreferenceStore::standard()))
+        {
+            auto *layout = new QVBoxLayout(&window);
+            other->setFocusPolicy(Qt::StrongFocus);
+            layout->addWidget(other);
+            layout->addWidget(panel);
+            window.resize(320, 600);
+        }
+        bool show()
+        {
+            window.show();
+            window.activateWindow();
+            if (!QTest::qWaitForWindowActive(&window))
+                return false;
+            other->setFocus();
+            return true;
+        }
+    };
 
     // The rating the file holds, as exiftool reads it ("" when none).
     static QString ratingReadByExiftool(const QString &path)
@@ -118,15 +151,17 @@ private slots:
                 QVERIFY2(panel.fieldText(Field(field)).isEmpty(), QMetaEnum::fromType<Field>().valueToKey(field));
         }
         QVERIFY(!panel.fieldText(ImageMetaDataViewController::FileSize).isEmpty());
-        QVERIFY(!panel.starRatingControl()->hasRating());
-        QVERIFY(!panel.starRatingControl()->isEnabled());
-        // Nothing to rate: the keys change nothing.
-        panel.rateImage(3);
-        QVERIFY(!panel.starRatingControl()->hasRating());
+        // The rating is XMP: a picture without EXIF is rated all the same.
+        QVERIFY(panel.starRatingControl()->isEnabled());
+        QCOMPARE(panel.starRatingControl()->rating(), 0);
 
-        // No picture at all: the file size goes too.
+        // No picture at all: the file size goes too, and there is nothing to rate.
         model.processImage(QString(), false);
         QTRY_VERIFY(panel.fieldText(ImageMetaDataViewController::FileSize).isEmpty());
+        QVERIFY(!panel.starRatingControl()->hasRating());
+        QVERIFY(!panel.starRatingControl()->isEnabled());
+        panel.rateImage(3);
+        QVERIFY(!panel.starRatingControl()->hasRating());
     }
 
     // The photographer's keys (anywhere in the window) and a click on a star write the rating
@@ -139,6 +174,7 @@ private slots:
         QTest::newRow("key 4 in the window, JPEG") << "JPG" << "key" << 4;
         QTest::newRow("key 2 in the window, CR2") << "CR2" << "key" << 2;
         QTest::newRow("click on the third star") << "JPG" << "click" << 3;
+        QTest::newRow("key 5 in the window, JPEG without EXIF") << "plain" << "key" << 5;
     }
     void ratingIsWrittenIntoTheFile()
     {
@@ -148,18 +184,10 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty())
             QSKIP("exiftool is not installed (scripts/install-deps.sh installs it)");
         ImageModel model;
-        QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        auto *other = new QWidget;
-        other->setFocusPolicy(Qt::StrongFocus);
-        layout->addWidget(other);
-        auto *panel = new ImageMetaDataViewController(&model, PreferenceStore::standard());
-        layout->addWidget(panel);
-        window.resize(320, 600);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        other->setFocus();
+        RatingWindow window(&model);
+        QVERIFY(window.show());
+        QWidget *other = window.other;
+        ImageMetaDataViewController *panel = window.panel;
 
         const QString path = newPicture(extension);
         QVERIFY(showPicture(model, path));
@@ -183,7 +211,44 @@ private slots:
         // The model reads the rewritten file again; the panel shows what the file holds.
         QTRY_VERIFY_WITH_TIMEOUT(model.metaData() != metaData || !model.metaData()->isSaving(), ExiftoolTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(panel->starRatingControl()->rating(), rating, ExiftoolTimeout);
-        QCOMPARE(panel->fieldText(ImageMetaDataViewController::CameraModel), QStringLiteral("Canon EOS 5D Mark IV"));
+        QCOMPARE(panel->fieldText(ImageMetaDataViewController::CameraModel),
+                 extension == QLatin1String("plain") ? QString() : QStringLiteral("Canon EOS 5D Mark IV"));
+    }
+
+    // A rating key pressed the moment another picture is chosen, before anything of it is
+    // decoded, rates that picture and leaves the one shown before alone; so does one pressed for
+    // a RAW picture that yields no preview at all.
+    void ratingGoesToThePictureChosen_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("embedsPreview");
+        QTest::newRow("JPEG") << "JPG" << true;
+        QTest::newRow("CR2 without an embedded preview") << "CR2" << false;
+    }
+    void ratingGoesToThePictureChosen()
+    {
+        QFETCH(QString, extension);
+        QFETCH(bool, embedsPreview);
+        if (QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty())
+            QSKIP("exiftool is not installed (scripts/install-deps.sh installs it)");
+        ImageModel model;
+        RatingWindow window(&model);
+        QVERIFY(window.show());
+        const QString shown = newPicture();
+        QVERIFY(showPicture(model, shown));
+        const QString chosen = newPicture(extension, embedsPreview ? Cr2PictureWriter::EmbeddedPreview::FullSize
+                                                                   : Cr2PictureWriter::EmbeddedPreview::None);
+
+        model.processImage(chosen, false);
+        QTest::keyClick(window.other, Qt::Key_4);
+        QCOMPARE(window.panel->starRatingControl()->rating(), 4);
+        QCOMPARE(RatingWriteQueue::forFile(chosen)->pendingRating(), std::optional<int>(4));
+        QCOMPARE(RatingWriteQueue::forFile(shown)->pendingRating(), std::optional<int>());
+        QTRY_COMPARE_WITH_TIMEOUT(ratingReadByExiftool(chosen), QStringLiteral("4"), ExiftoolTimeout);
+        QCOMPARE(ratingReadByExiftool(shown), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isProcessing() && model.metaData() && !model.metaData()->isSaving(), ExiftoolTimeout);
+        QCOMPARE(model.metaData()->imageFilePath(), chosen);
+        QCOMPARE(window.panel->starRatingControl()->rating(), 4);
     }
 
     // Digits typed into a text field stay there: the rating keys do not take them.

@@ -16,6 +16,7 @@
 #include "LogWindowController.h"
 #include "ImageModel.h"
 #include "LibraryContentModel.h"
+#include "MetaData.h"
 #include "Localization.h"
 #include "MainThread.h"
 #include "MainWindowController.h"
@@ -42,6 +43,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
+#include <QTimer>
+#include <QStandardPaths>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -91,6 +95,7 @@ private slots:
     void auxWindowFollowsItsToggle();
     void quitWithShotsQueuedKeepsEveryFiredPicture_data();
     void quitWithShotsQueuedKeepsEveryFiredPicture();
+    void quitWritesTheRatingQueuedBehindARunningWrite();
 
 private:
     std::unique_ptr<AppDelegate> makeDelegate(std::optional<QDBusConnection> systemBus = {},
@@ -617,6 +622,50 @@ void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
     QCOMPARE(added.size(), offered);
     QVERIFY2(messages.texts.filter(QStringLiteral("Shutter presses not fired because Korvelle is quitting: 3.")).size() >= 1, qPrintable(messages.texts.join('|')));
     QVERIFY2(messages.texts.filter(QStringLiteral("Waiting for pictures before quitting: 1 still to store")).size() >= 1, qPrintable(messages.texts.join('|')));
+}
+
+// 3 stars are being written when the user gives 4 and quits: quitting waits, saying so, until
+// the 4 is in the file.
+void tst_AppDelegate::quitWritesTheRatingQueuedBehindARunningWrite()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty())
+        QSKIP("exiftool is not installed (scripts/install-deps.sh installs it)");
+    PreferenceStore::standard().setValue(AskAboutFeedbackPreferenceKey, false);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("IMG_0001.JPG"));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(path, "JPG"));
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    QSignalSpy status(delegate->mainWindowController()->statusBar(), &QStatusBar::messageChanged);
+
+    const auto queue = RatingWriteQueue::forFile(path);
+    bool quit = false;
+    std::optional<int> unwrittenAtQuit;
+    QVariant inFileAtQuit;
+    connect(queue.get(), &RatingWriteQueue::isSavingChanged, this, [&](bool saving) {
+        if (!saving || queue->pendingRating() != 3)
+            return;
+        queue->setRating(4);
+        // Once exiftool runs: what the file holds is looked at as soon as quitting is done.
+        QTimer::singleShot(0, this, [&] {
+            delegate->terminate();
+            quit = true;
+            unwrittenAtQuit = queue->pendingRating();
+            std::unique_ptr<MetaData> inFile(MetaData::metaDataForImage(path));
+            inFileAtQuit = inFile->iptcStarRating();
+        });
+    });
+    queue->setRating(3);
+    QTRY_VERIFY_WITH_TIMEOUT(quit, 120000);
+    QCOMPARE(unwrittenAtQuit, std::optional<int>());
+    QCOMPARE(inFileAtQuit, QVariant(4));
+    QStringList messages;
+    for (const auto &arguments : std::as_const(status))
+        messages << arguments.first().toString();
+    QVERIFY2(messages.filter(QStringLiteral("Waiting for star ratings before quitting: 1 still to write")).size() >= 1,
+             qPrintable(messages.join('|')));
 }
 
 QStringList tst_AppDelegate::wholePictures(const QString &folder)
