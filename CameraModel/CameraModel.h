@@ -151,10 +151,12 @@ public:
     void stopLiveViewMode();
     // A frame for the screen, from the frame loop or from the movie recorder's own fetches.
     void evfDataChanged(const EvfFrameRecord &record);
-    // Ends of one fetch of the frame loop (sent by its command).
+    // Ends of one fetch of the frame loop (sent by its command). A failed fetch stops live view
+    // on the camera and in the model, takes the frame away and reports `error`.
     enum EvfFetchEnd { EvfFetchStopped, EvfFetchBadFrame };
     void evfFetchDidDeliver(EvfFrameRecord record);
     void evfFetchDidEnd(EvfFetchEnd end);
+    void evfFetchDidFail(const Error &error);
     // A fetch of the frame loop is queued or running; no second one is posted meanwhile.
     bool isEvfFetchPending() const { return m_isEvfFetchPending; }
     // Focus-change codes 10..15: large, medium, small step closer, then small, medium, large further.
@@ -165,7 +167,7 @@ public:
     void changeEvfZoomPosition(const QPointF &position);
     // Stored at once, then written.
     void changeEvfDepthOfFieldPreview(int value);
-    // Bad frames in a row after which the loop stops with an error.
+    // Bad frames in a row after which live view stops with an error.
     static constexpr int MaximumConsecutiveBadEvfFrames = 5;
 
 signals:

@@ -46,6 +46,11 @@ void CameraModel::setupLiveViewState()
             m_consecutiveBadEvfFrames = 0;
         }
     });
+    // The frame rate belongs to the frames on screen: it goes when they go.
+    connect(this, &CameraModelState::evfImageChanged, this, [this] {
+        if (evfImage().isNull())
+            setEvfFrameRate(0);
+    });
     connect(this, &CameraModelState::isSessionOpenedChanged, this, [this] {
         if (!isSessionOpened()) {
             setEvfImage({});
@@ -103,15 +108,27 @@ void CameraModel::evfFetchDidEnd(EvfFetchEnd end)
     m_isEvfFetchPending = false;
     if (end != EvfFetchBadFrame)
         return;
-    // A damaged frame is skipped; a camera that sends nothing else gets reported, and its
-    // last good picture is taken away so nobody focuses on it.
+    // A damaged frame is skipped; a camera that sends nothing else ends live view.
     if (++m_consecutiveBadEvfFrames < MaximumConsecutiveBadEvfFrames) {
         refreshLiveViewData();
         return;
     }
+    evfFetchDidFail(Error(KorvelleErrorDomainName, 0, LocalizedString("Live view frames unreadable")));
+}
+
+void CameraModel::evfFetchDidFail(const Error &error)
+{
+    m_isEvfFetchPending = false;
     m_consecutiveBadEvfFrames = 0;
+    // A picture that no longer changes must not stay on screen for anyone to focus on, and the
+    // controls must offer to start live view again. The camera is asked to stop sending as
+    // well; should that fail too, the one report below is enough, and a new start writes the
+    // output again.
     setEvfImage({});
-    notifyCommandExecutionError(Error(KorvelleErrorDomainName, 0, LocalizedString("Live view frames unreadable")));
+    setIsLiveViewModeActive(false);
+    if (isSessionOpened() && (EdsUInt32(codeOf(evfOutputDevice())) & kEdsEvfOutputDevice_PC))
+        postCommand(std::make_shared<StopEvfCommand>(shared_from_this(), StopEvfCommand::Quiet));
+    notifyCommandExecutionError(error);
 }
 
 void CameraModel::evfDataChanged(const EvfFrameRecord &record)
