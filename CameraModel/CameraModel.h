@@ -10,8 +10,10 @@
 #include <QString>
 #include <QVariantMap>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class Command;
 class CommandProcessor;
@@ -95,7 +97,8 @@ public:
     void refreshPropertyDescription(EdsPropertyID propertyID);
     using QObject::setProperty;
     void setProperty(EdsPropertyID propertyID, EdsInt32 value);
-    void setProperty(EdsPropertyID propertyID, const QPointF &point);
+    // The point is truncated toward zero; `whenDone` runs on the main thread after the write.
+    void setProperty(EdsPropertyID propertyID, const QPointF &point, std::function<void(CameraModel *)> whenDone = {});
     void propertyChanged(const QVariantMap &record);
     void propertyDescriptionChanged(const QVariantMap &record);
     void resfreshBulbModeState();
@@ -162,7 +165,9 @@ public:
     // Focus-change codes 10..15: large, medium, small step closer, then small, medium, large further.
     void changeFocusInLiveViewMode(EdsInt32 focusChangeCode);
     static EdsInt32 edsEvfDriveLensFromFocusChangeDirection(EdsInt32 focusChangeCode);
-    // Writes to the camera; evfZoom and evfZoomPosition follow when a frame reports them.
+    // Writes to the camera; evfZoom and evfZoomPosition follow when a frame reports them. Of
+    // the zoom positions asked for while one is being written, only the latest follows it: a
+    // drag asks for one per pointer event, faster than the camera takes them.
     void changeEvfZoom(int zoom);
     void changeEvfZoomPosition(const QPointF &position);
     // Stored at once, then written.
@@ -205,6 +210,9 @@ private:
     std::atomic<EdsUInt32> m_evfOutputDeviceForWorkers{0};
     std::atomic<EdsInt32> m_evfDepthOfFieldPreviewForWorkers{0};
     bool m_isEvfFetchPending = false;
+    void postEvfZoomPositionWrite(const QPointF &position);
+    bool m_isEvfZoomPositionWriteInFlight = false;
+    std::optional<QPointF> m_nextEvfZoomPosition; // asked for while a write was in flight
     int m_consecutiveBadEvfFrames = 0;
     void setAreSettingsRead(bool read);
     // The camera's save target as read; a read queued before one of our writes is stale.

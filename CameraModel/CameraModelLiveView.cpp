@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <cmath>
+#include <utility>
 
 namespace {
 EdsInt32 codeOf(const QVariant &value)
@@ -38,12 +39,14 @@ void CameraModel::setupLiveViewState()
             [this] { m_evfOutputDeviceForWorkers = EdsUInt32(codeOf(evfOutputDevice())); });
     connect(this, &CameraModelState::evfDepthOfFieldPreviewChanged, this,
             [this] { m_evfDepthOfFieldPreviewForWorkers = codeOf(evfDepthOfFieldPreview()); });
-    // A new session has a new command queue: a fetch of the old one will never report. A
-    // closed session shows no frame.
+    // A new session has a new command queue: a fetch or a write of the old one will never
+    // report. A closed session shows no frame.
     connect(this, &CameraModelState::isSessionOpeningInProgressChanged, this, [this] {
         if (isSessionOpeningInProgress()) {
             m_isEvfFetchPending = false;
             m_consecutiveBadEvfFrames = 0;
+            m_isEvfZoomPositionWriteInFlight = false;
+            m_nextEvfZoomPosition.reset();
         }
     });
     // The frame rate belongs to the frames on screen: it goes when they go.
@@ -168,7 +171,21 @@ void CameraModel::changeEvfZoom(int zoom)
 
 void CameraModel::changeEvfZoomPosition(const QPointF &position)
 {
-    setProperty(kEdsPropID_Evf_ZoomPosition, QPointF(std::max(0.0, position.x()), std::max(0.0, position.y())));
+    const QPointF clamped(std::max(0.0, position.x()), std::max(0.0, position.y()));
+    if (m_isEvfZoomPositionWriteInFlight)
+        m_nextEvfZoomPosition = clamped; // written when the write on its way is done
+    else
+        postEvfZoomPositionWrite(clamped);
+}
+
+void CameraModel::postEvfZoomPositionWrite(const QPointF &position)
+{
+    m_isEvfZoomPositionWriteInFlight = true;
+    setProperty(kEdsPropID_Evf_ZoomPosition, position, [](CameraModel *model) {
+        model->m_isEvfZoomPositionWriteInFlight = false;
+        if (const auto next = std::exchange(model->m_nextEvfZoomPosition, std::nullopt))
+            model->postEvfZoomPositionWrite(*next);
+    });
 }
 
 void CameraModel::changeEvfDepthOfFieldPreview(int value)

@@ -371,7 +371,11 @@ void LiveViewModeViewController::liveViewPreviewViewDraggedDistance(LiveViewPrev
     CameraModel *camera = activeCamera();
     if (!camera)
         return;
-    m_accumulatedEvfZoomPositionPoint += view->geometry().zoomPositionDelta(QPointF(dx, dy));
+    // Kept inside the picture, so that dragging back after overshooting an edge moves the
+    // area at once instead of first working off the overshoot.
+    const LiveViewGeometry geometry = view->geometry();
+    m_accumulatedEvfZoomPositionPoint =
+        geometry.clampedZoomPosition(m_accumulatedEvfZoomPositionPoint + geometry.zoomPositionDelta(QPointF(dx, dy)));
     camera->changeEvfZoomPosition(m_accumulatedEvfZoomPositionPoint);
 }
 

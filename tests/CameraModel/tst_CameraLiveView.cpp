@@ -348,6 +348,24 @@ private slots:
         QVERIFY2(log().contains(expectedCall), qPrintable(log().join(", ")));
     }
 
+    // A drag asks for a new zoom position on every pointer event. One write goes to the camera
+    // at a time and only the latest position follows it; the ones in between are never sent.
+    void zoomPositionWritesDoNotPileUp()
+    {
+        openCamera();
+        for (int step = 1; step <= 20; ++step)
+            m_model->changeEvfZoomPosition(QPointF(10 * step, 5 * step));
+        QTRY_VERIFY_WITH_TIMEOUT(writes().contains("EdsSetPropertyData(0x508, 200, 100)"), LiveViewTimeoutMs);
+        QVERIFY(settle(m_model, m_cameraId));
+        QCOMPARE(writes(), QStringList({"EdsSetPropertyData(0x508, 10, 5)", "EdsSetPropertyData(0x508, 200, 100)"}));
+
+        // Once the camera has them all, the next position is written at once.
+        m_model->changeEvfZoomPosition(QPointF(30, 20));
+        QVERIFY(flushCommands(m_model));
+        QCOMPARE(writes().last(), "EdsSetPropertyData(0x508, 30, 20)");
+        QVERIFY(m_errors.isEmpty());
+    }
+
     void focusCodeOutsideTheTableIsAProgrammingError()
     {
         QList<AssertionFailure> failures;
