@@ -115,9 +115,10 @@ public:
 
     // Bulb exposures. The start keeps `maximumSeconds` and queues the opening (no autofocus),
     // unless an exposure runs or is being opened; the finish queues the closing while an exposure
-    // runs, once however often it is asked for, and after a failed closing only after a pause, so
-    // that a camera that keeps refusing is not asked again at once. The handlers are called by
-    // the commands on the main thread.
+    // runs, once however often it is asked for. A failed closing is tried again after a pause,
+    // so that a camera that keeps refusing is not asked again at once, until it succeeds or the
+    // session ends; no other error ends the exposure. The handlers are called by the commands on
+    // the main thread.
     void bulbCaptureImageStart(double maximumSeconds);
     void bulbCaptureImageFinish();
     void handleBulbShootingStartNotification();

@@ -221,8 +221,8 @@ void CameraSettingsViewController::handleChangeFocusInLiveViewMode(int tag)
 void CameraSettingsViewController::handleCameraModelError(const Notification &notification)
 {
     const Error error = notification.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
+    // A running bulb exposure is left alone: most errors have nothing to do with it (a refused
+    // setting, a download), and the model itself retries a refused end.
     if (error.isCanonSDKError())
         m_statusLabelController->setErrorMessage(error.localizedDescription());
-    // Whatever went wrong, a running bulb exposure ends (the model ignores this when none runs).
-    handleBulbCaptureEndButtonPress();
 }
