@@ -263,8 +263,21 @@ void LiveViewModeViewController::observePreferences()
     }, true);
 }
 
+void LiveViewModeViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const CameraModel *camera = activeCamera();
+    const QImage latest = camera ? camera->evfImage() : QImage();
+    if (latest.cacheKey() != m_liveViewPreviewView->image().cacheKey())
+        evfImageDidChange(latest);
+}
+
 void LiveViewModeViewController::evfImageDidChange(const QImage &image)
 {
+    // Nobody sees the frame; an end of live view is taken at once all the same (cheap, and the
+    // panel must not show an old frame for a moment when it appears).
+    if (!image.isNull() && !isVisible())
+        return;
     m_frameInterval = m_frameClock.isValid() ? m_frameClock.restart() : (m_frameClock.start(), -1);
     m_liveViewPreviewView->setImage(image);
     m_pages->setCurrentIndex(image.isNull() ? HintsPage : PicturePage);

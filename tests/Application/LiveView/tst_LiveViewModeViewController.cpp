@@ -15,8 +15,8 @@ namespace {
 constexpr int LiveViewTimeoutMs = 10000;
 }
 
-// The live-view panel over the simulated camera's live view: how a drag steers the camera's
-// magnified area.
+// The live-view panel over the simulated camera's live view: when it takes frames, and how a
+// drag steers the camera's magnified area.
 class tst_LiveViewModeViewController : public QObject
 {
     Q_OBJECT
@@ -68,6 +68,41 @@ private slots:
         m_collection->stop();
         delete m_collection;
         CameraSimulator::instance().reset();
+        PreferenceStore::standard().removeValue(LiveViewFocusPeakingIsOnPreferenceKey);
+    }
+
+    // A panel nobody sees (a second screen's window that is closed, a tab in the back) neither
+    // shows nor analyses frames; once shown, it takes the latest frame and its aids at once.
+    void hiddenPanelTakesNoFrames()
+    {
+        PreferenceStore::standard().setValue(LiveViewFocusPeakingIsOnPreferenceKey, true);
+        QVERIFY(PreferenceStore::standard().boolValue(LiveViewShowsSharpnessPreferenceKey));
+        QSignalSpy sharpness(m_panel, &LiveViewModeViewController::sharpnessChanged);
+        startLiveView();
+        QVERIFY(m_panel->liveViewPreviewView()->image().isNull());
+        QVERIFY(m_panel->isShowingHints());
+        QCOMPARE(sharpness.count(), 0);
+
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel));
+        QVERIFY(!m_panel->liveViewPreviewView()->image().isNull());
+        QVERIFY(!m_panel->isShowingHints());
+        QTRY_VERIFY_WITH_TIMEOUT(sharpness.count() >= 1, LiveViewTimeoutMs);
+        QVERIFY(!m_panel->liveViewPreviewView()->peakingOverlay().isNull());
+
+        // Hidden again: the picture stops changing (and is analysed no more).
+        m_panel->hide();
+        const qint64 shown = m_panel->liveViewPreviewView()->image().cacheKey();
+        QSignalSpy frames(camera(), &CameraModelState::evfImageChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, LiveViewTimeoutMs);
+        QCOMPARE(m_panel->liveViewPreviewView()->image().cacheKey(), shown);
+
+        // The end of live view reaches a hidden panel too: shown again, it offers no old frame.
+        camera()->stopLiveViewMode();
+        QTRY_VERIFY_WITH_TIMEOUT(camera()->evfImage().isNull(), LiveViewTimeoutMs);
+        m_panel->show();
+        QVERIFY(m_panel->liveViewPreviewView()->image().isNull());
+        QVERIFY(m_panel->isShowingHints());
     }
 
     // The dragged point stays inside the picture: after overshooting an edge, the first step

@@ -661,6 +661,10 @@ void tst_AppDelegate::liveViewFromTheMenu()
     auto delegate = makeDelegate();
     PreferenceStore::standard().setValue(SelectedPreviewPanelTabPreferenceKey, 0);
     delegate->applicationDidFinishLaunching();
+    // The live-view panel takes frames while it can be seen, the hidden second screen's does not.
+    MainWindowController *window = delegate->mainWindowController();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
     CameraModel *camera = delegate->activeCamera();
     ApplicationMenu *menu = delegate->mainWindowController()->menu();
@@ -676,6 +680,9 @@ void tst_AppDelegate::liveViewFromTheMenu()
     QCOMPARE(center->currentIndex(), int(CenterPanelViewController::LiveViewTab));
     QTRY_VERIFY_WITH_TIMEOUT(!view->image().isNull(), 10000);
     QCOMPARE(menu->toggleLiveViewAction->text(), QStringLiteral("Stop Live View"));
+    QVERIFY(!delegate->auxWindowController()->isVisible());
+    QVERIFY(delegate->auxWindowController()->centerPanelViewController()->liveViewModeViewController()
+                ->liveViewPreviewView()->image().isNull());
     QVERIFY(menu->focusLargeStepFurtherAction->isEnabled());
 
     CameraSimulator::instance().clearCallLog(cameraId);
