@@ -9,13 +9,13 @@
 #include "CollapsiblePaneView.h"
 #include "Error.h"
 #include "KorvelleAssert.h"
+#include "LiveViewActions.h"
 #include "LiveViewSettingsView.h"
 #include "Localization.h"
 #include "NotificationCenter.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "StatusLabelController.h"
-#include "UsageAnalytics.h"
 #include "ValueTables/CameraValueTransformers.h"
 #include "ValueTransformerRegistry.h"
 
@@ -26,10 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The centre panel's tabs ("selectedPreviewPanelTab").
-constexpr int PicturePreviewTab = 0;
-constexpr int LiveViewPreviewTab = 1;
-
 struct SettingRow
 {
     const char *label;
@@ -191,22 +187,14 @@ void CameraSettingsViewController::handleBulbCaptureEndButtonPress()
 
 void CameraSettingsViewController::handleStartLiveViewMode()
 {
-    CameraModel *camera = activeCamera();
-    if (!camera)
-        return;
-    m_preferences.setValue(SelectedPreviewPanelTabPreferenceKey, LiveViewPreviewTab);
-    camera->startLiveViewMode();
-    UsageAnalytics::logAnalyticsEvent(QStringLiteral("LiveView started"),
-                                      {{QStringLiteral("Camera name"), camera->cameraName().toString()}});
+    if (CameraModel *camera = activeCamera())
+        LiveViewActions::handleStartLiveViewMode(*camera, m_preferences);
 }
 
 void CameraSettingsViewController::handleStopLiveViewMode()
 {
-    CameraModel *camera = activeCamera();
-    if (!camera)
-        return;
-    camera->stopLiveViewMode();
-    m_preferences.setValue(SelectedPreviewPanelTabPreferenceKey, PicturePreviewTab);
+    if (CameraModel *camera = activeCamera())
+        LiveViewActions::handleStopLiveViewMode(*camera, m_preferences);
 }
 
 void CameraSettingsViewController::handleChangeFocusInLiveViewMode(int tag)

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 #include <csignal>
@@ -659,6 +660,11 @@ void tst_AppDelegate::liveViewFromTheMenu()
 {
     const int cameraId = attachSmallCamera();
     auto delegate = makeDelegate();
+    QList<QPair<QString, QVariantMap>> events;
+    UsageAnalytics::setSink([&events](const QString &event, const QVariantMap &attributes) {
+        events.append({event, attributes});
+    });
+    const auto noSink = qScopeGuard([] { UsageAnalytics::setSink({}); });
     PreferenceStore::standard().setValue(SelectedPreviewPanelTabPreferenceKey, 0);
     delegate->applicationDidFinishLaunching();
     // The live-view panel takes frames while it can be seen, the hidden second screen's does not.
@@ -676,7 +682,13 @@ void tst_AppDelegate::liveViewFromTheMenu()
     // On the picture tab the turn commands turn the reviewed picture, so they stay enabled.
     QVERIFY(menu->rotateImageLeftAction->isEnabled());
 
+    events.clear();
     menu->toggleLiveViewAction->trigger();
+    // Reported as the settings panel's start button reports it.
+    const QPair<QString, QVariantMap> started{QStringLiteral("LiveView started"),
+                                              {{QStringLiteral("Camera name"), camera->cameraName().toString()}}};
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.first(), started);
     QCOMPARE(center->currentIndex(), int(CenterPanelViewController::LiveViewTab));
     QTRY_VERIFY_WITH_TIMEOUT(!view->image().isNull(), 10000);
     QCOMPARE(menu->toggleLiveViewAction->text(), QStringLiteral("Stop Live View"));
