@@ -730,6 +730,19 @@ void tst_AppDelegate::liveViewFromTheMenu()
     camera->changeEvfZoom(1);
     QTRY_VERIFY_WITH_TIMEOUT(view->digitalZoom() == 1 && !view->isGridBehindImage(), 10000);
 
+    // A camera error ends live view with a message instead of freezing it: no picture or frame
+    // rate stays, and the menu offers the start again, which works.
+    CameraSimulator::instance().failNextCalls(cameraId, "EdsDownloadEvfImage", EDS_ERR_COMM_USB_BUS_ERR);
+    QTRY_VERIFY_WITH_TIMEOUT(view->image().isNull(), 10000);
+    QCOMPARE(camera->evfFrameRate(), 0.0);
+    QVERIFY(window->statusLabel()->text().contains(
+        Error::errorWithCanonSDKError(EDS_ERR_COMM_USB_BUS_ERR).localizedDescription()));
+    QCOMPARE(menu->toggleLiveViewAction->text(), QStringLiteral("Start Live View"));
+    QVERIFY(!menu->focusLargeStepFurtherAction->isEnabled());
+    menu->toggleLiveViewAction->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!view->image().isNull(), 10000);
+    QCOMPARE(menu->toggleLiveViewAction->text(), QStringLiteral("Stop Live View"));
+
     menu->toggleLiveViewAction->trigger();
     QCOMPARE(center->currentIndex(), int(CenterPanelViewController::PictureTab));
     QTRY_VERIFY_WITH_TIMEOUT(!camera->isLiveViewModeActive() && view->image().isNull(), 10000);
