@@ -10,8 +10,10 @@
 #include <QString>
 #include <QVariantMap>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class Command;
 class CommandProcessor;
@@ -95,7 +97,8 @@ public:
     void refreshPropertyDescription(EdsPropertyID propertyID);
     using QObject::setProperty;
     void setProperty(EdsPropertyID propertyID, EdsInt32 value);
-    void setProperty(EdsPropertyID propertyID, const QPointF &point);
+    // The point is truncated toward zero; `whenDone` runs on the main thread after the write.
+    void setProperty(EdsPropertyID propertyID, const QPointF &point, std::function<void(CameraModel *)> whenDone = {});
     void propertyChanged(const QVariantMap &record);
     void propertyDescriptionChanged(const QVariantMap &record);
     void resfreshBulbModeState();
@@ -112,9 +115,10 @@ public:
 
     // Bulb exposures. The start keeps `maximumSeconds` and queues the opening (no autofocus),
     // unless an exposure runs or is being opened; the finish queues the closing while an exposure
-    // runs, once however often it is asked for, and after a failed closing only after a pause, so
-    // that a camera that keeps refusing is not asked again at once. The handlers are called by
-    // the commands on the main thread.
+    // runs, once however often it is asked for. A failed closing is tried again after a pause,
+    // so that a camera that keeps refusing is not asked again at once, until it succeeds or the
+    // session ends; no other error ends the exposure. The handlers are called by the commands on
+    // the main thread.
     void bulbCaptureImageStart(double maximumSeconds);
     void bulbCaptureImageFinish();
     void handleBulbShootingStartNotification();
@@ -151,21 +155,25 @@ public:
     void stopLiveViewMode();
     // A frame for the screen, from the frame loop or from the movie recorder's own fetches.
     void evfDataChanged(const EvfFrameRecord &record);
-    // Ends of one fetch of the frame loop (sent by its command).
+    // Ends of one fetch of the frame loop (sent by its command). A failed fetch stops live view
+    // on the camera and in the model, takes the frame away and reports `error`.
     enum EvfFetchEnd { EvfFetchStopped, EvfFetchBadFrame };
     void evfFetchDidDeliver(EvfFrameRecord record);
     void evfFetchDidEnd(EvfFetchEnd end);
+    void evfFetchDidFail(const Error &error);
     // A fetch of the frame loop is queued or running; no second one is posted meanwhile.
     bool isEvfFetchPending() const { return m_isEvfFetchPending; }
     // Focus-change codes 10..15: large, medium, small step closer, then small, medium, large further.
     void changeFocusInLiveViewMode(EdsInt32 focusChangeCode);
     static EdsInt32 edsEvfDriveLensFromFocusChangeDirection(EdsInt32 focusChangeCode);
-    // Writes to the camera; evfZoom and evfZoomPosition follow when a frame reports them.
+    // Writes to the camera; evfZoom and evfZoomPosition follow when a frame reports them. Of
+    // the zoom positions asked for while one is being written, only the latest follows it: a
+    // drag asks for one per pointer event, faster than the camera takes them.
     void changeEvfZoom(int zoom);
     void changeEvfZoomPosition(const QPointF &position);
     // Stored at once, then written.
     void changeEvfDepthOfFieldPreview(int value);
-    // Bad frames in a row after which the loop stops with an error.
+    // Bad frames in a row after which live view stops with an error.
     static constexpr int MaximumConsecutiveBadEvfFrames = 5;
 
 signals:
@@ -203,6 +211,9 @@ private:
     std::atomic<EdsUInt32> m_evfOutputDeviceForWorkers{0};
     std::atomic<EdsInt32> m_evfDepthOfFieldPreviewForWorkers{0};
     bool m_isEvfFetchPending = false;
+    void postEvfZoomPositionWrite(const QPointF &position);
+    bool m_isEvfZoomPositionWriteInFlight = false;
+    std::optional<QPointF> m_nextEvfZoomPosition; // asked for while a write was in flight
     int m_consecutiveBadEvfFrames = 0;
     void setAreSettingsRead(bool read);
     // The camera's save target as read; a read queued before one of our writes is stale.

@@ -61,9 +61,11 @@ void CameraModel::handleBulbShootingStartFailure()
 
 void CameraModel::handleBulbShootingEndFailure()
 {
-    // The exposure goes on; the next request for its end waits for the pause.
+    // The shutter is still open: its end is asked for again, after the pause, until the camera
+    // closes it or the session ends. Other errors of the camera leave the exposure alone.
     m_bulbEndRequested = false;
     m_bulbEndFailed = true;
+    bulbCaptureImageFinish();
 }
 
 void CameraModel::handleBulbExposureTimeChanged(EdsUInt32 seconds)

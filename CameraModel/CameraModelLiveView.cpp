@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <cmath>
+#include <utility>
 
 namespace {
 EdsInt32 codeOf(const QVariant &value)
@@ -38,13 +39,20 @@ void CameraModel::setupLiveViewState()
             [this] { m_evfOutputDeviceForWorkers = EdsUInt32(codeOf(evfOutputDevice())); });
     connect(this, &CameraModelState::evfDepthOfFieldPreviewChanged, this,
             [this] { m_evfDepthOfFieldPreviewForWorkers = codeOf(evfDepthOfFieldPreview()); });
-    // A new session has a new command queue: a fetch of the old one will never report. A
-    // closed session shows no frame.
+    // A new session has a new command queue: a fetch or a write of the old one will never
+    // report. A closed session shows no frame.
     connect(this, &CameraModelState::isSessionOpeningInProgressChanged, this, [this] {
         if (isSessionOpeningInProgress()) {
             m_isEvfFetchPending = false;
             m_consecutiveBadEvfFrames = 0;
+            m_isEvfZoomPositionWriteInFlight = false;
+            m_nextEvfZoomPosition.reset();
         }
+    });
+    // The frame rate belongs to the frames on screen: it goes when they go.
+    connect(this, &CameraModelState::evfImageChanged, this, [this] {
+        if (evfImage().isNull())
+            setEvfFrameRate(0);
     });
     connect(this, &CameraModelState::isSessionOpenedChanged, this, [this] {
         if (!isSessionOpened()) {
@@ -103,15 +111,27 @@ void CameraModel::evfFetchDidEnd(EvfFetchEnd end)
     m_isEvfFetchPending = false;
     if (end != EvfFetchBadFrame)
         return;
-    // A damaged frame is skipped; a camera that sends nothing else gets reported, and its
-    // last good picture is taken away so nobody focuses on it.
+    // A damaged frame is skipped; a camera that sends nothing else ends live view.
     if (++m_consecutiveBadEvfFrames < MaximumConsecutiveBadEvfFrames) {
         refreshLiveViewData();
         return;
     }
+    evfFetchDidFail(Error(KorvelleErrorDomainName, 0, LocalizedString("Live view frames unreadable")));
+}
+
+void CameraModel::evfFetchDidFail(const Error &error)
+{
+    m_isEvfFetchPending = false;
     m_consecutiveBadEvfFrames = 0;
+    // A picture that no longer changes must not stay on screen for anyone to focus on, and the
+    // controls must offer to start live view again. The camera is asked to stop sending as
+    // well; should that fail too, the one report below is enough, and a new start writes the
+    // output again.
     setEvfImage({});
-    notifyCommandExecutionError(Error(KorvelleErrorDomainName, 0, LocalizedString("Live view frames unreadable")));
+    setIsLiveViewModeActive(false);
+    if (isSessionOpened() && (EdsUInt32(codeOf(evfOutputDevice())) & kEdsEvfOutputDevice_PC))
+        postCommand(std::make_shared<StopEvfCommand>(shared_from_this(), StopEvfCommand::Quiet));
+    notifyCommandExecutionError(error);
 }
 
 void CameraModel::evfDataChanged(const EvfFrameRecord &record)
@@ -151,7 +171,21 @@ void CameraModel::changeEvfZoom(int zoom)
 
 void CameraModel::changeEvfZoomPosition(const QPointF &position)
 {
-    setProperty(kEdsPropID_Evf_ZoomPosition, QPointF(std::max(0.0, position.x()), std::max(0.0, position.y())));
+    const QPointF clamped(std::max(0.0, position.x()), std::max(0.0, position.y()));
+    if (m_isEvfZoomPositionWriteInFlight)
+        m_nextEvfZoomPosition = clamped; // written when the write on its way is done
+    else
+        postEvfZoomPositionWrite(clamped);
+}
+
+void CameraModel::postEvfZoomPositionWrite(const QPointF &position)
+{
+    m_isEvfZoomPositionWriteInFlight = true;
+    setProperty(kEdsPropID_Evf_ZoomPosition, position, [](CameraModel *model) {
+        model->m_isEvfZoomPositionWriteInFlight = false;
+        if (const auto next = std::exchange(model->m_nextEvfZoomPosition, std::nullopt))
+            model->postEvfZoomPositionWrite(*next);
+    });
 }
 
 void CameraModel::changeEvfDepthOfFieldPreview(int value)

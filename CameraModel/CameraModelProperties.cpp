@@ -59,11 +59,11 @@ void CameraModel::setProperty(EdsPropertyID propertyID, EdsInt32 value)
     postCommand(std::make_shared<SetPropertyCommand>(shared_from_this(), propertyID, EdsUInt32(value)));
 }
 
-void CameraModel::setProperty(EdsPropertyID propertyID, const QPointF &point)
+void CameraModel::setProperty(EdsPropertyID propertyID, const QPointF &point, std::function<void(CameraModel *)> whenDone)
 {
     // Truncated toward zero.
     const EdsPoint edsPoint{EdsInt32(std::trunc(point.x())), EdsInt32(std::trunc(point.y()))};
-    postCommand(std::make_shared<SetPropertyCommand>(shared_from_this(), propertyID, edsPoint));
+    postCommand(std::make_shared<SetPropertyCommand>(shared_from_this(), propertyID, edsPoint, std::move(whenDone)));
 }
 
 void CameraModel::writeSettingToCamera(EdsPropertyID propertyID, EdsInt32 value)

@@ -9,13 +9,13 @@
 #include "CollapsiblePaneView.h"
 #include "Error.h"
 #include "KorvelleAssert.h"
+#include "LiveViewActions.h"
 #include "LiveViewSettingsView.h"
 #include "Localization.h"
 #include "NotificationCenter.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "StatusLabelController.h"
-#include "UsageAnalytics.h"
 #include "ValueTables/CameraValueTransformers.h"
 #include "ValueTransformerRegistry.h"
 
@@ -26,10 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The centre panel's tabs ("selectedPreviewPanelTab").
-constexpr int PicturePreviewTab = 0;
-constexpr int LiveViewPreviewTab = 1;
-
 struct SettingRow
 {
     const char *label;
@@ -198,22 +194,14 @@ void CameraSettingsViewController::handleBulbCaptureEndButtonPress()
 
 void CameraSettingsViewController::handleStartLiveViewMode()
 {
-    CameraModel *camera = activeCamera();
-    if (!camera)
-        return;
-    m_preferences.setValue(SelectedPreviewPanelTabPreferenceKey, LiveViewPreviewTab);
-    camera->startLiveViewMode();
-    UsageAnalytics::logAnalyticsEvent(QStringLiteral("LiveView started"),
-                                      {{QStringLiteral("Camera name"), camera->cameraName().toString()}});
+    if (CameraModel *camera = activeCamera())
+        LiveViewActions::handleStartLiveViewMode(*camera, m_preferences);
 }
 
 void CameraSettingsViewController::handleStopLiveViewMode()
 {
-    CameraModel *camera = activeCamera();
-    if (!camera)
-        return;
-    camera->stopLiveViewMode();
-    m_preferences.setValue(SelectedPreviewPanelTabPreferenceKey, PicturePreviewTab);
+    if (CameraModel *camera = activeCamera())
+        LiveViewActions::handleStopLiveViewMode(*camera, m_preferences);
 }
 
 void CameraSettingsViewController::handleChangeFocusInLiveViewMode(int tag)
@@ -228,8 +216,8 @@ void CameraSettingsViewController::handleChangeFocusInLiveViewMode(int tag)
 void CameraSettingsViewController::handleCameraModelError(const Notification &notification)
 {
     const Error error = notification.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
+    // A running bulb exposure is left alone: most errors have nothing to do with it (a refused
+    // setting, a download), and the model itself retries a refused end.
     if (error.isCanonSDKError())
         m_statusLabelController->setErrorMessage(error.localizedDescription());
-    // Whatever went wrong, a running bulb exposure ends (the model ignores this when none runs).
-    handleBulbCaptureEndButtonPress();
 }

@@ -64,3 +64,12 @@ QPointF LiveViewGeometry::zoomPositionDelta(QPointF drag) const
     const QPointF inFramePixels = inverse.map(drag) - inverse.map(QPointF(0, 0));
     return -inFramePixels / std::max(1.0, cameraZoom);
 }
+
+QPointF LiveViewGeometry::clampedZoomPosition(QPointF position) const
+{
+    // One frame pixel is one unit of the camera's live-view coordinates when it does not magnify.
+    const double areaFraction = 1 / std::max(cameraZoom, 5.0);
+    const double maxX = std::max(0.0, imageSize.width() * (1 - areaFraction));
+    const double maxY = std::max(0.0, imageSize.height() * (1 - areaFraction));
+    return {std::clamp(position.x(), 0.0, maxX), std::clamp(position.y(), 0.0, maxY)};
+}

@@ -35,6 +35,9 @@ struct LiveViewGeometry
     // How far the magnified area's top-left corner moves, in the camera's live-view
     // coordinates, for a drag of `drag` view units, so that the picture follows the hand.
     QPointF zoomPositionDelta(QPointF drag) const;
+    // `position` (the magnified area's top-left corner) moved the least distance needed to keep
+    // the area inside the picture. The camera shows the 5x area while it does not magnify.
+    QPointF clampedZoomPosition(QPointF position) const;
 
 private:
     QTransform transformWithScale(double scale) const;

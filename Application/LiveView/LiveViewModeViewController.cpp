@@ -263,8 +263,21 @@ void LiveViewModeViewController::observePreferences()
     }, true);
 }
 
+void LiveViewModeViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const CameraModel *camera = activeCamera();
+    const QImage latest = camera ? camera->evfImage() : QImage();
+    if (latest.cacheKey() != m_liveViewPreviewView->image().cacheKey())
+        evfImageDidChange(latest);
+}
+
 void LiveViewModeViewController::evfImageDidChange(const QImage &image)
 {
+    // Nobody sees the frame; an end of live view is taken at once all the same (cheap, and the
+    // panel must not show an old frame for a moment when it appears).
+    if (!image.isNull() && !isVisible())
+        return;
     m_frameInterval = m_frameClock.isValid() ? m_frameClock.restart() : (m_frameClock.start(), -1);
     m_liveViewPreviewView->setImage(image);
     m_pages->setCurrentIndex(image.isNull() ? HintsPage : PicturePage);
@@ -371,7 +384,11 @@ void LiveViewModeViewController::liveViewPreviewViewDraggedDistance(LiveViewPrev
     CameraModel *camera = activeCamera();
     if (!camera)
         return;
-    m_accumulatedEvfZoomPositionPoint += view->geometry().zoomPositionDelta(QPointF(dx, dy));
+    // Kept inside the picture, so that dragging back after overshooting an edge moves the
+    // area at once instead of first working off the overshoot.
+    const LiveViewGeometry geometry = view->geometry();
+    m_accumulatedEvfZoomPositionPoint =
+        geometry.clampedZoomPosition(m_accumulatedEvfZoomPositionPoint + geometry.zoomPositionDelta(QPointF(dx, dy)));
     camera->changeEvfZoomPosition(m_accumulatedEvfZoomPositionPoint);
 }
 

@@ -49,6 +49,11 @@ public:
 signals:
     void sharpnessChanged(double sharpness);
 
+protected:
+    // A hidden panel (a tab not shown, the second screen's window closed) takes no frames and
+    // analyses none; shown again, it takes the latest.
+    void showEvent(QShowEvent *event) override;
+
 private:
     CameraModel *activeCamera() const;
     void buildToolbar();

@@ -6,6 +6,7 @@
 #include "CameraModel.h"
 #include "CenterPanelViewController.h"
 #include "LiveModeStateToMenuItemTitleTransformer.h"
+#include "LiveViewActions.h"
 #include "LiveViewModeViewController.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
@@ -15,16 +16,7 @@
 
 void LiveViewMenuActions::toggleLiveViewMenuItemPressed(CameraCollection *collection, PreferenceStore &preferences)
 {
-    CameraModel *camera = collection ? collection->activeCamera().get() : nullptr;
-    if (!camera || !camera->isSessionOpened())
-        return;
-    if (camera->isLiveViewModeActive()) {
-        camera->stopLiveViewMode();
-        preferences.setValue(SelectedPreviewPanelTabPreferenceKey, int(CenterPanelViewController::PictureTab));
-    } else {
-        camera->startLiveViewMode();
-        preferences.setValue(SelectedPreviewPanelTabPreferenceKey, int(CenterPanelViewController::LiveViewTab));
-    }
+    LiveViewActions::toggleLiveViewMenuItemPressed(collection ? collection->activeCamera().get() : nullptr, preferences);
 }
 
 void LiveViewMenuActions::install(ApplicationMenu *menu, CameraCollection *collection, CenterPanelViewController *centerPanel,

@@ -9,9 +9,11 @@ namespace {
 constexpr int NotReadyAttempts = 50;
 constexpr double NotReadyPause = 0.02;
 
+// The camera has no frame for us yet: not ready, or busy with other work (a picture being
+// written, a setting being changed). Both pass; neither is a failure.
 bool isNotReady(EdsError code)
 {
-    return (code & EDS_ERRORID_MASK) == EDS_ERR_OBJECT_NOTREADY;
+    return (code & EDS_ERRORID_MASK) == EDS_ERR_OBJECT_NOTREADY || CameraCommand::isBusy(code);
 }
 
 // Releases an SDK reference when it goes out of scope.
@@ -28,8 +30,10 @@ struct Released
 
 bool DownloadEvfCommand::execute()
 {
+    // Every report belongs to the session the fetch was made in: a later session has a chain
+    // of its own.
     if (!(cameraModel()->liveViewSnapshot().evfOutputDevice & kEdsEvfOutputDevice_PC)) {
-        notifyModel([](CameraModel *model) { model->evfFetchDidEnd(CameraModel::EvfFetchStopped); });
+        notifySession([](CameraModel *model) { model->evfFetchDidEnd(CameraModel::EvfFetchStopped); });
         return true;
     }
     auto record = std::make_shared<EvfFrameRecord>();
@@ -37,12 +41,11 @@ bool DownloadEvfCommand::execute()
     if (isNotReady(status))
         return false;
     if (status != EDS_ERR_OK) {
-        reportError(status);
-        notifyModel([](CameraModel *model) { model->evfFetchDidEnd(CameraModel::EvfFetchStopped); });
+        notifySession([status](CameraModel *model) { model->evfFetchDidFail(Error::errorWithCanonSDKError(status)); });
     } else if (record->cgEvfImage.isNull()) {
-        notifyModel([](CameraModel *model) { model->evfFetchDidEnd(CameraModel::EvfFetchBadFrame); });
+        notifySession([](CameraModel *model) { model->evfFetchDidEnd(CameraModel::EvfFetchBadFrame); });
     } else {
-        notifyModel([record](CameraModel *model) { model->evfFetchDidDeliver(std::move(*record)); });
+        notifySession([record](CameraModel *model) { model->evfFetchDidDeliver(std::move(*record)); });
     }
     return true;
 }

@@ -4,9 +4,10 @@
 #include "EvfFrameRecord.h"
 
 // Fetches one live-view frame, decodes it on this thread and hands it to the model on the main
-// thread. Not done while the camera has no frame ready (50 tries 0.02 s apart first), so the
-// processor tries again later. An SDK failure is reported; a frame that cannot be decoded is
-// skipped. Either way the model hears that the fetch ended, so it can fetch again or stop.
+// thread. Not done while the camera has no frame ready or is busy (50 tries 0.02 s apart
+// first), so the processor tries again later. Any other SDK failure goes to the model, which
+// stops live view; a frame that cannot be decoded is skipped. Either way the model hears that
+// the fetch ended, so it can fetch again or stop.
 class DownloadEvfCommand : public CameraCommand
 {
 public:

@@ -10,11 +10,12 @@ SetPropertyCommand::SetPropertyCommand(std::shared_ptr<CameraModel> cameraModel,
 }
 
 SetPropertyCommand::SetPropertyCommand(std::shared_ptr<CameraModel> cameraModel, EdsPropertyID propertyID,
-                                       EdsPoint point)
+                                       EdsPoint point, std::function<void(CameraModel *)> whenDone)
     : CameraCommand(std::move(cameraModel))
     , m_propertyID(propertyID)
     , m_point(point)
     , m_type(Point)
+    , m_whenDone(std::move(whenDone))
 {
 }
 
@@ -24,6 +25,8 @@ bool SetPropertyCommand::execute()
     if (isBusy(result))
         return false;
     reportError(result);
+    if (m_whenDone)
+        notifySession(m_whenDone);
     return true;
 }
 

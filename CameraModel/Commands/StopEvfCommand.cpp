@@ -8,9 +8,17 @@ namespace {
 constexpr double DepthOfFieldPreviewReleaseSeconds = 0.5;
 }
 
+StopEvfCommand::StopEvfCommand(std::shared_ptr<CameraModel> cameraModel, FailureReport report)
+    : CameraCommand(std::move(cameraModel))
+    , m_report(report)
+{
+}
+
 bool StopEvfCommand::execute()
 {
-    reportError(stopEvf());
+    const EdsError result = stopEvf();
+    if (m_report == ReportsFailure)
+        reportError(result);
     return true;
 }
 

@@ -22,7 +22,8 @@ class TestBulbExposure : public QObject
     std::shared_ptr<CameraModel> m_model;
     QList<Error> m_errors;
     QStringList m_notices;
-    // Does what the settings panel does with every camera error: asks for the end of the exposure.
+    // Asks for the end of the exposure on every camera error, as a user pressing the end button
+    // again after each refusal would.
     bool m_finishOnError = false;
     int m_queuedWhenAskedAgain = -1;
     QElapsedTimer m_errorClock;
@@ -248,21 +249,31 @@ private slots:
         QVERIFY(shutterLog().isEmpty());
     }
 
+    // The model asks again by itself; a request during the pause does not go into the queue early.
+    void refusedEndIsAskedAgainAfterAPause_data()
+    {
+        QTest::addColumn<bool>("askedAgainOnError");
+        QTest::newRow("nobody asks again") << false;
+        QTest::newRow("asked again on each error") << true;
+    }
+
     void refusedEndIsAskedAgainAfterAPause()
     {
+        QFETCH(bool, askedAgainOnError);
         openCamera(false);
         startExposure();
-        m_finishOnError = true;
+        m_finishOnError = askedAgainOnError;
         CameraSimulator::instance().failNextCalls(m_cameraId, "EdsSendCommand(4)", EDS_ERR_DEVICE_BUSY, 2);
         m_errorClock.start();
         m_model->bulbCaptureImageFinish();
         QTRY_VERIFY_WITH_TIMEOUT(!m_model->isBulbCaptureInProgress(), 5000);
-        // Each error asked for the end again; the third attempt closed the shutter.
+        // Each refusal led to another attempt; the third closed the shutter.
         QCOMPARE(shutterLog().count("EdsSendCommand(4, 0)"), 3);
         QCOMPARE(m_errors.size(), 2);
         QCOMPARE(m_notices.count("BulbShootingDidFinish"), 1);
-        // The repeated request waited for the pause instead of going straight into the queue.
-        QCOMPARE(m_queuedWhenAskedAgain, 0);
+        // A repeated request waited for the pause instead of going straight into the queue.
+        if (askedAgainOnError)
+            QCOMPARE(m_queuedWhenAskedAgain, 0);
         const qint64 pause = TimeSource::realMilliseconds(CameraModel::BulbEndRetryPauseSeconds);
         QVERIFY2(m_errorTimes.at(1) - m_errorTimes.at(0) >= pause * 9 / 10, "the second attempt came without a pause");
     }

@@ -161,8 +161,10 @@ private slots:
     }
 
     // Reports of the output device while live view runs (the photographer switching the
-    // camera's screen) start no second chain: one SDK error stops the whole loop, reported once.
-    void oneFetchChainAndAnErrorStopsIt()
+    // camera's screen) start no second chain. One SDK error ends live view cleanly: the camera
+    // stops sending, the model says live view is off, no frame or frame rate stays behind, and
+    // the error is reported once. Live view can then be started again.
+    void oneFetchChainAndAnErrorStopsLiveView()
     {
         openCamera(30);
         startAndWaitForFrames();
@@ -172,18 +174,50 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 2, LiveViewTimeoutMs);
         }
         // Each report was read before the two frames that followed it (the queue is first in, first out).
+        QVERIFY(m_model->evfFrameRate() > 0);
+        CameraSimulator::instance().clearCallLog(m_cameraId);
         CameraSimulator::instance().failNextCalls(m_cameraId, "EdsDownloadEvfImage", EDS_ERR_COMM_USB_BUS_ERR);
         QTRY_VERIFY_WITH_TIMEOUT(!m_errors.isEmpty(), LiveViewTimeoutMs);
+        QVERIFY(m_model->evfImage().isNull());
+        QCOMPARE(m_model->evfFrameRate(), 0.0);
+        QVERIFY(!m_model->isLiveViewModeActive());
         QVERIFY(settle(m_model, m_cameraId)); // nothing keeps fetching
         QCOMPARE(m_errors.size(), 1);
         QCOMPARE(m_errors.first().code(), qint64(EDS_ERR_COMM_USB_BUS_ERR));
-        QVERIFY(m_model->isLiveViewModeActive());
+        QCOMPARE(writes(), QStringList{"EdsSetPropertyData(0x500, 1)"});
+        QCOMPARE(CameraSimulator::instance().propertyValue(m_cameraId, kEdsPropID_Evf_OutputDevice), 1);
+        QVERIFY(!m_model->isLiveViewModeActive());
         QVERIFY(!m_model->isEvfFetchPending());
 
-        // The next output-device report starts the loop again.
+        startAndWaitForFrames();
+        QVERIFY(m_model->isLiveViewModeActive());
+        QCOMPARE(m_errors.size(), 1);
+    }
+
+    // A camera that stays busy for a while (writing a picture) is waited for as for a frame
+    // that is not ready: live view goes on, nothing is reported.
+    void busyAnswersAreRetriedLikeNotReady()
+    {
+        openCamera(30);
+        startAndWaitForFrames();
+        CameraSimulator::instance().failNextCalls(m_cameraId, "EdsDownloadEvfImage", EDS_ERR_DEVICE_BUSY, 60);
+        QTRY_VERIFY_WITH_TIMEOUT(callsOf(log(), {"EdsDownloadEvfImage"}).size() >= 60, LiveViewTimeoutMs);
         QSignalSpy frames(m_model.get(), &CameraModelState::evfImageChanged);
-        CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_Evf_OutputDevice, 3);
-        QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 1, LiveViewTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 2, LiveViewTimeoutMs);
+        QVERIFY(m_errors.isEmpty());
+        QVERIFY(m_model->isLiveViewModeActive());
+        QVERIFY(!m_model->evfImage().isNull());
+    }
+
+    // Stopping live view takes the frame rate away with the frame.
+    void stoppingClearsTheFrameRate()
+    {
+        openCamera(30);
+        startAndWaitForFrames(3);
+        QVERIFY(m_model->evfFrameRate() > 0);
+        m_model->stopLiveViewMode();
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->evfImage().isNull(), LiveViewTimeoutMs);
+        QCOMPARE(m_model->evfFrameRate(), 0.0);
     }
 
     void noSecondChainDuringRecording()
@@ -229,7 +263,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_model->evfImage().isNull(), LiveViewTimeoutMs);
     }
 
-    // A damaged frame is skipped and the next one fetched; only a run of them stops the loop,
+    // A damaged frame is skipped and the next one fetched; only a run of them stops live view,
     // with one report and without leaving the last good picture on screen.
     void damagedFramesAreSkippedThenReported()
     {
@@ -240,12 +274,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, LiveViewTimeoutMs);
         QVERIFY(m_errors.isEmpty());
 
+        CameraSimulator::instance().clearCallLog(m_cameraId);
         CameraSimulator::instance().damageNextFrames(m_cameraId, CameraModel::MaximumConsecutiveBadEvfFrames);
         QTRY_VERIFY_WITH_TIMEOUT(!m_errors.isEmpty(), LiveViewTimeoutMs);
         QVERIFY(settle(m_model, m_cameraId));
         QCOMPARE(m_errors.size(), 1);
         QCOMPARE(m_errors.first().domain(), KorvelleErrorDomainName);
         QVERIFY(m_model->evfImage().isNull());
+        QCOMPARE(m_model->evfFrameRate(), 0.0);
+        // Live view ends on the camera and in the model, so that it can be started again.
+        QVERIFY(!m_model->isLiveViewModeActive());
+        QCOMPARE(writes(), QStringList{"EdsSetPropertyData(0x500, 0)"});
     }
 
     void zoomAndPositionAnnouncedOnlyOnChange()
@@ -307,6 +346,24 @@ private slots:
             m_model->changeFocusInLiveViewMode(argument.toInt());
         QVERIFY(flushCommands(m_model));
         QVERIFY2(log().contains(expectedCall), qPrintable(log().join(", ")));
+    }
+
+    // A drag asks for a new zoom position on every pointer event. One write goes to the camera
+    // at a time and only the latest position follows it; the ones in between are never sent.
+    void zoomPositionWritesDoNotPileUp()
+    {
+        openCamera();
+        for (int step = 1; step <= 20; ++step)
+            m_model->changeEvfZoomPosition(QPointF(10 * step, 5 * step));
+        QTRY_VERIFY_WITH_TIMEOUT(writes().contains("EdsSetPropertyData(0x508, 200, 100)"), LiveViewTimeoutMs);
+        QVERIFY(settle(m_model, m_cameraId));
+        QCOMPARE(writes(), QStringList({"EdsSetPropertyData(0x508, 10, 5)", "EdsSetPropertyData(0x508, 200, 100)"}));
+
+        // Once the camera has them all, the next position is written at once.
+        m_model->changeEvfZoomPosition(QPointF(30, 20));
+        QVERIFY(flushCommands(m_model));
+        QCOMPARE(writes().last(), "EdsSetPropertyData(0x508, 30, 20)");
+        QVERIFY(m_errors.isEmpty());
     }
 
     void focusCodeOutsideTheTableIsAProgrammingError()

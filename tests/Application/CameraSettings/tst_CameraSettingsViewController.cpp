@@ -261,18 +261,21 @@ private slots:
         PreferenceStore::standard().removeValue(BulbShootingMaximumTimePreferenceKey);
     }
 
+    // Camera errors show in the status line; none of them ends a running bulb exposure (a refused
+    // setting has nothing to do with it).
     void cameraErrors_data()
     {
-        QTest::addColumn<bool>("sdkError");
+        QTest::addColumn<QString>("source");
         QTest::addColumn<bool>("exposing");
-        QTest::newRow("camera error while exposing") << true << true;
-        QTest::newRow("camera error, idle") << true << false;
-        QTest::newRow("program error while exposing") << false << true;
+        QTest::newRow("camera error while exposing") << "sdk" << true;
+        QTest::newRow("camera error, idle") << "sdk" << false;
+        QTest::newRow("program error while exposing") << "program" << true;
+        QTest::newRow("refused setting while exposing") << "refused setting" << true;
     }
 
     void cameraErrors()
     {
-        QFETCH(bool, sdkError);
+        QFETCH(QString, source);
         QFETCH(bool, exposing);
         turnDial(4);
         if (exposing) {
@@ -284,18 +287,26 @@ private slots:
         const QString usual = QStringLiteral("Connected to Canon EOS 5D Mark IV");
         QCOMPARE(status->textShown(), usual);
 
-        const Error error = sdkError ? Error::errorWithCanonSDKError(EDS_ERR_DEVICE_BUSY)
-                                     : Error::errorWithKorvelleError(1);
-        camera()->handleError(error);
-        QCOMPARE(status->textShown(), sdkError ? error.localizedDescription() : usual);
-        if (sdkError)
+        Error error = source == "program" ? Error::errorWithKorvelleError(1)
+                                          : Error::errorWithCanonSDKError(EDS_ERR_DEVICE_BUSY);
+        if (source == "refused setting") {
+            error = Error::errorWithCanonSDKError(EDS_ERR_DEVICE_INVALID_PARAMETER);
+            CameraSimulator::instance().failNextCalls(m_cameraId, "EdsSetPropertyData(0x402)",
+                                                      EDS_ERR_DEVICE_INVALID_PARAMETER);
+            camera()->setIso(camera()->iso());
+            QTRY_COMPARE_WITH_TIMEOUT(status->textShown(), error.localizedDescription(), 5000);
+        } else {
+            camera()->handleError(error);
+        }
+        QCOMPARE(status->textShown(), error.isCanonSDKError() ? error.localizedDescription() : usual);
+        if (error.isCanonSDKError())
             QCOMPARE(status->shownTextColor().rgb(), QColor(Qt::red).rgb());
-        // Any error ends a running exposure; without one nothing is sent.
-        QTRY_VERIFY_WITH_TIMEOUT(!camera()->isBulbCaptureInProgress(), 5000);
-        QCOMPARE(CameraSimulator::instance().callLog(m_cameraId).contains("EdsSendCommand(4, 0)"), exposing);
         // The error pulses for its 11 seconds, then the camera's name comes back.
         QTRY_COMPARE_WITH_TIMEOUT(status->textShown(), usual, 5000);
         QCOMPARE(status->shownTextColor(), QColor(Qt::black));
+        // Meanwhile the shutter stayed open.
+        QCOMPARE(camera()->isBulbCaptureInProgress(), exposing);
+        QVERIFY(!CameraSimulator::instance().callLog(m_cameraId).contains("EdsSendCommand(4, 0)"));
     }
 
     void liveViewPane_data()

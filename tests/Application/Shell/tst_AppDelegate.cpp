@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 #include <csignal>
@@ -739,8 +740,17 @@ void tst_AppDelegate::liveViewFromTheMenu()
 {
     const int cameraId = attachSmallCamera();
     auto delegate = makeDelegate();
+    QList<QPair<QString, QVariantMap>> events;
+    UsageAnalytics::setSink([&events](const QString &event, const QVariantMap &attributes) {
+        events.append({event, attributes});
+    });
+    const auto noSink = qScopeGuard([] { UsageAnalytics::setSink({}); });
     PreferenceStore::standard().setValue(SelectedPreviewPanelTabPreferenceKey, 0);
     delegate->applicationDidFinishLaunching();
+    // The live-view panel takes frames while it can be seen, the hidden second screen's does not.
+    MainWindowController *window = delegate->mainWindowController();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
     CameraModel *camera = delegate->activeCamera();
     ApplicationMenu *menu = delegate->mainWindowController()->menu();
@@ -752,10 +762,19 @@ void tst_AppDelegate::liveViewFromTheMenu()
     // On the picture tab the turn commands turn the reviewed picture, so they stay enabled.
     QVERIFY(menu->rotateImageLeftAction->isEnabled());
 
+    events.clear();
     menu->toggleLiveViewAction->trigger();
+    // Reported as the settings panel's start button reports it.
+    const QPair<QString, QVariantMap> started{QStringLiteral("LiveView started"),
+                                              {{QStringLiteral("Camera name"), camera->cameraName().toString()}}};
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.first(), started);
     QCOMPARE(center->currentIndex(), int(CenterPanelViewController::LiveViewTab));
     QTRY_VERIFY_WITH_TIMEOUT(!view->image().isNull(), 10000);
     QCOMPARE(menu->toggleLiveViewAction->text(), QStringLiteral("Stop Live View"));
+    QVERIFY(!delegate->auxWindowController()->isVisible());
+    QVERIFY(delegate->auxWindowController()->centerPanelViewController()->liveViewModeViewController()
+                ->liveViewPreviewView()->image().isNull());
     QVERIFY(menu->focusLargeStepFurtherAction->isEnabled());
 
     CameraSimulator::instance().clearCallLog(cameraId);
@@ -790,6 +809,19 @@ void tst_AppDelegate::liveViewFromTheMenu()
     QTRY_COMPARE_WITH_TIMEOUT(view->digitalZoom(), 2, 10000);
     camera->changeEvfZoom(1);
     QTRY_VERIFY_WITH_TIMEOUT(view->digitalZoom() == 1 && !view->isGridBehindImage(), 10000);
+
+    // A camera error ends live view with a message instead of freezing it: no picture or frame
+    // rate stays, and the menu offers the start again, which works.
+    CameraSimulator::instance().failNextCalls(cameraId, "EdsDownloadEvfImage", EDS_ERR_COMM_USB_BUS_ERR);
+    QTRY_VERIFY_WITH_TIMEOUT(view->image().isNull(), 10000);
+    QCOMPARE(camera->evfFrameRate(), 0.0);
+    QVERIFY(window->statusLabel()->text().contains(
+        Error::errorWithCanonSDKError(EDS_ERR_COMM_USB_BUS_ERR).localizedDescription()));
+    QCOMPARE(menu->toggleLiveViewAction->text(), QStringLiteral("Start Live View"));
+    QVERIFY(!menu->focusLargeStepFurtherAction->isEnabled());
+    menu->toggleLiveViewAction->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!view->image().isNull(), 10000);
+    QCOMPARE(menu->toggleLiveViewAction->text(), QStringLiteral("Stop Live View"));
 
     menu->toggleLiveViewAction->trigger();
     QCOMPARE(center->currentIndex(), int(CenterPanelViewController::PictureTab));

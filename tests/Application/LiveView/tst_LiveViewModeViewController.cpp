@@ -1,0 +1,161 @@
+#include "CameraCollection.h"
+#include "CameraModel.h"
+#include "LiveViewModeViewController.h"
+#include "LiveViewPreviewView.h"
+#include "PreferenceDefaults.h"
+#include "PreferenceKeys.h"
+#include "PreferenceStore.h"
+#include "Simulator/CameraSimulator.h"
+#include "TimeSource.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+constexpr int LiveViewTimeoutMs = 10000;
+}
+
+// The live-view panel over the simulated camera's live view: when it takes frames, and how a
+// drag steers the camera's magnified area.
+class tst_LiveViewModeViewController : public QObject
+{
+    Q_OBJECT
+
+    int m_cameraId = 0;
+    CameraCollection *m_collection = nullptr;
+    LiveViewModeViewController *m_panel = nullptr;
+
+    CameraModel *camera() const { return m_collection->activeCameraObject(); }
+
+    void startLiveView()
+    {
+        QSignalSpy frames(camera(), &CameraModelState::evfImageChanged);
+        camera()->startLiveViewMode();
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, LiveViewTimeoutMs);
+    }
+
+    QStringList zoomPositionWrites() const
+    {
+        return CameraSimulator::instance().callLog(m_cameraId).filter(QStringLiteral("EdsSetPropertyData(0x508,"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TimeSource::setScale(0.05);
+        PreferenceDefaults::registerDefaults(PreferenceStore::standard());
+    }
+
+    void init()
+    {
+        CameraSimulator::instance().reset();
+        SimulatedCameraConfig config;
+        config.persistState = false;
+        config.pictureWidth = 64;
+        config.pictureHeight = 48;
+        config.notReadyFramesAfterStart = 0;
+        m_cameraId = CameraSimulator::instance().attachCamera(config);
+        m_collection = new CameraCollection;
+        m_collection->start();
+        QTRY_VERIFY_WITH_TIMEOUT(camera() && camera()->areSettingsRead(), LiveViewTimeoutMs);
+        m_panel = new LiveViewModeViewController(m_collection, PreferenceStore::standard());
+        m_panel->resize(800, 700);
+    }
+
+    void cleanup()
+    {
+        delete m_panel;
+        m_collection->stop();
+        delete m_collection;
+        CameraSimulator::instance().reset();
+        PreferenceStore::standard().removeValue(LiveViewFocusPeakingIsOnPreferenceKey);
+    }
+
+    // A panel nobody sees (a second screen's window that is closed, a tab in the back) neither
+    // shows nor analyses frames; once shown, it takes the latest frame and its aids at once.
+    void hiddenPanelTakesNoFrames()
+    {
+        PreferenceStore::standard().setValue(LiveViewFocusPeakingIsOnPreferenceKey, true);
+        QVERIFY(PreferenceStore::standard().boolValue(LiveViewShowsSharpnessPreferenceKey));
+        QSignalSpy sharpness(m_panel, &LiveViewModeViewController::sharpnessChanged);
+        startLiveView();
+        QVERIFY(m_panel->liveViewPreviewView()->image().isNull());
+        QVERIFY(m_panel->isShowingHints());
+        QCOMPARE(sharpness.count(), 0);
+
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel));
+        QVERIFY(!m_panel->liveViewPreviewView()->image().isNull());
+        QVERIFY(!m_panel->isShowingHints());
+        QTRY_VERIFY_WITH_TIMEOUT(sharpness.count() >= 1, LiveViewTimeoutMs);
+        QVERIFY(!m_panel->liveViewPreviewView()->peakingOverlay().isNull());
+
+        // Hidden again: the picture stops changing (and is analysed no more).
+        m_panel->hide();
+        const qint64 shown = m_panel->liveViewPreviewView()->image().cacheKey();
+        QSignalSpy frames(camera(), &CameraModelState::evfImageChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, LiveViewTimeoutMs);
+        QCOMPARE(m_panel->liveViewPreviewView()->image().cacheKey(), shown);
+
+        // The end of live view reaches a hidden panel too: shown again, it offers no old frame.
+        camera()->stopLiveViewMode();
+        QTRY_VERIFY_WITH_TIMEOUT(camera()->evfImage().isNull(), LiveViewTimeoutMs);
+        m_panel->show();
+        QVERIFY(m_panel->liveViewPreviewView()->image().isNull());
+        QVERIFY(m_panel->isShowingHints());
+    }
+
+    // The dragged point stays inside the picture: after overshooting an edge, the first step
+    // back moves the magnified area at once.
+    void draggingPastAnEdgeLeavesNoDeadZone_data()
+    {
+        QTest::addColumn<int>("cameraZoom");
+        QTest::addColumn<QPointF>("overshoot");
+        QTest::addColumn<QPointF>("stepBack");
+        QTest::addColumn<QPointF>("edge");
+        // 1056 x 704 live-view coordinates; at 5x the area is 211.2 x 140.8, at 10x 105.6 x 70.4.
+        QTest::newRow("5x, past the left and top edges") << 5 << QPointF(5000, 5000) << QPointF(-10, -10) << QPointF(0, 0);
+        QTest::newRow("5x, past the right and bottom edges")
+            << 5 << QPointF(-5000, -5000) << QPointF(10, 10) << QPointF(844.8, 563.2);
+        QTest::newRow("10x, past the right edge only")
+            << 10 << QPointF(-50000, 0) << QPointF(10, 0) << QPointF(950.4, -1);
+    }
+
+    void draggingPastAnEdgeLeavesNoDeadZone()
+    {
+        QFETCH(int, cameraZoom);
+        QFETCH(QPointF, overshoot);
+        QFETCH(QPointF, stepBack);
+        QFETCH(QPointF, edge);
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel));
+        startLiveView();
+        camera()->changeEvfZoom(cameraZoom);
+        QTRY_COMPARE_WITH_TIMEOUT(m_panel->liveViewPreviewView()->geometry().cameraZoom, double(cameraZoom),
+                                  LiveViewTimeoutMs);
+        LiveViewPreviewView *view = m_panel->liveViewPreviewView();
+        const QPointF start = camera()->evfZoomPosition();
+
+        m_panel->liveViewPreviewViewWillStartDragging(view);
+        QCOMPARE(m_panel->accumulatedEvfZoomPositionPoint(), start);
+        m_panel->liveViewPreviewViewDraggedDistance(view, overshoot.x(), overshoot.y());
+        const QPointF atEdge(edge.x() >= 0 ? edge.x() : start.x(), edge.y() >= 0 ? edge.y() : start.y());
+        QVERIFY(qFuzzyCompare(m_panel->accumulatedEvfZoomPositionPoint().x() + 1, atEdge.x() + 1));
+        QVERIFY(qFuzzyCompare(m_panel->accumulatedEvfZoomPositionPoint().y() + 1, atEdge.y() + 1));
+
+        m_panel->liveViewPreviewViewDraggedDistance(view, stepBack.x(), stepBack.y());
+        const QPointF moved = atEdge + view->geometry().zoomPositionDelta(stepBack);
+        QVERIFY(moved != atEdge);
+        QCOMPARE(m_panel->accumulatedEvfZoomPositionPoint(), moved);
+        m_panel->liveViewPreviewViewDidEndDragging(view);
+
+        // The camera is sent the point inside the picture.
+        const QString write =
+            QStringLiteral("EdsSetPropertyData(0x508, %1, %2)").arg(int(moved.x())).arg(int(moved.y()));
+        QTRY_VERIFY_WITH_TIMEOUT(zoomPositionWrites().contains(write), LiveViewTimeoutMs);
+        QCOMPARE(zoomPositionWrites().last(), write);
+    }
+};
+
+QTEST_MAIN(tst_LiveViewModeViewController)
+#include "tst_LiveViewModeViewController.moc"
