@@ -512,10 +512,10 @@ void AppDelegate::replayTransferJournals()
 void AppDelegate::waitForRatingWrites()
 {
     // A rating queued behind a running exiftool is written before the program ends.
-    QStatusBar *statusBar = m_mainWindowController->statusBar();
+    MainWindowController *window = m_mainWindowController.get();
     const bool all = RatingWriteQueue::waitForAllWrites(QuitRatingsTimeoutMilliseconds, [&](int count) {
         if (count > 0)
-            statusBar->showMessage(LocalizedString("Waiting For Ratings Status").arg(count));
+            window->showPassingNotice(LocalizedString("Waiting For Ratings Status").arg(count));
     });
     if (!all)
         qWarning() << "Star ratings still unwritten at quit:" << RatingWriteQueue::filesWithUnwrittenRatings() << "files";

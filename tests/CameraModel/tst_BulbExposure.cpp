@@ -208,7 +208,8 @@ private slots:
         openCamera(false);
         CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_SaveTo, kEdsSaveTo_Host);
         QList<int> shown;
-        connect(m_model.get(), &CameraModel::bulbExposureTimeChanged, this, [&] {
+        QObject scope;   // the handler uses this function's locals: it ends with them
+        connect(m_model.get(), &CameraModel::bulbExposureTimeChanged, &scope, [&] {
             if (m_model->bulbExposureTime().isValid())
                 shown << m_model->bulbExposureTime().toInt();
         });

@@ -129,7 +129,8 @@ private slots:
         std::unique_ptr<MutableMetaData> metaData(MutableMetaData::mutableMetaDataForImage(path));
         const auto queue = RatingWriteQueue::forFile(path);
         QList<int> writes;
-        connect(queue.get(), &RatingWriteQueue::writeFinished, this, [&](int rating, const Error &error) {
+        QObject scope;   // the handler uses this function's locals: it ends with them
+        connect(queue.get(), &RatingWriteQueue::writeFinished, &scope, [&](int rating, const Error &error) {
             QVERIFY(error.isNull());
             writes.append(rating);
         });

@@ -639,18 +639,19 @@ void tst_AppDelegate::quitWritesTheRatingQueuedBehindARunningWrite()
     QVERIFY(picture.save(path, "JPG"));
     auto delegate = makeDelegate();
     delegate->applicationDidFinishLaunching();
-    QSignalSpy status(delegate->mainWindowController()->statusBar(), &QStatusBar::messageChanged);
+    const StatusTexts status(delegate->mainWindowController());
 
     const auto queue = RatingWriteQueue::forFile(path);
     bool quit = false;
     std::optional<int> unwrittenAtQuit;
     QVariant inFileAtQuit;
-    connect(queue.get(), &RatingWriteQueue::isSavingChanged, this, [&](bool saving) {
+    QObject scope;   // the handlers below use this function's locals: they end with it
+    connect(queue.get(), &RatingWriteQueue::isSavingChanged, &scope, [&](bool saving) {
         if (!saving || queue->pendingRating() != 3)
             return;
         queue->setRating(4);
         // Once exiftool runs: what the file holds is looked at as soon as quitting is done.
-        QTimer::singleShot(0, this, [&] {
+        QTimer::singleShot(0, &scope, [&] {
             delegate->terminate();
             quit = true;
             unwrittenAtQuit = queue->pendingRating();
@@ -662,11 +663,8 @@ void tst_AppDelegate::quitWritesTheRatingQueuedBehindARunningWrite()
     QTRY_VERIFY_WITH_TIMEOUT(quit, 120000);
     QCOMPARE(unwrittenAtQuit, std::optional<int>());
     QCOMPARE(inFileAtQuit, QVariant(4));
-    QStringList messages;
-    for (const auto &arguments : std::as_const(status))
-        messages << arguments.first().toString();
-    QVERIFY2(messages.filter(QStringLiteral("Waiting for star ratings before quitting: 1 still to write")).size() >= 1,
-             qPrintable(messages.join('|')));
+    QVERIFY2(status.texts.filter(QStringLiteral("Waiting for star ratings before quitting: 1 still to write")).size() >= 1,
+             qPrintable(status.texts.join('|')));
 }
 
 QStringList tst_AppDelegate::wholePictures(const QString &folder)
