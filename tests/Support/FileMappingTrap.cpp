@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -19,10 +20,13 @@ char trapPath[4096];
 
 } // namespace
 
-// Every mmap() of the process (the executable's definition comes before the C library's)
-// goes straight to the system call once the trap has had its look.
+using MapFunction = void *(*)(void *, size_t, int, int, int, off_t);
+
+// Every mmap() of the process comes here first (the executable's definition comes before the
+// C library's, and a sanitizer's), then goes on to the next definition.
 extern "C" void *mmap(void *address, size_t length, int protection, int flags, int fd, off_t offset)
 {
+    static const auto next = reinterpret_cast<MapFunction>(::dlsym(RTLD_NEXT, "mmap"));
     if (fd >= 0 && armed.load()) {
         struct stat status;
         if (::fstat(fd, &status) == 0 && status.st_dev == trapDevice && status.st_ino == trapInode) {
@@ -31,6 +35,8 @@ extern "C" void *mmap(void *address, size_t length, int protection, int flags, i
                 ::perror("FileMappingTrap: truncate");
         }
     }
+    if (next)
+        return next(address, length, protection, flags, fd, offset);
     return reinterpret_cast<void *>(::syscall(SYS_mmap, address, length, protection, flags, fd, offset));
 }
 
