@@ -3,6 +3,7 @@
 #include <LibraryThumbnail.h>
 #include <UndecodableFileName.h>
 
+#include <QLoggingCategory>
 #include <QThread>
 #include <QThreadPool>
 
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcThumbnails, "korvelle.imagebrowser.thumbnails")
 
 // Workers yield to the main thread when the cores are busy: scrolling stays smooth while
 // thumbnails are made.
@@ -38,12 +41,23 @@ ThumbnailLoader::ThumbnailLoader(QObject *parent)
     m_pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
     m_pool->setObjectName(QStringLiteral("Thumbnails"));
     m_cache.setMaxCost(DefaultCacheLimit);
+    m_queue->receiver = this;
 }
 
 ThumbnailLoader::~ThumbnailLoader()
 {
     cancelAll();
-    m_pool->waitForDone();
+    {
+        std::lock_guard lock(m_queue->mutex);
+        m_queue->receiver = nullptr;
+    }
+    if (!m_pool->waitForDone(QuitWaitMilliseconds)) {
+        // The workers own all they still use (the queue, their job); the pool, whose
+        // destructor would wait for them, is left to them.
+        qCWarning(lcThumbnails) << "A thumbnail is still being read after" << QuitWaitMilliseconds
+                                << "ms; not waiting for it";
+        m_pool->setParent(nullptr);
+    }
 }
 
 void ThumbnailLoader::setDecodeFunction(DecodeFunction decode)
@@ -98,33 +112,36 @@ QImage ThumbnailLoader::thumbnail(const QString &path)
         }
     }
     if (startWorker)
-        m_pool->start([this] { runWorker(); });
+        m_pool->start([queue = m_queue] { runWorker(queue); });
     return {};
 }
 
 // On a worker: takes requests in the order they were made until none is left.
-void ThumbnailLoader::runWorker()
+void ThumbnailLoader::runWorker(const std::shared_ptr<Queue> &queue)
 {
     lowerWorkerPriorityOnce();
     for (;;) {
         Job job;
         {
-            std::lock_guard lock(m_queue->mutex);
-            if (m_queue->jobs.empty()) {
-                --m_queue->runningWorkers;
+            std::lock_guard lock(queue->mutex);
+            if (queue->jobs.empty()) {
+                --queue->runningWorkers;
                 return;
             }
-            job = std::move(m_queue->jobs.front());
-            m_queue->jobs.pop_front();
+            job = std::move(queue->jobs.front());
+            queue->jobs.pop_front();
         }
         if (job.token->load())
             continue;   // scrolled away while queued
         QImage image = job.decode(job.path, job.side);
         if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied)
             image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);   // drawn as is
-        QMetaObject::invokeMethod(this, [this, path = job.path, token = job.token, side = job.side, image] {
-            finish(path, token, side, image);
-        }, Qt::QueuedConnection);
+        std::lock_guard lock(queue->mutex);   // the loader cannot go while the result is posted
+        if (ThumbnailLoader *loader = queue->receiver) {
+            QMetaObject::invokeMethod(loader, [loader, path = job.path, token = job.token, side = job.side, image] {
+                loader->finish(path, token, side, image);
+            }, Qt::QueuedConnection);
+        }
     }
 }
 

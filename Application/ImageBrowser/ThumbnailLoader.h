@@ -18,7 +18,8 @@ class QThreadPool;
 // thumbnail routine, at the side the grid draws them, and kept in a cache bounded in bytes
 // (least recently used ones go first). A request that is no longer wanted (its cell scrolled
 // away) is cancelled and, unless a worker has already begun it, never decoded. Lives on the
-// main thread; results arrive there.
+// main thread; results arrive there. Going away waits a few seconds at most for the workers: one
+// stuck reading a file (a stalled network share) is left behind rather than holding up quit.
 class ThumbnailLoader : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
     using DecodeFunction = std::function<QImage(const QString &path, int side)>;
 
     static constexpr qint64 DefaultCacheLimit = 96 * 1024 * 1024;
+    // How long going away waits for the workers to finish the thumbnails they have begun.
+    static constexpr int QuitWaitMilliseconds = 3000;
 
     explicit ThumbnailLoader(QObject *parent = nullptr);
     ~ThumbnailLoader() override;
@@ -76,8 +79,9 @@ private:
         std::mutex mutex;
         std::deque<Job> jobs;
         int runningWorkers = 0;
+        ThumbnailLoader *receiver = nullptr;   // cleared when the loader goes; workers then drop their results
     };
-    void runWorker();
+    static void runWorker(const std::shared_ptr<Queue> &queue);
     void finish(const QString &path, const Token &token, int side, const QImage &image);
 
     QThreadPool *m_pool;

@@ -1,11 +1,14 @@
 #include "MetaDataReader.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "PictureFile.h"
+
+#include <QLoggingCategory>
 #include <QtEndian>
 #include <mutex>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcMetaData, "korvelle.imagemodel.metadata")
 
 // The 'desc' tag of an ICC profile: a version 2 text description or a version 4 localised text.
 QString iccDescription(const QByteArray &profile)
@@ -41,23 +44,16 @@ QString iccDescription(const QByteArray &profile)
 // A RAW file keeps its metadata directories ahead of the image data, which exiv2 would
 // otherwise read through (a third of a second for a 48 MB CR2): the directories are read from
 // the file's first part, and the whole file only when that part holds none.
-constexpr qint64 RawHeadSize = 2 * 1024 * 1024;
+constexpr qint64 HeadSize = 2 * 1024 * 1024;
 
-Exiv2::Image::AutoPtr openImage(const QString &path, const QByteArray &head)
+// exiv2 reads from memory only: a file it maps kills the process when another program
+// truncates it meanwhile. `bytes` must outlive the image.
+Exiv2::Image::AutoPtr readImage(const QByteArray &bytes)
 {
-    if (!head.isEmpty())
-        return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(head.constData()), long(head.size()));
-    return Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-}
-
-QByteArray rawHead(const QString &path)
-{
-    if (QFileInfo(path).suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0)
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= RawHeadSize)
-        return {};
-    return file.read(RawHeadSize);
+    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(bytes.constData()), long(bytes.size()));
+    if (image.get())
+        image->readMetadata();
+    return image;
 }
 
 } // namespace
@@ -74,16 +70,41 @@ void MetaDataReader::initialize()
 MetaDataReader::MetaDataReader(const QString &path)
 {
     initialize();
+    PictureFile file(path);
+    QByteArray bytes = file.read(HeadSize);
+    if (!file.isOpen() || bytes.isEmpty()) {
+        if (file.failure() != PictureFile::Failure::None && file.failure() != PictureFile::Failure::Missing)
+            qCInfo(lcMetaData).noquote() << QStringLiteral("No metadata read from %1: %2").arg(path, file.errorString());
+        return;
+    }
+    // exiv2 is handed only the containers Korvelle reads metadata from: some of the others
+    // (QuickTime, MP4) crash it or make it loop.
+    const PictureFile::Container container = PictureFile::containerOf(bytes);
+    if (!PictureFile::carriesReadableMetadata(container)) {
+        qCInfo(lcMetaData).noquote() << QStringLiteral("No metadata read from %1: its content is %2")
+                                            .arg(path, PictureFile::containerName(container));
+        return;
+    }
+    const bool partial = bytes.size() == HeadSize && file.size() > HeadSize;
+    Exiv2::Image::AutoPtr image;
     try {
-        const QByteArray head = rawHead(path);
-        auto image = openImage(path, head);
+        image = readImage(bytes);
+    } catch (const std::exception &) {
+        if (!partial)
+            return;
+    }
+    try {
+        if (partial && (!image.get() || image->exifData().empty())) {
+            image.reset();   // it reads from the bytes replaced next
+            bytes = file.readAll();
+            if (bytes.isEmpty()) {
+                qCInfo(lcMetaData).noquote() << QStringLiteral("No metadata read from %1: %2").arg(path, file.errorString());
+                return;
+            }
+            image = readImage(bytes);
+        }
         if (!image.get())
             return;
-        image->readMetadata();
-        if (!head.isEmpty() && image->exifData().empty()) {
-            image = openImage(path, QByteArray());
-            image->readMetadata();
-        }
         m_exif = image->exifData();
         m_xmp = image->xmpData();
         if (image->iccProfileDefined()) {

@@ -3,7 +3,8 @@
 #include "JpegDecoder.h"
 #include "RawDecoder.h"
 
-#include <QFile>
+#include "PictureFile.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -11,10 +12,12 @@ namespace {
 PictureDecoder::Result decodeJpeg(const QString &path, const DecodeOptions &options, const std::atomic<bool> *cancelled)
 {
     PictureDecoder::Result result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
+    // Opened without waiting (a FIFO named like a picture is no picture), and decoded from a
+    // private copy that another program cutting the file short cannot change.
+    PictureFile file(path);
     const QByteArray data = file.readAll();
+    if (data.isEmpty())
+        return result;
     // A JPEG's embedded thumbnail is far too small for review: its own image data is decoded
     // whatever the options say.
     result.image = JpegDecoder::decode(data, options.maximumSide, cancelled);

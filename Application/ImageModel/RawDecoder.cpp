@@ -2,7 +2,8 @@
 
 #include "JpegDecoder.h"
 
-#include <QFile>
+#include "PictureFile.h"
+
 #include <libraw/libraw.h>
 #include <memory>
 
@@ -23,7 +24,9 @@ int cancelCallback(void *data, LibRaw_progress, int, int)
 Opened open(const QString &path, const std::atomic<bool> *cancelled)
 {
     Opened opened;
-    if (opened.raw->open_file(QFile::encodeName(path).constData()) != LIBRAW_SUCCESS)
+    // LibRaw opens the file checked here (a FIFO named like a picture would block its open).
+    const PictureFile file(path);
+    if (!file.isOpen() || opened.raw->open_file(file.descriptorPath().constData()) != LIBRAW_SUCCESS)
         return opened;
     opened.raw->set_progress_handler(cancelCallback, const_cast<std::atomic<bool> *>(cancelled));
     opened.result.opened = true;

@@ -60,6 +60,8 @@ bool endsWithAscii(const char *name, size_t length, const char *suffix)
 
 enum class EntryKind { Folder, File, Unknown };
 
+// Only regular files (and links to them) are listed: a FIFO, a socket or a device named like a
+// picture would block or mislead whatever reads it.
 EntryKind kindOf(int dirFd, const dirent *entry)
 {
     switch (entry->d_type) {
@@ -74,10 +76,10 @@ EntryKind kindOf(int dirFd, const dirent *entry)
             return EntryKind::Unknown;
         if (S_ISDIR(st.st_mode))
             return entry->d_type == DT_LNK ? EntryKind::Unknown : EntryKind::Folder;
-        return EntryKind::File;
+        return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Unknown;
     }
     default:
-        return EntryKind::File;
+        return EntryKind::Unknown;
     }
 }
 

@@ -1,7 +1,8 @@
 #include "LibraryThumbnail.h"
 
+#include "PictureFile.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTransform>
@@ -35,13 +36,18 @@ QImage applyRawFlip(const QImage &image, int flip)
 
 QImage LibraryThumbnail::thumbnailForFile(const QString &path, int maximumSize)
 {
+    // Opened without waiting: a FIFO or a device named like a picture has no thumbnail.
+    PictureFile file(path);
+    if (!file.isOpen())
+        return {};
     if (QFileInfo(path).suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return thumbnailFromEncodedImage(&file, maximumSize);
+        // Decoded from a private copy, which another program cutting the file short cannot change.
+        QByteArray bytes = file.readAll();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return thumbnailFromEncodedImage(&buffer, maximumSize);
     }
-    return thumbnailFromRaw(path, maximumSize);
+    return thumbnailFromRaw(file.descriptorPath(), maximumSize);
 }
 
 QImage LibraryThumbnail::thumbnailFromEncodedImage(QIODevice *device, int maximumSize)
@@ -57,10 +63,10 @@ QImage LibraryThumbnail::thumbnailFromEncodedImage(QIODevice *device, int maximu
     return fitInto(reader.read(), maximumSize);
 }
 
-QImage LibraryThumbnail::thumbnailFromRaw(const QString &path, int maximumSize)
+QImage LibraryThumbnail::thumbnailFromRaw(const QByteArray &fileName, int maximumSize)
 {
     auto raw = std::make_unique<LibRaw>();
-    if (raw->open_file(QFile::encodeName(path).constData()) != LIBRAW_SUCCESS)
+    if (raw->open_file(fileName.constData()) != LIBRAW_SUCCESS)
         return {};
     const int flip = raw->imgdata.sizes.flip;
 

@@ -15,5 +15,5 @@ public:
 
 private:
     static QImage thumbnailFromEncodedImage(QIODevice *device, int maximumSize);
-    static QImage thumbnailFromRaw(const QString &path, int maximumSize);
+    static QImage thumbnailFromRaw(const QByteArray &fileName, int maximumSize);
 };

@@ -1,9 +1,13 @@
+#include "DetachedWork.h"
+#include "FifoFixture.h"
+#include "FileMappingTrap.h"
 #include "Simulator/Imaging/CanonAfInfo.h"
 #include "Simulator/Imaging/Cr2PictureWriter.h"
 #include "Simulator/Imaging/FocusInfoReader.h"
 #include "Simulator/Imaging/JpegEncoder.h"
 #include "Simulator/Imaging/JpegPictureWriter.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <exiv2/exiv2.hpp>
@@ -253,6 +257,65 @@ private slots:
         QTemporaryDir dir;
         QCOMPARE(FocusInfoReader::read(dir.filePath(QStringLiteral("missing.JPG")), &info), EDS_ERR_FILE_NOT_FOUND);
         QCOMPARE(FocusInfoReader::read(dir.path(), &info), EDS_ERR_FILE_OPEN_ERROR);
+
+        // A FIFO named like a picture is refused, not waited for.
+        FifoFixture fifo(dir.filePath(QStringLiteral("IMG_0001.JPG")));
+        QVERIFY(fifo.isCreated());
+        auto error = std::make_shared<EdsError>(EDS_ERR_OK);
+        const QString path = fifo.path();
+        fifo.start([path, error] {
+            EdsFocusInfo fifoInfo;
+            *error = FocusInfoReader::read(path, &fifoInfo);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(fifo.isFinished(), 20000);
+        QCOMPARE(*error, EDS_ERR_FILE_OPEN_ERROR);
+    }
+
+    // exiv2 maps a CR2 to read it; another program saving over the file meanwhile would kill the
+    // process. The trap cuts the file short the moment it is mapped.
+    void cr2CutShortWhileReadIsNeverMapped()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("IMG_0001.CR2"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(Cr2PictureWriter::write(smallShot())) > 0);
+        file.close();
+        FileMappingTrap trap(path);
+        QVERIFY(trap.isSet());
+        EdsFocusInfo info;
+        QCOMPARE(FocusInfoReader::read(path, &info), EDS_ERR_OK);
+        QCOMPARE(trap.mappings(), 0);
+        QCOMPARE(info.imageRect.size.width, 360);
+        QVERIFY(info.pointNumber > 0);
+    }
+
+    // Movies go nowhere near exiv2, whatever their name: this QuickTime header keeps exiv2 0.27
+    // reading for minutes.
+    void moviesAreNeverHandedToExiv2_data()
+    {
+        QTest::addColumn<bool>("fromFile");
+        QTest::newRow("bytes") << false;
+        QTest::newRow("file named like a JPEG") << true;
+    }
+    void moviesAreNeverHandedToExiv2()
+    {
+        QFETCH(bool, fromFile);
+        const QByteArray movie = QByteArray("\x7F\xFF\xFF\xFF" "ftypisom\0\0\0\0isom", 20) + QByteArray(64, '\0');
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("MVI_0001.JPG"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(movie), movie.size());
+        file.close();
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("No focus information read from .*: its content is ISO media")));
+        auto error = std::make_shared<EdsError>(EDS_ERR_OK);
+        const auto done = runDetached([fromFile, path, movie, error] {
+            EdsFocusInfo info;
+            *error = fromFile ? FocusInfoReader::read(path, &info) : FocusInfoReader::read(movie, &info);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done->load(), 20000);
+        QCOMPARE(*error, EDS_ERR_FILE_FORMAT_UNRECOGNIZED);
     }
 };
 

@@ -51,6 +51,8 @@ private slots:
         QTest::newRow("focus information of a FIFO") << QStringList{"focus-info", "FIFO"} << 1 << "not a regular file";
         QTest::newRow("focus information of a folder") << QStringList{"focus-info", "FOLDER"} << 1
                                                        << "not a regular file";
+        QTest::newRow("focus information of a movie named like a picture")
+            << QStringList{"focus-info", "MOVIE"} << 1 << "not a picture file that can be read";
     }
     void refusesWhatItCannotUse()
     {
@@ -60,7 +62,14 @@ private slots:
         QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("pipe.JPG"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // A QuickTime header that keeps exiv2 0.27 reading for minutes.
+        const QString movie = dir.filePath(QStringLiteral("MVI_0001.JPG"));
+        QFile movieFile(movie);
+        QVERIFY(movieFile.open(QIODevice::WriteOnly));
+        movieFile.write(QByteArray("\x7F\xFF\xFF\xFF" "ftypisom\0\0\0\0isom", 20) + QByteArray(64, '\0'));
+        movieFile.close();
         arguments.replaceInStrings(QStringLiteral("FIFO"), fifo).replaceInStrings(QStringLiteral("FOLDER"), dir.path());
+        arguments.replaceInStrings(QStringLiteral("MOVIE"), movie);
 
         const Run result = run(arguments);
         QCOMPARE(result.exitCode, exitCode);

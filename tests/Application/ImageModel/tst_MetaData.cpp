@@ -1,9 +1,13 @@
+#include "DetachedWork.h"
+#include "FifoFixture.h"
+#include "FileMappingTrap.h"
 #include "MetaData.h"
 #include "MutableMetaData.h"
 #include "PictureFixtures.h"
 #include "Simulator/Imaging/ExposureModel.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <exiv2/exiv2.hpp>
@@ -83,6 +87,68 @@ private slots:
                 QVERIFY2(!metaData->value(MetaData::Field(field)).isValid(), qPrintable(QString::number(field)));
         }
         QVERIFY(!metaData->iptcStarRating().isValid());
+    }
+
+    // exiv2 maps a CR2 to read it; another program saving over the file meanwhile would kill the
+    // process. The trap cuts the file short the moment it is mapped.
+    void pictureCutShortWhileReadIsNeverMapped_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("JPEG") << "IMG_0100.JPG";
+        QTest::newRow("CR2") << "IMG_0100.CR2";
+    }
+    void pictureCutShortWhileReadIsNeverMapped()
+    {
+        QFETCH(QString, fileName);
+        const QString path = m_dir.filePath(fileName);
+        QVERIFY(writePicture(path, smallShot(1200, 800)));
+        FileMappingTrap trap(path);
+        QVERIFY(trap.isSet());
+        std::unique_ptr<MetaData> metaData(MetaData::metaDataForImage(path));
+        QCOMPARE(trap.mappings(), 0);
+        QCOMPARE(metaData->widthInPixels().toInt(), 1200);
+        QCOMPARE(metaData->cameraManufacturerName(), QVariant(QStringLiteral("Canon")));
+    }
+
+    // Movies go nowhere near exiv2, whatever their name: this QuickTime header keeps exiv2 0.27
+    // reading for minutes. A FIFO named like a picture is no picture, and is not waited for.
+    void filesThatAreNoPicturesAreNeverWaitedFor_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray movie = QByteArray("\x7F\xFF\xFF\xFF" "ftypisom\0\0\0\0isom", 20) + QByteArray(64, '\0');
+        QTest::newRow("QuickTime movie named like a JPEG") << "MVI_0001.JPG" << movie;
+        QTest::newRow("QuickTime movie named like a CR2") << "MVI_0001.CR2" << movie;
+        QTest::newRow("FIFO named like a JPEG") << "IMG_0200.JPG" << QByteArray();
+    }
+    void filesThatAreNoPicturesAreNeverWaitedFor()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        const QString path = m_dir.filePath(fileName);
+        auto fields = std::make_shared<QVariantList>();
+        const auto read = [path, fields] {
+            std::unique_ptr<MetaData> metaData(MetaData::metaDataForImage(path));
+            for (int field = 0; field < MetaData::FieldCount; ++field)
+                fields->append(metaData->value(MetaData::Field(field)));
+        };
+        if (bytes.isEmpty()) {
+            FifoFixture fifo(path);
+            QVERIFY(fifo.isCreated());
+            fifo.start(read);
+            QTRY_VERIFY_WITH_TIMEOUT(fifo.isFinished(), 20000);
+        } else {
+            QVERIFY(writeBytes(path, bytes));
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("No metadata read from .*%1: its content is ISO media")
+                                                                  .arg(QRegularExpression::escape(fileName))));
+            const auto done = runDetached(read);
+            QTRY_VERIFY_WITH_TIMEOUT(done->load(), 20000);
+        }
+        QCOMPARE(fields->size(), int(MetaData::FieldCount));
+        for (int field = 0; field < MetaData::FieldCount; ++field) {
+            if (field != MetaData::DegreesToRotate)
+                QVERIFY2(!fields->at(field).isValid(), qPrintable(QString::number(field)));
+        }
     }
 
     void megaPixels_data()

@@ -1,14 +1,18 @@
 #include "EDSDK.h"
+#include "FifoFixture.h"
 #include "FocusPoints.h"
 #include "Histogram.h"
 #include "JpegDecoder.h"
+#include "PictureDecoder.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
 
 // The pieces the image model is built from: the DCT scale of the quick preview, the
-// histogram's channel labels, and focus records that cannot be trusted.
+// histogram's channel labels, focus records that cannot be trusted, and files that are no
+// pictures.
 class PictureAnalysisTest : public QObject
 {
     Q_OBJECT
@@ -101,6 +105,35 @@ private slots:
         for (const FocusPoints::Point &point : FocusPoints::fromRecord(record))
             rects.append(point.rect);
         QCOMPARE(rects, expected);
+    }
+
+    // A FIFO named like a picture is not readable, and the decoding thread does not wait for it.
+    void fifoIsNoPicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("always");
+        QTest::newRow("JPEG") << "IMG_0001.JPG" << false;
+        QTest::newRow("CR2, embedded preview") << "IMG_0001.CR2" << false;
+        QTest::newRow("CR2, developed") << "IMG_0001.CR2" << true;
+    }
+    void fifoIsNoPicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, always);
+        QTemporaryDir dir;
+        auto result = std::make_shared<PictureDecoder::Result>();
+        result->readable = true;
+        FifoFixture fifo(dir.filePath(name));
+        QVERIFY(fifo.isCreated());
+        const QString path = fifo.path();
+        fifo.start([path, always, result] {
+            DecodeOptions options;
+            options.always = always;
+            *result = PictureDecoder::decode(path, options, false);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(fifo.isFinished(), 20000);
+        QVERIFY(!result->readable);
+        QVERIFY(result->image.isNull());
     }
 };
 

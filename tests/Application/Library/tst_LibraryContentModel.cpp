@@ -1,3 +1,4 @@
+#include "FifoFixture.h"
 #include "LibraryNotificationRecorder.h"
 
 #include <KorvelleAssert.h>
@@ -56,6 +57,7 @@ private slots:
     void changesAreMergedKeepingIdentityAndAnnouncedInOrder();
     void changingTheLibraryPathReplacesTheRoot();
     void namesThatDifferOnlyInCaseStayApartAcrossReloads();
+    void onlyRegularFilesAreListed();
 };
 
 void TestLibraryContentModel::loadListsPicturesAndMoviesAndIgnoresEventsWhileDisabled()
@@ -258,3 +260,28 @@ void TestLibraryContentModel::namesThatDifferOnlyInCaseStayApartAcrossReloads()
 
 QTEST_GUILESS_MAIN(TestLibraryContentModel)
 #include "tst_LibraryContentModel.moc"
+
+// A FIFO named like a picture would block whatever reads it: only regular files, and links to
+// them, are listed.
+void TestLibraryContentModel::onlyRegularFilesAreListed()
+{
+    QTemporaryDir dir;
+    const QString lib = dir.filePath("Library");
+    writeFile(lib + "/a/IMG_0001.JPG");
+    FifoFixture fifo(lib + "/a/IMG_0002.JPG");
+    QVERIFY(fifo.isCreated());
+    FifoFixture movieFifo(lib + "/a/MVI_0003.MOV");
+    QVERIFY(movieFifo.isCreated());
+    QVERIFY(QFile::link(lib + "/a/IMG_0001.JPG", lib + "/a/IMG_0004.JPG"));
+    QVERIFY(QFile::link(lib + "/a/IMG_0002.JPG", lib + "/a/IMG_0005.CR2"));
+    QVERIFY(QFile::link(lib + "/a/gone.JPG", lib + "/a/IMG_0006.JPG"));
+    QVERIFY(QFile::link("/dev/zero", lib + "/a/IMG_0007.JPG"));
+
+    LibraryContentModel model;
+    LibraryNotificationRecorder recorder(&model);
+    model.setLibraryPath(lib);
+    model.setIsReloadingEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.events.contains("did"), 20000);
+    QCOMPARE(sortedTail(recorder.take(), 2),
+             QStringList({"will", "did"}) + prefixed("added:", lib, {"a/IMG_0001.JPG", "a/IMG_0004.JPG"}));
+}

@@ -1,3 +1,5 @@
+#include "FifoFixture.h"
+
 #include <LibraryImageObject.h>
 #include <LibraryThumbnail.h>
 #include <Simulator/Imaging/Cr2PictureWriter.h>
@@ -81,6 +83,25 @@ private slots:
             file.write(bytes);
         }
         QVERIFY(LibraryThumbnail::thumbnailForFile(m_dir.filePath(name)).isNull());
+    }
+
+    // A FIFO named like a picture has no thumbnail, and the thumbnail thread does not wait for it.
+    void fifoHasNoThumbnail_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("JPEG") << "IMG_0001.JPG";
+        QTest::newRow("CR2") << "IMG_0001.CR2";
+    }
+    void fifoHasNoThumbnail()
+    {
+        QFETCH(QString, name);
+        auto image = std::make_shared<QImage>(QImage(1, 1, QImage::Format_RGB32));
+        FifoFixture fifo(m_dir.filePath(name));
+        QVERIFY(fifo.isCreated());
+        const QString path = fifo.path();
+        fifo.start([path, image] { *image = LibraryThumbnail::thumbnailForFile(path); });
+        QTRY_VERIFY_WITH_TIMEOUT(fifo.isFinished(), 20000);
+        QVERIFY(image->isNull());
     }
 };
 

@@ -2,8 +2,9 @@
 
 #include "CanonAfInfo.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "PictureFile.h"
+
+#include <QLoggingCategory>
 #include <QSize>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,10 @@
 #include <mutex>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcFocusInfo, "korvelle.edsdk.focusinfo")
+
+constexpr qint64 HeadSize = 2 * 1024 * 1024;
 
 // Maker-note tags that hold AF information in the 16-bit array layout, newest first.
 constexpr uint16_t kAfInfoTags[] = {0x003C, 0x0026};
@@ -82,15 +87,25 @@ void fill(const CanonAfInfo &af, QSize picture, EdsFocusInfo *info)
     info->executeMode = EdsUInt32(af.areaMode);
 }
 
-template<typename Open>
-EdsError readImage(Open open, EdsFocusInfo *info)
+// exiv2 reads from memory only (a file it maps kills the process when another program truncates
+// it meanwhile), and only the containers whose maker notes are read: some others (QuickTime,
+// MP4) crash it or make it loop.
+EdsError readBytes(const QByteArray &bytes, EdsFocusInfo *info, const QString &name = QStringLiteral("a stream"))
 {
+    std::memset(info, 0, sizeof(EdsFocusInfo));
+    const PictureFile::Container container = PictureFile::containerOf(bytes);
+    if (!PictureFile::carriesReadableMetadata(container)) {
+        if (!bytes.isEmpty())
+            qCInfo(lcFocusInfo).noquote() << QStringLiteral("No focus information read from %1: its content is %2")
+                                                 .arg(name, PictureFile::containerName(container));
+        return EDS_ERR_FILE_FORMAT_UNRECOGNIZED;
+    }
     // exiv2's XMP support must be set up once before threads read files that carry XMP
     // (a rating written by exiftool, for instance).
     static std::once_flag xmpReady;
     std::call_once(xmpReady, [] { Exiv2::XmpParser::initialize(); });
     try {
-        auto image = open();
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(bytes.constData()), long(bytes.size()));
         if (!image.get())
             return EDS_ERR_FILE_FORMAT_UNRECOGNIZED;
         image->readMetadata();
@@ -116,26 +131,31 @@ EdsError FocusInfoReader::read(const QString &path, EdsFocusInfo *info)
     if (!info)
         return EDS_ERR_INVALID_POINTER;
     std::memset(info, 0, sizeof(EdsFocusInfo));
-    if (!QFileInfo::exists(path))
-        return EDS_ERR_FILE_NOT_FOUND;
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return EDS_ERR_FILE_OPEN_ERROR;
-    if (file.size() == 0)
-        return EDS_ERR_FILE_FORMAT_UNRECOGNIZED;
-    file.close();
-    // exiv2 reads only the parts of the file it needs (a CR2 is mostly sensor data).
-    return readImage([&] { return Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()); }, info);
+    PictureFile file(path);
+    switch (file.failure()) {
+    case PictureFile::Failure::None: break;
+    case PictureFile::Failure::Missing: return EDS_ERR_FILE_NOT_FOUND;
+    default: return EDS_ERR_FILE_OPEN_ERROR;
+    }
+    // A CR2 is mostly sensor data: its maker note is looked for in the file's first part, and in
+    // the whole file only when that part holds none.
+    QByteArray bytes = file.read(HeadSize);
+    if (bytes.isEmpty())
+        return file.failure() == PictureFile::Failure::None ? EDS_ERR_FILE_FORMAT_UNRECOGNIZED : EDS_ERR_FILE_READ_ERROR;
+    EdsError error = readBytes(bytes, info, path);
+    const bool partial = bytes.size() == HeadSize && file.size() > HeadSize;
+    if (partial && error != EDS_ERR_OK && PictureFile::carriesReadableMetadata(PictureFile::containerOf(bytes))) {
+        bytes = file.readAll();
+        if (bytes.isEmpty())
+            return file.failure() == PictureFile::Failure::TooLarge ? EDS_ERR_FILE_FORMAT_UNRECOGNIZED : EDS_ERR_FILE_READ_ERROR;
+        error = readBytes(bytes, info, path);
+    }
+    return error;
 }
 
 EdsError FocusInfoReader::read(const QByteArray &fileBytes, EdsFocusInfo *info)
 {
     if (!info)
         return EDS_ERR_INVALID_POINTER;
-    std::memset(info, 0, sizeof(EdsFocusInfo));
-    if (fileBytes.isEmpty())
-        return EDS_ERR_FILE_FORMAT_UNRECOGNIZED;
-    return readImage([&] {
-        return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(fileBytes.constData()), long(fileBytes.size()));
-    }, info);
+    return readBytes(fileBytes, info);
 }
