@@ -35,21 +35,24 @@ bool PictureReviewPanels::isPictureTabShown() const
 void PictureReviewPanels::connectMenu()
 {
     ApplicationMenu *menu = m_window->menu();
+    ImagePreviewViewController *preview = m_preview;
+    route(menu->zoomImageToFitAction, [preview] { preview->zoomImageToFit(); });
+    route(menu->zoomImageToActualSizeAction, [preview] { preview->zoomImageToActualSize(); });
+    route(menu->zoomImageInAction, [preview] { preview->zoomImageIn(); });
+    route(menu->zoomImageOutAction, [preview] { preview->zoomImageOut(); });
     // The turn commands belong to the picture only while its tab is shown (the live view turns its own).
-    const auto route = [this](QAction *action, void (ImagePreviewViewController::*command)(), bool pictureTabOnly = false) {
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, [this, command, pictureTabOnly] {
-            if (!pictureTabOnly || isPictureTabShown())
-                (m_preview->*command)();
-        });
-    };
-    route(menu->zoomImageToFitAction, &ImagePreviewViewController::zoomImageToFit);
-    route(menu->zoomImageToActualSizeAction, &ImagePreviewViewController::zoomImageToActualSize);
-    route(menu->zoomImageInAction, &ImagePreviewViewController::zoomImageIn);
-    route(menu->zoomImageOutAction, &ImagePreviewViewController::zoomImageOut);
-    route(menu->rotateImageLeftAction, &ImagePreviewViewController::rotateImageLeft, true);
-    route(menu->rotateImageRightAction, &ImagePreviewViewController::rotateImageRight, true);
-    route(menu->showFocusPointsHUDAction, &ImagePreviewViewController::showFocusPointsHUDWindow);
-    route(menu->showBlownAreasHUDAction, &ImagePreviewViewController::showBlownAreasHUDWindow);
-    route(menu->showGridHUDAction, &ImagePreviewViewController::showGridHUDWindow);
+    route(menu->rotateImageLeftAction, [preview] { preview->rotateImageLeft(); }, true);
+    route(menu->rotateImageRightAction, [preview] { preview->rotateImageRight(); }, true);
+    route(menu->showFocusPointsHUDAction, [preview] { preview->showFocusPointsHUDWindow(); });
+    route(menu->showBlownAreasHUDAction, [preview] { preview->showBlownAreasHUDWindow(); });
+    route(menu->showGridHUDAction, [preview] { preview->showGridHUDWindow(); });
+}
+
+void PictureReviewPanels::route(QAction *action, std::function<void()> command, bool pictureTabOnly)
+{
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this, [this, command = std::move(command), pictureTabOnly] {
+        if (!pictureTabOnly || isPictureTabShown())
+            command();
+    });
 }

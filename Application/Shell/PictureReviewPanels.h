@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class HistogramViewController;
 class ImageMetaDataViewController;
@@ -8,6 +9,7 @@ class ImageModel;
 class ImagePreviewViewController;
 class MainWindowController;
 class PreferenceStore;
+class QAction;
 class RightPanelViewController;
 
 // Puts the picture under review into the main window: the preview for the centre's picture tab,
@@ -27,6 +29,8 @@ public:
 
 private:
     void connectMenu();
+    // The action runs `command` on the preview (only while the picture tab is shown, if asked).
+    void route(QAction *action, std::function<void()> command, bool pictureTabOnly = false);
     bool isPictureTabShown() const;
 
     ImageModel *m_imageModel;
