@@ -23,7 +23,10 @@ char trapPath[4096];
 using MapFunction = void *(*)(void *, size_t, int, int, int, off_t);
 
 // Every mmap() of the process comes here first (the executable's definition comes before the
-// C library's, and a sanitizer's), then goes on to the next definition.
+// C library's, and a sanitizer's), then goes on to the next definition. Not under
+// ThreadSanitizer: its runtime maps memory before it can answer dlsym(), so the trap stays
+// unarmed there (mappings() stays 0) and the tests that use it check only what was read.
+#ifndef __SANITIZE_THREAD__
 extern "C" void *mmap(void *address, size_t length, int protection, int flags, int fd, off_t offset)
 {
     static const auto next = reinterpret_cast<MapFunction>(::dlsym(RTLD_NEXT, "mmap"));
@@ -39,6 +42,7 @@ extern "C" void *mmap(void *address, size_t length, int protection, int flags, i
         return next(address, length, protection, flags, fd, offset);
     return reinterpret_cast<void *>(::syscall(SYS_mmap, address, length, protection, flags, fd, offset));
 }
+#endif
 
 FileMappingTrap::FileMappingTrap(const QString &path)
 {

@@ -63,7 +63,10 @@ QList<GPhoto2Backend::Found> GPhoto2Backend::autodetect()
     GPContext *context = gp_context_new();
     CameraList *list = nullptr;
     gp_list_new(&list);
-    if (gp_camera_autodetect(list, context) >= GP_OK) {
+    std::unique_lock lock(GPhoto2Camera::driverMutex());
+    const bool detected = gp_camera_autodetect(list, context) >= GP_OK;
+    lock.unlock();
+    if (detected) {
         for (int i = 0; i < gp_list_count(list); ++i) {
             const char *model = nullptr;
             const char *port = nullptr;

@@ -48,6 +48,7 @@ EdsError setUp(Camera *camera, const QString &port, const QString &model, GPCont
 // opened). Standard input is put back at once, before the descriptor can go to anything else.
 void exitAndFree(Camera *camera, GPContext *context)
 {
+    std::lock_guard lock(GPhoto2Camera::driverMutex());
     const int standardInput = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
     gp_camera_exit(camera, context);
     gp_camera_free(camera);
@@ -67,6 +68,12 @@ GPhoto2Camera::GPhoto2Camera(QString port, QString model, std::function<void()> 
     , m_context(gp_context_new())
     , m_worker(std::make_unique<GPhoto2Worker>([this] { return waitForEvent(); }))
 {
+}
+
+std::mutex &GPhoto2Camera::driverMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 GPhoto2Camera::~GPhoto2Camera()
@@ -130,8 +137,10 @@ EdsError GPhoto2Camera::connect()
     m_worker->run([&] {
         gp_camera_new(&m_camera);
         error = setUp(m_camera, m_port, m_model, m_context);
-        if (!error)
+        if (!error) {
+            std::lock_guard lock(driverMutex());
             error = GPhoto2Result::toEdsError(gp_camera_init(m_camera, m_context));
+        }
         if (!error) {
             // The body's own name where it tells it; libgphoto2's name for the driver otherwise.
             CameraAbilities abilities;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <memory>
 
 struct _Camera;
@@ -30,6 +31,10 @@ public:
 
     // Opens the connection (on the worker); EDS_ERR_OK when the camera answered.
     EdsError connect();
+    // libgphoto2 loads and unloads its drivers through libltdl, whose module list is shared by
+    // the whole process and not locked: opening, closing and detecting cameras on different
+    // threads take this lock.
+    static std::mutex &driverMutex();
     QString port() const { return m_port; }
     bool isGone() const { return m_gone; }
     // The camera disappeared without a call noticing: as when a call finds it unreachable.
