@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <filesystem>
@@ -76,6 +77,26 @@ QString ImageDownloadRequestHandler::fitToNameLimits(const QString &libraryPath,
     return root + QLatin1Char('/') + parts.join(QLatin1Char('/'));
 }
 
+QString ImageDownloadRequestHandler::storedExtension(const QString &cameraFileName, quint32 objectFormat)
+{
+    const qsizetype dot = cameraFileName.lastIndexOf(QLatin1Char('.'));
+    const QString given = dot > 0 ? cameraFileName.mid(dot + 1) : QString();
+    QStringList forFormat;
+    switch (objectFormat) {
+    case 0x3801: forFormat = {QStringLiteral("JPG"), QStringLiteral("JPEG")}; break;   // EXIF/JPEG
+    case 0xB103: forFormat = {QStringLiteral("CR2")}; break;
+    case 0xB108: forFormat = {QStringLiteral("CR3")}; break;
+    case 0x300D: forFormat = {QStringLiteral("MOV")}; break;                          // QuickTime
+    case 0xB982: forFormat = {QStringLiteral("MP4")}; break;
+    default: break;
+    }
+    // A known format keeps the camera's spelling of its own extension, and only that.
+    if (!forFormat.isEmpty())
+        return forFormat.contains(given, Qt::CaseInsensitive) ? given : forFormat.first();
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
+    return plain.match(given).hasMatch() ? given : QString();
+}
+
 TemporaryDownloadRecovery::Result ImageDownloadRequestHandler::placeKeptPictures()
 {
     const auto result = TemporaryDownloadRecovery::placeKeptPictures(m_libraryContentModel->libraryPath());
@@ -98,7 +119,11 @@ void ImageDownloadRequestHandler::imageDownloadingRequested(const Notification &
         return;
     }
 
-    const QString extension = QFileInfo(camera->getDirectoryItemPath(item)).suffix();
+    EdsDirectoryItemInfo info{};
+    if (EdsGetDirectoryItemInfo(item, &info) != EDS_ERR_OK)
+        info = {};
+    const QString extension = storedExtension(QString::fromUtf8(info.szFileName, qstrnlen(info.szFileName, sizeof info.szFileName)),
+                                              info.format);
     if (requestCounter == 0)
         requestCounter = camera->numOfImageFilesForEachShot();
 

@@ -30,6 +30,11 @@ public:
     TemporaryDownloadRecovery::Result placeKeptPictures();
     // `path` with each name below `libraryPath` cut to the file system's limit.
     static QString fitToNameLimits(const QString &libraryPath, const QString &path);
+    // The extension a picture is stored under. For a known object format (JPEG, CR2, CR3, MOV,
+    // MP4) the format's own, in the camera's spelling when its name carries it; otherwise the
+    // camera's when it is short and plain (one to five letters and digits), else none. A name
+    // cut short or with an odd ending never decides it.
+    static QString storedExtension(const QString &cameraFileName, quint32 objectFormat);
 
     // Files of the shots fired (and meant for the computer) that the camera has not offered yet.
     static int filesAwaitedFromCamera(int filesPerShot);

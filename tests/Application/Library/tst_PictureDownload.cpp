@@ -329,6 +329,34 @@ private slots:
         QVERIFY(!QFile::exists(keptIn));
     }
 
+    // The camera's name decides the extension only when it is short and plain; otherwise the
+    // picture's object format does, so a cut-short or odd name still gives a picture file.
+    void extensionComesFromAPlainNameOrTheFormat_data()
+    {
+        QTest::addColumn<QString>("cameraName");
+        QTest::addColumn<quint32>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("JPEG") << "IMG_0001.JPG" << 0x3801u << "JPG";
+        QTest::newRow("lower case kept") << "img_0001.cr2" << 0xB103u << "cr2";
+        QTest::newRow("cut short, no extension left") << QString(255, 'n') << 0xB103u << "CR2";
+        QTest::newRow("cut inside the extension") << "IMG_0001.J" << 0x3801u << "JPG";
+        QTest::newRow("JPEG spelled out") << "IMG_0001.jpeg" << 0x3801u << "jpeg";
+        QTest::newRow("a long ending") << "IMG_0001.DESKTOP" << 0x3801u << "JPG";
+        QTest::newRow("a trailing blank") << "IMG_0001.JPG " << 0x3801u << "JPG";
+        QTest::newRow("a path in the ending") << "IMG_0001./../x" << 0xB108u << "CR3";
+        QTest::newRow("movie") << "MVI_0001" << 0x300Du << "MOV";
+        QTest::newRow("another format, plain name") << "IMG_0001.TIF" << 0x3808u << "TIF";
+        QTest::newRow("another format, odd ending") << "IMG_0001.TIF " << 0x3808u << "";
+        QTest::newRow("nothing known") << "MVI_0001" << 0u << "";
+    }
+    void extensionComesFromAPlainNameOrTheFormat()
+    {
+        QFETCH(QString, cameraName);
+        QFETCH(quint32, format);
+        QFETCH(QString, expected);
+        QCOMPARE(ImageDownloadRequestHandler::storedExtension(cameraName, format), expected);
+    }
+
     void namesBelowTheLibraryAreCutToTheLimit()
     {
         const QString longName = QString(300, 'n') + "_00012.CR2";
