@@ -194,8 +194,9 @@ private slots:
 
         CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_WhiteBalance, 9);
         QTRY_VERIFY_WITH_TIMEOUT(kelvin->isVisible(), 5000);
+        // The value and the allowed list arrive as separate events.
         QTRY_COMPARE_WITH_TIMEOUT(kelvin->currentText(), QStringLiteral("5200 K"), 5000);
-        QVERIFY(kelvin->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(kelvin->isEnabled(), 5000);
         QCOMPARE(kelvin->itemTexts().first(), QStringLiteral("2500 K"));
         const int index = kelvin->findText(QStringLiteral("6500 K"));
         QVERIFY(index >= 0);
