@@ -6,6 +6,7 @@
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "PreviewViewController.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -49,6 +50,7 @@ void AuxWindowController::setWindowShown(bool shown)
         const QByteArray geometry = m_preferences.dataValue(AuxWindowGeometryPreferenceKey);
         if (!geometry.isEmpty())
             restoreGeometry(geometry);
+        WindowPlacement::fitOnScreens(this);
     }
     show();
     raise();

@@ -8,6 +8,7 @@
 #include "PreferenceStore.h"
 #include "StatusLabelController.h"
 #include "UsageAnalytics.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -103,6 +104,8 @@ MainWindowController::MainWindowController(DialogPresenter *dialogs, QWidget *pa
     buildPanes();
     buildToolbar();
     buildStatusBar();
+    // With its panes' limits known: a place kept from another screen setup comes back whole.
+    WindowPlacement::fitOnScreens(this);
     setActiveCameraName({});
     refreshSplitViewStateToolbarControl();
     connect(m_menu->toggleFullScreenAction, &QAction::triggered, this, &MainWindowController::setFullScreenMode);

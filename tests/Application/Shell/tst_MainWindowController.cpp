@@ -12,8 +12,10 @@
 #include "UsageAnalytics.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -42,6 +44,8 @@ private slots:
     void storedPaneSizesComeBackWithinLimits_data();
     void storedPaneSizesComeBackWithinLimits();
     void fullScreenHidesTheToolbar();
+    void keptPlaceComesBackOnTheScreen_data();
+    void keptPlaceComesBackOnTheScreen();
 
 private:
     RecordingDialogs m_dialogs;
@@ -341,6 +345,37 @@ void tst_MainWindowController::fullScreenHidesTheToolbar()
     QTRY_VERIFY(!window.isFullScreen());
     QVERIFY(window.toolbar()->isVisible());
     QVERIFY(!fullScreen->isChecked());
+}
+
+void tst_MainWindowController::keptPlaceComesBackOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("kept");   // relative to today's screen: (0, 0) is its top left corner
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("from a larger screen") << QRect(40, 30, screen.width() + 600, screen.height() + 400);
+    QTest::newRow("over the bottom right corner")
+        << QRect(screen.width() - 300, screen.height() - 200, screen.width() / 2, screen.height() / 2);
+    QTest::newRow("on a screen to the right, since unplugged")
+        << QRect(screen.width() + 100, 50, screen.width() / 2, screen.height() / 2);
+}
+
+void tst_MainWindowController::keptPlaceComesBackOnTheScreen()
+{
+    QFETCH(QRect, kept);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        MainWindowController window(&m_dialogs);
+        window.setGeometry(kept.translated(screen.topLeft()));
+        window.close();   // keeps its place
+    }
+    QVERIFY(!PreferenceStore::standard().dataValue(MainWindowGeometryPreferenceKey).isEmpty());
+    MainWindowController window(&m_dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY2(screen.contains(window.frameGeometry()),
+             qPrintable(QStringLiteral("window at %1,%2 %3x%4 on a screen of %5x%6")
+                            .arg(window.frameGeometry().x()).arg(window.frameGeometry().y())
+                            .arg(window.frameGeometry().width()).arg(window.frameGeometry().height())
+                            .arg(screen.width()).arg(screen.height())));
 }
 
 QTEST_MAIN(tst_MainWindowController)
