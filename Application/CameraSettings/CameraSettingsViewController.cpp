@@ -18,11 +18,11 @@
 #include "StatusLabelController.h"
 #include "ValueTables/CameraValueTransformers.h"
 #include "ValueTransformerRegistry.h"
+#include "VerticalScrollArea.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,11 +91,7 @@ CameraSettingsViewController::CameraSettingsViewController(CameraCollection *col
     connect(m_bulbView, &BulbExposureSettingsView::endRequested, this,
             &CameraSettingsViewController::handleBulbCaptureEndButtonPress);
 
-    auto *scrollArea = new QScrollArea;
-    scrollArea->setWidgetResizable(true);
-    scrollArea->setFrameShape(QFrame::NoFrame);
-    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollArea->setWidget(m_paneView);
+    auto *scrollArea = new VerticalScrollArea(m_paneView);
 
     m_shutterReleaseButton = new QPushButton(LocalizedString("Shutter release button"));
     m_shutterReleaseButton->setObjectName(QStringLiteral("shutterRelease"));
@@ -134,6 +130,7 @@ QWidget *CameraSettingsViewController::makeGeneralSettingsView()
     auto *form = new QFormLayout(view);
     auto *mode = new QLabel;
     mode->setObjectName(QStringLiteral("aeMode"));
+    mode->setWordWrap(true); // "Scene Intelligent Auto" and the like take two lines, not a wider panel
     new ActiveCameraPropertyObserver(m_collection, "aeMode", mode, [mode](const QVariant &code) {
         const auto transformer = ValueTransformerRegistry::transformer(QStringLiteral("aeModeTransformer"));
         mode->setText(transformer->transformedValue(code).toString());

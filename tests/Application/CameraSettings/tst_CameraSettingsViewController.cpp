@@ -21,8 +21,11 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using Events = QList<QPair<QString, QVariantMap>>;
@@ -32,6 +35,9 @@ using Events = QList<QPair<QString, QVariantMap>>;
 class tst_CameraSettingsViewController : public QObject
 {
     Q_OBJECT
+
+    // The left panel's narrowest width in the main window.
+    static constexpr int NarrowestLeftPanel = 240;
 
     int m_cameraId = 0;
     CameraCollection *m_collection = nullptr;
@@ -351,6 +357,52 @@ private slots:
         QCOMPARE(preferences.integerValue(SelectedPreviewPanelTabPreferenceKey), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!camera()->isLiveViewModeActive(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(liveView->startButton()->isEnabled(), 5000);
+    }
+
+    // The left panel at its narrowest, and wider: whatever the dial shows (Auto's long mode
+    // name among them), no control reaches past the panel's right edge.
+    void nothingIsCutOffWhateverTheDialShows_data()
+    {
+        QTest::addColumn<int>("aeMode");
+        QTest::addColumn<int>("width");
+        const std::pair<const char *, int> positions[] = {{"P", 0}, {"M", 3}, {"B", 4}, {"Auto", 0x16}};
+        for (const auto &[name, aeMode] : positions)
+            for (int width : {NarrowestLeftPanel, 380})
+                QTest::addRow("%s at %d", name, width) << aeMode << width;
+    }
+    void nothingIsCutOffWhateverTheDialShows()
+    {
+        QFETCH(int, aeMode);
+        QFETCH(int, width);
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_panel);
+        const auto giveBack = qScopeGuard([this] { m_panel->setParent(nullptr); }); // cleanup deletes it
+        host.resize(width, 700);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        turnDial(aeMode);
+        auto *mode = m_panel->findChild<QLabel *>(QStringLiteral("aeMode"));
+        QTRY_VERIFY(!mode->text().isEmpty());
+        // The panel asks for no more than the narrowest left panel gives.
+        QTRY_VERIFY2(m_panel->minimumSizeHint().width() <= NarrowestLeftPanel,
+                     qPrintable(QString::number(m_panel->minimumSizeHint().width())));
+        auto *scrollArea = m_panel->findChild<QScrollArea *>();
+        const auto cutOff = [scrollArea] {
+            QStringList cut;
+            const QRect shown = scrollArea->viewport()->rect();
+            for (QWidget *child : scrollArea->widget()->findChildren<QWidget *>()) {
+                if (!child->isVisibleTo(scrollArea) || child->width() == 0)
+                    continue;
+                const QRect place(child->mapTo(scrollArea->viewport(), QPoint(0, 0)), child->size());
+                if (place.right() > shown.right())
+                    cut << QStringLiteral("%1 %2 to %3").arg(child->objectName(), child->metaObject()->className())
+                               .arg(place.right());
+            }
+            return cut;
+        };
+        QTRY_COMPARE(cutOff(), QStringList());
     }
 
     void panesKeepTheirOrderAndFoldedState()
