@@ -12,6 +12,7 @@
 #include "Localization.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
+#include "ToolBarRows.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -103,14 +104,22 @@ CameraModel *LiveViewModeViewController::activeCamera() const
 
 void LiveViewModeViewController::buildToolbar()
 {
-    m_liveViewToolbarView = new QToolBar(this);
+    // Groups side by side in a wide panel, on further rows in a narrow one: the picture's turn
+    // and mirror, the camera's zoom, its focus, the grid and focus peaking.
+    m_liveViewToolbarView = new ToolBarRows(this);
     m_liveViewToolbarView->setObjectName(QStringLiteral("liveViewToolbarView"));
-    QToolBar *bar = m_liveViewToolbarView;
-    const auto add = [bar](const char *textKey, const char *toolTipKey, auto slot) {
+    QToolBar *bar = nullptr;
+    const auto startGroup = [this, &bar](const char *name) {
+        bar = new QToolBar;
+        bar->setObjectName(QString::fromLatin1(name));
+        m_liveViewToolbarView->addToolBar(bar);
+    };
+    const auto add = [&bar](const char *textKey, const char *toolTipKey, auto slot) {
         QAction *action = bar->addAction(LocalizedString(textKey), slot);
         action->setToolTip(LocalizedString(toolTipKey));
         return action;
     };
+    startGroup("liveViewPictureTools");
     add("Rotate live view left", "Rotate live view left tooltip", [this] { rotationControlPressed(0); });
     add("Rotate live view right", "Rotate live view right tooltip", [this] { rotationControlPressed(1); });
     QAction *mirror = add("Mirror live view", "Mirror live view tooltip", [this](bool on) {
@@ -120,7 +129,8 @@ void LiveViewModeViewController::buildToolbar()
     mirror->setObjectName(QStringLiteral("mirrorAction"));
     m_preferences.observe(IsLiveViewImageFlippedHorizontallyPreferenceKey, mirror,
                           [mirror](const QVariant &value) { mirror->setChecked(value.toBool()); }, true);
-    bar->addSeparator();
+
+    startGroup("liveViewZoomTools");
 
     const struct { const char *text; const char *toolTip; int zoom; } zooms[] = {
         {"Live view zoom fit", "Live view zoom fit tooltip", kEdsEvfZoom_Fit},
@@ -132,7 +142,8 @@ void LiveViewModeViewController::buildToolbar()
                 camera->changeEvfZoom(factor);
         });
     }
-    bar->addSeparator();
+
+    startGroup("liveViewFocusTools");
     // Closer steps point left, further steps right; the longer the arrow, the larger the step.
     const char *stepToolTips[] = {"Focus large step closer", "Focus medium step closer", "Focus small step closer",
                                   "Focus small step further", "Focus medium step further", "Focus large step further"};
@@ -154,7 +165,8 @@ void LiveViewModeViewController::buildToolbar()
     new ActiveCameraPropertyObserver(m_collection, "evfDepthOfFieldPreview", depthOfField, [depthOfField](const QVariant &v) {
         depthOfField->setChecked(v.isValid() && v.toInt() != 0);
     }, true);
-    bar->addSeparator();
+
+    startGroup("liveViewFocusAids");
 
     m_gridAction = add("Grid", "Grid tooltip", [this](bool on) { m_preferences.setValue(ShowGridPreferenceKey, on); });
     m_gridAction->setCheckable(true);

@@ -16,7 +16,7 @@ class LiveViewPreviewView;
 class PreferenceStore;
 class QLabel;
 class QStackedLayout;
-class QToolBar;
+class ToolBarRows;
 class QAction;
 
 // The live-view panel: the active camera's frames in a LiveViewPreviewView with its toolbar
@@ -70,7 +70,7 @@ private:
     CameraCollection *m_collection;
     PreferenceStore &m_preferences;
     LiveViewPreviewView *m_liveViewPreviewView = nullptr;
-    QToolBar *m_liveViewToolbarView = nullptr;
+    ToolBarRows *m_liveViewToolbarView = nullptr;
     QPointer<GridSettingsPanel> m_gridHudWindow;
     QPointF m_accumulatedEvfZoomPositionPoint;
     QLabel *m_supportedCamerasTextView = nullptr;

@@ -9,6 +9,7 @@
 #include "TimeSource.h"
 
 #include <QSignalSpy>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -103,6 +104,42 @@ private slots:
         m_panel->show();
         QVERIFY(m_panel->liveViewPreviewView()->image().isNull());
         QVERIFY(m_panel->isShowingHints());
+    }
+
+    // The live-view tools (focus peaking among them) are all in sight at the widths the centre
+    // has in a 1280, 1600 and 1920 pixel window; none sits behind a tool bar's overflow button.
+    void everyToolIsInSight_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("centre of a narrowed 1280 window") << 600;
+        QTest::newRow("centre of a 1280 window") << 750;
+        QTest::newRow("centre of a 1600 window") << 1070;
+        QTest::newRow("centre of a 1920 window") << 1390;
+    }
+    void everyToolIsInSight()
+    {
+        QFETCH(int, width);
+        m_panel->resize(width, 500);
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel));
+        const auto outOfSight = [this] {
+            QStringList hidden;
+            for (QToolBar *bar : m_panel->findChildren<QToolBar *>()) {
+                for (QAction *action : bar->actions()) {
+                    if (action->isSeparator())
+                        continue;
+                    QWidget *button = bar->widgetForAction(action);
+                    const QRect place = button ? QRect(button->mapTo(m_panel, QPoint(0, 0)), button->size()) : QRect();
+                    if (!button || !button->isVisibleTo(m_panel) || !m_panel->rect().contains(place))
+                        hidden << action->text();
+                }
+            }
+            return hidden;
+        };
+        QTRY_VERIFY2(outOfSight().isEmpty(), qPrintable(outOfSight().join(QStringLiteral(", "))));
+        // The picture keeps most of the height.
+        const int pictureHeight = m_panel->liveViewPreviewView()->parentWidget()->height();
+        QVERIFY2(pictureHeight > m_panel->height() * 2 / 3, qPrintable(QString::number(pictureHeight)));
     }
 
     // The dragged point stays inside the picture: after overshooting an edge, the first step
