@@ -8,13 +8,13 @@
 #include "NumberOfBytesToMegaBytesTransformer.h"
 #include "StarRatingControl.h"
 #include "ValueTransformerRegistry.h"
+#include "VerticalScrollArea.h"
 
 #include <QDateTime>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMetaEnum>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -119,7 +119,7 @@ void ImageMetaDataViewController::buildSections(PreferenceStore &preferences)
     auto *iptc = new QWidget;
     iptc->setObjectName(QStringLiteral("iptcMetaDataView"));
     auto *iptcLayout = new QFormLayout(iptc);
-    iptcLayout->setContentsMargins(12, 4, 8, 8);
+    iptcLayout->setContentsMargins(12, 2, 8, 4);
     m_ratingControl = new StarRatingControl;
     iptcLayout->addRow(LocalizedString("Rating metadata field"), m_ratingControl);
 
@@ -127,11 +127,7 @@ void ImageMetaDataViewController::buildSections(PreferenceStore &preferences)
     m_collapsiblePanelView->addPane(sectionHeading(ExifSection), exif, 2);
     m_collapsiblePanelView->addPane(sectionHeading(IptcSection), iptc, 3);
 
-    auto *scrollArea = new QScrollArea;
-    scrollArea->setWidget(m_collapsiblePanelView);
-    scrollArea->setWidgetResizable(true);
-    scrollArea->setFrameShape(QFrame::NoFrame);
-    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scrollArea = new VerticalScrollArea(m_collapsiblePanelView);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrollArea);
@@ -141,8 +137,8 @@ QWidget *ImageMetaDataViewController::makeSection(std::initializer_list<Field> f
 {
     auto *body = new QWidget;
     auto *form = new QFormLayout(body);
-    form->setContentsMargins(12, 4, 8, 8);
-    form->setVerticalSpacing(3);
+    form->setContentsMargins(12, 2, 8, 4);
+    form->setVerticalSpacing(2);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (Field field : fields) {
         auto *value = new QLabel;

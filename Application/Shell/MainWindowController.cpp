@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -389,6 +391,48 @@ void MainWindowController::setFullScreenMode(bool fullScreen)
 bool MainWindowController::isFullScreenMode() const
 {
     return windowState().testFlag(Qt::WindowFullScreen);
+}
+
+void MainWindowController::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_paneSizesPlaced)
+        return;
+    // Until the window had its size the split views shared the kept sizes out in proportion;
+    // now each shown pane gets its size in pixels.
+    m_paneSizesPlaced = true;
+    for (Pane pane : {LeftPanel, Browser, RightPanel}) {
+        if (isPaneCollapsed(pane))
+            continue;
+        QSplitter *splitter = splitterOf(pane);
+        QList<int> sizes = splitter->sizes();
+        const int total = sizes[0] + sizes[1];
+        sizes[indexOf(pane)] = m_expandedSizes[pane];
+        sizes[1 - indexOf(pane)] = qMax(0, total - m_expandedSizes[pane]);
+        splitter->setSizes(sizes);
+    }
+    keepThePictureLargest();
+}
+
+void MainWindowController::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event); // the split views have their new sizes already
+    keepThePictureLargest();
+}
+
+void MainWindowController::keepThePictureLargest()
+{
+    // In a low window the browser gives way (down to its minimum) so that the picture keeps two
+    // thirds of the centre; with room again it takes back the height it had.
+    if (!m_paneSizesPlaced || isPaneCollapsed(Browser))
+        return;
+    QList<int> sizes = m_centerSplitView->sizes();
+    const int total = sizes[0] + sizes[1];
+    const int browser = qBound(BrowserLimits.minimum, m_expandedSizes[Browser], qMax(BrowserLimits.minimum, total / 3));
+    if (browser == sizes[1])
+        return;
+    sizes = {total - browser, browser};
+    m_centerSplitView->setSizes(sizes);
 }
 
 void MainWindowController::changeEvent(QEvent *event)

@@ -124,6 +124,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QSplitter *splitterOf(Pane pane) const;
@@ -135,6 +137,7 @@ private:
     void restorePaneLayout();
     void storePaneLayout();
     void splitViewDidMove();
+    void keepThePictureLargest();
 
     PreferenceStore &m_preferences;
     DialogPresenter *m_dialogs;
@@ -147,6 +150,7 @@ private:
     QAction *m_auxWindowSegment = nullptr;
     int m_expandedSizes[3] = {300, 180, 280};
     bool m_restoringLayout = false;
+    bool m_paneSizesPlaced = false;
     QLabel *m_statusLabel = nullptr;
     StatusLabelController *m_statusLabelController = nullptr;
     BottomCenterStatusBarViewController *m_statusBarController = nullptr;

@@ -35,6 +35,19 @@ QSize VerticalScrollArea::sizeHint() const
     return content + chrome();
 }
 
+bool VerticalScrollArea::hasHeightForWidth() const
+{
+    return widget() && widget()->hasHeightForWidth();
+}
+
+int VerticalScrollArea::heightForWidth(int width) const
+{
+    if (!hasHeightForWidth())
+        return QScrollArea::heightForWidth(width);
+    const QSize around = chrome();
+    return widget()->heightForWidth(width - around.width()) + around.height();
+}
+
 bool VerticalScrollArea::eventFilter(QObject *watched, QEvent *event)
 {
     // The content's layout changed (a longer text, a pane folded): the panel around lays out anew.

@@ -9,9 +9,11 @@
 #include "PreferenceDefaults.h"
 #include "PreferenceStore.h"
 #include "RightPanelViewController.h"
+#include "StarRatingControl.h"
 
 #include <QAction>
 #include <QImage>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +64,52 @@ private slots:
         QCOMPARE(view->magnificationFactor(), 1.2);
         window.menu()->zoomImageOutAction->trigger();
         QCOMPARE(view->magnificationFactor(), 1.0);
+    }
+
+    // A small screen: the window of a 1280 x 720 screen (and what is left of it under a desktop
+    // bar and a title bar) shows the rating stars without scrolling, and the picture stays
+    // the largest part of the centre; so does a larger window.
+    void smallWindowKeepsTheRatingAndThePictureInSight_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::newRow("1280 x 720") << QSize(1280, 720);
+        QTest::newRow("1280 x 720 under a desktop bar") << QSize(1280, 650);
+        QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+    }
+    void smallWindowKeepsTheRatingAndThePictureInSight()
+    {
+        QFETCH(QSize, windowSize);
+        QTemporaryDir dir;
+        PreferenceStore preferences(dir.filePath(QStringLiteral("prefs.conf")));
+        PreferenceDefaults::registerDefaults(preferences);
+        ImageModel model;
+        MainWindowController window(nullptr);
+        PictureReviewPanels panels(&model, preferences, &window);
+        window.setPreviewView(panels.imagePreviewViewController());
+        window.resize(windowSize);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QImage picture(1800, 1200, QImage::Format_RGB32);
+        picture.fill(QColor(90, 140, 200));
+        const QString path = dir.filePath(QStringLiteral("shot.jpg"));
+        QVERIFY(picture.save(path, "JPEG", 90));
+        model.processImage(path, false);
+        QTRY_VERIFY(!model.image().isNull() && !model.isProcessing());
+
+        StarRatingControl *stars = panels.imageMetaDataViewController()->starRatingControl();
+        auto *scrollArea = panels.imageMetaDataViewController()->findChild<QScrollArea *>();
+        const auto starsPlace = [&] { return QRect(stars->mapTo(scrollArea->viewport(), QPoint(0, 0)), stars->size()); };
+        QTRY_VERIFY2(stars->isVisible() && scrollArea->viewport()->rect().contains(starsPlace()),
+                     qPrintable(QStringLiteral("stars at y %1 to %2 in a panel %3 high")
+                                    .arg(starsPlace().top()).arg(starsPlace().bottom())
+                                    .arg(scrollArea->viewport()->height())));
+        // The histogram is still there to read.
+        QVERIFY(panels.histogramViewController()->height() >= RightPanelViewController::HistogramMinimumHeight);
+        // The picture is clearly taller than the browser below it.
+        const int browserHeight = window.paneView(MainWindowController::Browser)->height();
+        const int pictureHeight = panels.imagePreviewViewController()->imagePreviewView()->height();
+        QVERIFY2(pictureHeight * 2 >= browserHeight * 3,
+                 qPrintable(QStringLiteral("picture %1, browser %2").arg(pictureHeight).arg(browserHeight)));
     }
 };
 
