@@ -148,7 +148,7 @@ private:
     QSplitter *m_centerSplitView = nullptr;
     QAction *m_segments[3] = {};
     QAction *m_auxWindowSegment = nullptr;
-    int m_expandedSizes[3] = {300, 180, 280};
+    int m_expandedSizes[3] = {300, 210, 280}; // the browser: one row of thumbnails with their names
     bool m_restoringLayout = false;
     bool m_paneSizesPlaced = false;
     QLabel *m_statusLabel = nullptr;
