@@ -103,7 +103,9 @@ void ImageModel::processImage(const QString &path, bool isFullRawPreview)
     } else if (isFullRawPreview) {
         queueDecode(request, {{{RawPreviewSide, false, false}, false}, {{0, false, true}, true}});
     } else {
-        queueDecode(request, {{{RawPreviewSide, false, false}, false}});
+        // The embedded preview at its own size follows the quick one: the clipping maps and the
+        // colour readout must see the camera's pixels, not their averages.
+        queueDecode(request, {{{RawPreviewSide, false, false}, false}, {{0, false, false, RawPreviewSide}, false}});
         setIsLowQualityPreview(true);
     }
 }

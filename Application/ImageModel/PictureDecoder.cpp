@@ -51,7 +51,7 @@ PictureDecoder::Result PictureDecoder::decode(const QString &path, const DecodeO
 
     RawDecoder::Result raw;
     if (!options.always)
-        raw = RawDecoder::embeddedPreview(path, options.maximumSide, cancelled);
+        raw = RawDecoder::embeddedPreview(path, options.maximumSide, options.onlyAbove, cancelled);
     const bool develop = options.always || (options.ifAbsent && raw.opened && raw.image.isNull())
                       || (forceFullSize && raw.opened && belowFullSize(raw.image, raw.fullSize));
     if (develop) {

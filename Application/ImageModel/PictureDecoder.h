@@ -11,6 +11,8 @@ struct DecodeOptions
     int maximumSide = 0;        // largest side in pixels; 0: no limit
     bool always = false;        // decode the full image even when the file embeds a preview
     bool ifAbsent = false;      // decode the full image when the file embeds no preview
+    int onlyAbove = 0;          // a RAW file's embedded preview no larger than this side is left
+                                // out (an earlier pass showed it whole); 0: always decoded
 };
 
 // One decoding pass over a picture file: a JPEG is decoded from its own image data (DCT-scaled

@@ -4,6 +4,7 @@
 
 #include "PictureFile.h"
 
+#include <algorithm>
 #include <libraw/libraw.h>
 #include <memory>
 
@@ -43,7 +44,8 @@ QImage fromRgb888(const libraw_processed_image_t *bitmap)
 
 } // namespace
 
-RawDecoder::Result RawDecoder::embeddedPreview(const QString &path, int maximumSide, const std::atomic<bool> *cancelled)
+RawDecoder::Result RawDecoder::embeddedPreview(const QString &path, int maximumSide, int onlyAbove,
+                                               const std::atomic<bool> *cancelled)
 {
     Opened opened = open(path, cancelled);
     if (!opened.result.opened || opened.raw->unpack_thumb() != LIBRAW_SUCCESS)
@@ -52,10 +54,13 @@ RawDecoder::Result RawDecoder::embeddedPreview(const QString &path, int maximumS
     libraw_processed_image_t *thumb = opened.raw->dcraw_make_mem_thumb(&error);
     if (!thumb)
         return opened.result;
+    const auto largeEnough = [onlyAbove](QSize size) { return onlyAbove <= 0 || std::max(size.width(), size.height()) > onlyAbove; };
     if (thumb->type == LIBRAW_IMAGE_JPEG) {
         const QByteArray jpeg = QByteArray::fromRawData(reinterpret_cast<const char *>(thumb->data), qsizetype(thumb->data_size));
-        opened.result.image = JpegDecoder::decode(jpeg, maximumSide, cancelled);
-    } else if (thumb->type == LIBRAW_IMAGE_BITMAP && thumb->colors == 3 && thumb->bits == 8) {
+        if (largeEnough(JpegDecoder::size(jpeg)))
+            opened.result.image = JpegDecoder::decode(jpeg, maximumSide, cancelled);
+    } else if (thumb->type == LIBRAW_IMAGE_BITMAP && thumb->colors == 3 && thumb->bits == 8
+               && largeEnough(QSize(thumb->width, thumb->height))) {
         opened.result.image = fromRgb888(thumb);
         if (maximumSide > 0 && (thumb->width > maximumSide || thumb->height > maximumSide))
             opened.result.image = opened.result.image.scaled(maximumSide, maximumSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -18,8 +18,10 @@ public:
     };
 
     // The preview embedded in the file, decoded to fit `maximumSide` (0: its own size). No image
-    // when the file embeds no preview that can be decoded; the RAW data is never developed here.
-    static Result embeddedPreview(const QString &path, int maximumSide, const std::atomic<bool> *cancelled = nullptr);
+    // when the file embeds no preview that can be decoded, or none larger than `onlyAbove` on its
+    // larger side (0: any size); the RAW data is never developed here.
+    static Result embeddedPreview(const QString &path, int maximumSide, int onlyAbove = 0,
+                                  const std::atomic<bool> *cancelled = nullptr);
 
     // The RAW data developed at full size. Gives up when `cancelled` becomes true.
     static Result developed(const QString &path, const std::atomic<bool> *cancelled = nullptr);

@@ -6,11 +6,13 @@
 #include "NotificationCenter.h"
 #include "ObserverGuard.h"
 #include "PictureFixtures.h"
+#include "Simulator/Imaging/JpegPictureWriter.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -102,7 +104,9 @@ private slots:
         QTest::addColumn<QList<QSize>>("expectedSizes");
         QTest::addColumn<bool>("lowQuality");
         const QSize full(2400, 1600);
-        QTest::newRow("embedded preview only") << "IMG_0002.CR2" << false << QList<QSize>{{1500, 1000}} << true;
+        // The embedded preview at its own size follows the quick one (what the clipping maps see).
+        QTest::newRow("embedded preview only") << "IMG_0002.CR2" << false << QList<QSize>{{1500, 1000}, full} << true;
+        QTest::newRow("half-size embedded preview only") << "IMG_0003.CR2" << false << QList<QSize>{{1200, 800}} << true;
         // The full-size embedded preview passes the 85 % rule: no RAW development.
         QTest::newRow("full preview asked, embedded is full size") << "IMG_0002.CR2" << true
                                                                    << QList<QSize>{{1500, 1000}, full} << false;
@@ -135,13 +139,46 @@ private slots:
             QCOMPARE(model.focusInfoData().size(), 4120);
             QVERIFY(!model.histogram().isNull());
         }
-        if (fileName == QLatin1String("IMG_0003.CR2")) {
+        if (fileName == QLatin1String("IMG_0003.CR2") && fullRaw) {
             // Developed from the sensor data: the scene's sky is blue at the top, as in the preview.
             const QColor developed = shown.last().pixelColor(1200, 20);
             const QColor preview = shown.first().pixelColor(600, 10);
             QVERIFY2(qAbs(developed.hue() - preview.hue()) < 30 || developed.saturation() < 40,
                      qPrintable(QStringLiteral("%1 / %2").arg(developed.name(), preview.name())));
         }
+    }
+
+    // Thin clipped lines, such as a backlit branch leaves: the picture a CR2 shows keeps them
+    // at full scale as the JPEG of the same shot does, so its clipping maps mark them too.
+    void rawShowsTheClippingTheJpegShows()
+    {
+        ShotSettings shot = smallShot(2400, 1600);
+        shot.tv = 0x5B;   // two stops over: the lines burn out, the ground stays dark
+        QImage scene(Cr2PictureWriter::pictureSize(shot), QImage::Format_RGB32);
+        scene.fill(QColor(50, 50, 50));
+        QPainter painter(&scene);
+        for (int x = 8; x < scene.width(); x += 24)
+            painter.fillRect(x, 0, 1, scene.height(), Qt::white);
+        painter.end();
+        QVERIFY(writeBytes(path(QStringLiteral("LINES.CR2")), Cr2PictureWriter::write(shot, scene)));
+        QVERIFY(writeBytes(path(QStringLiteral("LINES.JPG")), JpegPictureWriter::write(shot, scene)));
+        const auto clippedShare = [this](const QString &name) {
+            ImageModel model;
+            model.processImage(path(name), false);
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!model.isProcessing(), 60000); }();
+            const QImage shown = model.image().convertToFormat(QImage::Format_RGB32);
+            qint64 clipped = 0;
+            for (int y = 0; y < shown.height(); ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+                for (int x = 0; x < shown.width(); ++x)
+                    clipped += qMax(qMax(qRed(line[x]), qGreen(line[x])), qBlue(line[x])) == 255;
+            }
+            return double(clipped) / (qint64(shown.width()) * shown.height());
+        };
+        const double jpeg = clippedShare(QStringLiteral("LINES.JPG"));
+        const double raw = clippedShare(QStringLiteral("LINES.CR2"));
+        QVERIFY2(jpeg > 0.8 / 24, qPrintable(QString::number(jpeg)));   // one column of 24
+        QVERIFY2(qAbs(raw - jpeg) < 0.2 * jpeg, qPrintable(QStringLiteral("CR2 %1, JPEG %2").arg(raw).arg(jpeg)));
     }
 
     // The focus record the model reads is the one korvelle-cli prints for the same file.
