@@ -238,7 +238,7 @@ void ImageModel::queueHistogramTask(const std::shared_ptr<Request> &request, int
     queueTask(AnalysisPriority, [this, request, stage, image] {
         if (request->cancelled)
             return;
-        const Histogram histogram = Histogram::fromImage(image);
+        const Histogram histogram = Histogram::fromImage(image, &request->cancelled);
         if (histogram.isNull())
             return;
         MainThread::async(this, [this, request, stage, histogram] {

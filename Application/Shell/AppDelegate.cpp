@@ -109,6 +109,7 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, libraryView,
             &LibraryViewController::showLibraryFilePath);
     m_pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
+    m_pictureReview->followLiveView(m_cameraCollection);
     // The browser's selection is the picture under review.
     m_imageBrowserViewController = new ImageBrowserViewController(m_imageModel, m_preferences);
     m_mainWindowController->setPaneView(MainWindowController::Browser, m_imageBrowserViewController);

@@ -71,6 +71,30 @@ private slots:
         QVERIFY(Histogram::fromImage(QImage(4, 4, QImage::Format_Grayscale8)).isNull());
     }
 
+    // Luminance weighs green most and blue least: pure primaries land far apart, greys on their value.
+    void histogramLuminance_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<int>("bin");
+        QTest::newRow("white") << QColor(255, 255, 255) << 255;
+        QTest::newRow("black") << QColor(0, 0, 0) << 0;
+        QTest::newRow("mid grey") << QColor(128, 128, 128) << 128;
+        QTest::newRow("red") << QColor(255, 0, 0) << 54;
+        QTest::newRow("green") << QColor(0, 255, 0) << 182;
+        QTest::newRow("blue") << QColor(0, 0, 255) << 19;
+        QTest::newRow("a sky") << QColor(90, 150, 230) << 143;
+    }
+    void histogramLuminance()
+    {
+        QFETCH(QColor, color);
+        QFETCH(int, bin);
+        QImage image(5, 3, QImage::Format_RGB32);
+        image.fill(color);
+        const Histogram histogram = Histogram::fromImage(image);
+        QCOMPARE(histogram.luminance()[size_t(bin)], 15u);
+        QCOMPARE(&histogram.dataForChannel(Histogram::Luminance), &histogram.luminance());
+    }
+
     void untrustedFocusRecords_data()
     {
         QTest::addColumn<QByteArray>("record");
