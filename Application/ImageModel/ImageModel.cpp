@@ -52,6 +52,7 @@ struct ImageModel::DecodePass
 {
     DecodeOptions options;
     bool forceFullSize = false;
+    bool afterQuickPass = false;   // decoded only once the quick pass has ended
 };
 
 ImageModel::ImageModel(QObject *parent)
@@ -104,8 +105,9 @@ void ImageModel::processImage(const QString &path, bool isFullRawPreview)
         queueDecode(request, {{{RawPreviewSide, false, false}, false}, {{0, false, true}, true}});
     } else {
         // The embedded preview at its own size follows the quick one: the clipping maps and the
-        // colour readout must see the camera's pixels, not their averages.
-        queueDecode(request, {{{RawPreviewSide, false, false}, false}, {{0, false, false, RawPreviewSide}, false}});
+        // colour readout must see the camera's pixels, not their averages. It waits for the
+        // quick one, which is what the user waits for (both read the same large file).
+        queueDecode(request, {{{RawPreviewSide, false, false}, false}, {{0, false, false, RawPreviewSide}, false, true}});
         setIsLowQualityPreview(true);
     }
 }
@@ -164,6 +166,11 @@ void ImageModel::queueDecode(const std::shared_ptr<Request> &request, QList<Deco
                 return;
             if (stage != PreviewStage)
                 yieldToQuickPasses();
+            if (pass.afterQuickPass) {
+                quickPassEnded->wait();
+                if (request->cancelled)
+                    return;
+            }
             PictureDecoder::Result result = PictureDecoder::decode(request->path, pass.options, pass.forceFullSize, &request->cancelled);
             if (stage != PreviewStage)
                 quickPassEnded->wait();
