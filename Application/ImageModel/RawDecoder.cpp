@@ -54,7 +54,9 @@ RawDecoder::Result RawDecoder::embeddedPreview(const QString &path, int maximumS
     libraw_processed_image_t *thumb = opened.raw->dcraw_make_mem_thumb(&error);
     if (!thumb)
         return opened.result;
-    const auto largeEnough = [onlyAbove](QSize size) { return onlyAbove <= 0 || std::max(size.width(), size.height()) > onlyAbove; };
+    const auto largeEnough = [onlyAbove](QSize size) {
+        return onlyAbove <= 0 || std::max(size.width(), size.height()) > onlyAbove;
+    };
     if (thumb->type == LIBRAW_IMAGE_JPEG) {
         const QByteArray jpeg = QByteArray::fromRawData(reinterpret_cast<const char *>(thumb->data), qsizetype(thumb->data_size));
         if (largeEnough(JpegDecoder::size(jpeg)))
