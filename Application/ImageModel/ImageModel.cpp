@@ -191,8 +191,8 @@ void ImageModel::handlePreviewResult(const std::shared_ptr<Request> &request, in
 {
     if (!isCurrent(request))
         return;
-    if (!result.readable) {
-        handleUnreadablePicture(request);
+    if (!result.readable || (result.image.isNull() && !result.refusal.isEmpty())) {
+        handleUnreadablePicture(request, result.refusal);
         return;
     }
     if (result.image.isNull())
@@ -210,7 +210,7 @@ void ImageModel::handlePreviewResult(const std::shared_ptr<Request> &request, in
     queueFocusInfoTask(request);
 }
 
-void ImageModel::handleUnreadablePicture(const std::shared_ptr<Request> &request)
+void ImageModel::handleUnreadablePicture(const std::shared_ptr<Request> &request, const QString &refusal)
 {
     // Never leave the previous picture on screen under this file's name.
     if (request->reportedUnreadable || request->shownStage > 0)
@@ -218,8 +218,11 @@ void ImageModel::handleUnreadablePicture(const std::shared_ptr<Request> &request
     request->reportedUnreadable = true;
     clearPicture();
     m_watcher->watch(m_filePath);   // a repaired or rewritten file is read again
-    reportError(Error(ImageModelErrorDomainName, 1,
-                      LocalizedString("Picture cannot be read error").arg(QFileInfo(m_filePath).fileName())));
+    const QString name = QFileInfo(m_filePath).fileName();
+    if (refusal.isEmpty())
+        reportError(Error(ImageModelErrorDomainName, 1, LocalizedString("Picture cannot be read error").arg(name)));
+    else
+        reportError(Error(ImageModelErrorDomainName, 2, LocalizedString("Picture too large error").arg(name, refusal)));
 }
 
 void ImageModel::queueFocusInfoTask(const std::shared_ptr<Request> &request)

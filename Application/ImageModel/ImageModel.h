@@ -102,7 +102,7 @@ private:
     void queueTask(QThreadPool *pool, int priority, std::function<void()> work);
     void queueDecode(const std::shared_ptr<Request> &request, QList<DecodePass> passes);
     void handlePreviewResult(const std::shared_ptr<Request> &request, int stage, const PictureDecoder::Result &result);
-    void handleUnreadablePicture(const std::shared_ptr<Request> &request);
+    void handleUnreadablePicture(const std::shared_ptr<Request> &request, const QString &refusal);
     void queueFocusInfoTask(const std::shared_ptr<Request> &request);
     void queueHistogramTask(const std::shared_ptr<Request> &request, int stage, const QImage &image);
     bool isCurrent(const std::shared_ptr<Request> &request) const;

@@ -5,6 +5,7 @@
 #include "MutableMetaData.h"
 #include "NotificationCenter.h"
 #include "ObserverGuard.h"
+#include "OversizedJpeg.h"
 #include "PictureFixtures.h"
 #include "Simulator/Imaging/JpegPictureWriter.h"
 
@@ -263,23 +264,29 @@ private slots:
         QCOMPARE(model.histogram().red()[254] + model.histogram().red()[255], quint32(300 * 200));
     }
 
-    // A file that cannot be decoded clears the picture shown before and says so.
+    // A file that cannot be decoded, or is too large to, clears the picture shown before and
+    // says so.
     void undecodablePicture_data()
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
         QByteArray garbage(8192, '\0');
         for (int i = 0; i < garbage.size(); ++i)
             garbage[i] = char((i * 7919 + 13) & 0xFF);
-        QTest::newRow("JPEG of garbage") << "BAD.JPG" << garbage;
-        QTest::newRow("CR2 of garbage") << "BAD.CR2" << garbage;
-        QTest::newRow("empty JPEG") << "EMPTY.JPG" << QByteArray();
-        QTest::newRow("JPEG cut after its header") << "CUT.JPG" << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 11);
+        const QString unreadable = QStringLiteral("cannot be read");
+        QTest::newRow("JPEG of garbage") << "BAD.JPG" << garbage << unreadable;
+        QTest::newRow("CR2 of garbage") << "BAD.CR2" << garbage << unreadable;
+        QTest::newRow("empty JPEG") << "EMPTY.JPG" << QByteArray() << unreadable;
+        QTest::newRow("JPEG cut after its header") << "CUT.JPG" << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 11) << unreadable;
+        QTest::newRow("progressive JPEG declaring 30000 x 30000") << "HUGE.JPG"
+            << OversizedJpeg::make(QSize(30000, 30000), true) << QStringLiteral("30000 × 30000 pixels");
     }
     void undecodablePicture()
     {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         QVERIFY(writeBytes(path(fileName), bytes));
         ImageModel model;
         model.processImage(path(QStringLiteral("IMG_0001.JPG")), false);
@@ -295,6 +302,7 @@ private slots:
         QCOMPARE(posted[0].userInfo.value(ImageModelNotificationFilePathKey).toString(), path(fileName));
         const Error error = posted[0].userInfo.value(ImageModelErrorNotificationDictionaryKeyString).value<Error>();
         QVERIFY(error.localizedDescription().contains(fileName));
+        QVERIFY2(error.localizedDescription().contains(reason), qPrintable(error.localizedDescription()));
         QCOMPARE(model.error(), error);
         QCOMPARE(model.filePath(), path(fileName));
         QVERIFY(model.image().isNull());
