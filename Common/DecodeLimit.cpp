@@ -56,6 +56,11 @@ int DecodeLimit::maximumPictureMegabytes() const
     return int(std::max<qint64>(1, m_maximumPixels * BytesPerPixel / MiB));
 }
 
+int DecodeLimit::maximumWorkingMegabytes() const
+{
+    return int(std::max<qint64>(1, m_maximumWorkingBytes / MiB));
+}
+
 QString DecodeLimit::tooManyPixels(QSize declared) const
 {
     return LocalizedString("Picture too large reason")

@@ -29,8 +29,10 @@ public:
 
     qint64 maximumPixels() const { return m_maximumPixels; }
     qint64 maximumWorkingBytes() const { return m_maximumWorkingBytes; }
-    // The most a decoded picture takes, for allocation limits given in megabytes.
+    // The same in megabytes (at least 1), for libraries whose limits are given so: the most a
+    // decoded picture takes, and a decoder's working memory.
     int maximumPictureMegabytes() const;
+    int maximumWorkingMegabytes() const;
 
     struct JpegPlan
     {

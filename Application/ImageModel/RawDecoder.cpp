@@ -30,7 +30,7 @@ Opened open(const QString &path, const std::atomic<bool> *cancelled, const Decod
 {
     Opened opened;
     // LibRaw's own hard limit on the sensor data it reads, in megabytes.
-    opened.raw->imgdata.params.max_raw_memory_mb = unsigned(limit.maximumWorkingBytes() / (1024 * 1024));
+    opened.raw->imgdata.params.max_raw_memory_mb = unsigned(limit.maximumWorkingMegabytes());
     // LibRaw opens the file checked here (a FIFO named like a picture would block its open).
     const PictureFile file(path);
     if (!file.isOpen() || opened.raw->open_file(file.descriptorPath().constData()) != LIBRAW_SUCCESS)

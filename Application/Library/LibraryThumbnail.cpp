@@ -45,7 +45,10 @@ bool prepareReader(QImageReader *reader, const QByteArray &bytes, int maximumSiz
         numerator *= 2;
     const DecodeLimit::JpegPlan plan = limit.planJpeg(declared, header.components(), header.isMultiScan(), numerator);
     if (plan.isRefused() || plan.scaleNumerator < numerator) {
-        logRefusal(path, plan.isRefused() ? plan.refusal : QStringLiteral("too large for a thumbnail"));
+        logRefusal(path, plan.isRefused() ? plan.refusal
+                                          : QStringLiteral("it declares %1 × %2 pixels, too many at the scale thumbnails are read at")
+                                                .arg(declared.width())
+                                                .arg(declared.height()));
         return false;
     }
     return true;
@@ -109,7 +112,7 @@ QImage LibraryThumbnail::thumbnailFromRaw(const QByteArray &fileName, int maximu
                                           const DecodeLimit &limit)
 {
     auto raw = std::make_unique<LibRaw>();
-    raw->imgdata.params.max_raw_memory_mb = unsigned(limit.maximumWorkingBytes() / (1024 * 1024));
+    raw->imgdata.params.max_raw_memory_mb = unsigned(limit.maximumWorkingMegabytes());
     if (raw->open_file(fileName.constData()) != LIBRAW_SUCCESS)
         return {};
     const int flip = raw->imgdata.sizes.flip;
