@@ -28,8 +28,10 @@ JpegHeader JpegHeader::parse(const unsigned char *data, std::size_t length)
     bool progressive = false;
     std::size_t at = 2;
     while (at + 1 < length) {
-        if (data[at] != 0xFF)
-            return {};   // a segment must start with a marker
+        if (data[at] != 0xFF) {
+            ++at;   // stray bytes before a marker: decoders skip them, and so does this
+            continue;
+        }
         const unsigned char marker = data[at + 1];
         if (marker == 0xFF) {   // fill byte
             ++at;

@@ -32,6 +32,8 @@ private slots:
         QTest::newRow("progressive, patched to 65500 x 100") << OversizedJpeg::make(QSize(65500, 100), true) << QSize(65500, 100) << true;
         QTest::newRow("baseline, one scan for all components") << markers(0xC0, 3) << QSize(1024, 800) << false;
         QTest::newRow("baseline, one scan per component") << markers(0xC0, 1) << QSize(1024, 800) << true;
+        QTest::newRow("stray bytes before the frame header, skipped as decoders do")
+            << markers(0xC0, 3).insert(2, QByteArray("\x00\x00\x00", 3)) << QSize(1024, 800) << false;
         QTest::newRow("extended progressive (SOF6)") << markers(0xC6, 3) << QSize(1024, 800) << true;
         QTest::newRow("cut inside the frame header") << markers(0xC0, 3).left(12) << QSize() << false;
         QTest::newRow("segment length beyond the data") << QByteArray("\xFF\xD8\xFF\xE1\xFF\xFF\x00\x00", 8) << QSize() << false;
