@@ -13,6 +13,12 @@ constexpr qint64 MemoryPerPixel = 2 * DecodeLimit::BytesPerPixel;
 // Coefficients a multi-scan JPEG keeps for each pixel of each component (one 16-bit value).
 constexpr qint64 CoefficientBytes = 2;
 
+// What LibRaw holds while developing, per sensor pixel: the sensor data (16 bits), then per
+// developed pixel four 16-bit channels and the 8-bit RGB result. At half size a developed pixel
+// stands for four sensor pixels.
+constexpr double FullDevelopmentBytes = 2 + 8 + 3;
+constexpr double HalfDevelopmentBytes = 2 + (8 + 3) / 4.0;
+
 qint64 pixelCount(QSize size)
 {
     return size.isEmpty() ? 0 : qint64(size.width()) * size.height();
@@ -98,9 +104,10 @@ DecodeLimit::RawPlan DecodeLimit::planRaw(QSize rawSize) const
 {
     RawPlan plan;
     const qint64 pixels = pixelCount(rawSize);
-    if (pixels <= m_maximumPixels)
+    const double workingBytes = double(m_maximumWorkingBytes);
+    if (pixels <= m_maximumPixels && pixels * FullDevelopmentBytes <= workingBytes)
         return plan;
-    if (pixels / 4 <= m_maximumPixels) {
+    if (pixels / 4 <= m_maximumPixels && pixels * HalfDevelopmentBytes <= workingBytes) {
         plan.halfSize = true;
         return plan;
     }

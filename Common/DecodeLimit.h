@@ -13,7 +13,8 @@
 // at 8 bytes a pixel (the picture and one working copy). A larger picture is decoded at a
 // reduced scale that fits; one that does not fit even at the smallest scale is refused, with a
 // reason for the user. A decoder's working memory (a progressive JPEG's coefficients, which do
-// not shrink with the scale) is held to 8 bytes a pixel of that largest picture.
+// not shrink with the scale; LibRaw's sensor data and channels) is held to 8 bytes a pixel of
+// that largest picture.
 class DecodeLimit
 {
 public:
@@ -41,7 +42,8 @@ public:
         bool isRefused() const { return scaleNumerator == 0; }
     };
     // The scale a JPEG declaring `declared` with `components` components is decoded at: the
-    // largest n/8 up to `wantedNumerator` whose result fits.
+    // largest n/8 up to `wantedNumerator` whose result fits. A `multiScan` picture (progressive,
+    // or one scan per component) is refused when its coefficients alone do not fit.
     JpegPlan planJpeg(QSize declared, int components, bool multiScan, int wantedNumerator = 8) const;
 
     struct RawPlan
@@ -50,7 +52,8 @@ public:
         bool halfSize = false;    // develop at half width and height
         QString refusal;
     };
-    // How RAW sensor data of `rawSize` pixels is developed: at full size, at half size, or not.
+    // How RAW sensor data of `rawSize` pixels is developed: at full size, at half size, or not,
+    // by the pixels of the result and LibRaw's working memory.
     RawPlan planRaw(QSize rawSize) const;
 
     // A decoded bitmap of `size` (a RAW file's embedded preview) fits, or the reason it does not.

@@ -75,7 +75,9 @@ private slots:
         QTest::addColumn<bool>("halfSize");
         QTest::addColumn<bool>("refused");
         QTest::newRow("45 MP sensor: full size") << QSize(8192, 5464) << false << false;
-        QTest::newRow("192 MP: half size") << QSize(16000, 12000) << true << false;
+        QTest::newRow("50 MP sensor: full size") << QSize(8688, 5792) << false << false;
+        QTest::newRow("100 MP: half size (LibRaw would hold 1.3 GB at full size)") << QSize(12000, 8400) << true << false;
+        QTest::newRow("192 MP: refused (LibRaw would hold 900 MB at half size)") << QSize(16000, 12000) << false << true;
         QTest::newRow("900 MP: refused") << QSize(30000, 30000) << false << true;
     }
     void rawDevelopment()

@@ -90,7 +90,7 @@ private slots:
         QTest::addColumn<qint64>("maximumPixels");
         QTest::addColumn<int>("divisor");   // of the full size; 0: refused
         QTest::newRow("within the limit: full size") << qint64(4000000) << 1;
-        QTest::newRow("beyond it: half size") << qint64(400000) << 2;
+        QTest::newRow("beyond it: half size") << qint64(800000) << 2;
         QTest::newRow("beyond it at half size: refused") << qint64(100000) << 0;
     }
     void oversizedRaw()

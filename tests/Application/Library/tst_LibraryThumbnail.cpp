@@ -109,7 +109,7 @@ private slots:
         QTest::newRow("JPEG beyond the limit at the thumbnail's scale")
             << "large.jpg" << OversizedJpeg::make(QSize(4000, 3000)) << qint64(40000) << QSize();
         QTest::newRow("CR2 without preview, half size within the limit")
-            << "sensor.cr2" << raw << qint64(400000) << QSize(512, 341);
+            << "sensor.cr2" << raw << qint64(800000) << QSize(512, 341);
         QTest::newRow("CR2 without preview, beyond the limit at half size")
             << "sensor.cr2" << raw << qint64(100000) << QSize();
     }
