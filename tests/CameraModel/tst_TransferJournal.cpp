@@ -1,10 +1,17 @@
+#include "Error.h"
+#include "Localization.h"
+#include "NotificationCenter.h"
 #include "StagingArea.h"
 #include "TransferJournal.h"
+#include "WriteFaultTrap.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 // The transfer journal and the per-process staging areas: what a later start can read back,
 // and which areas it may take over.
@@ -13,6 +20,8 @@ class TestTransferJournal : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { Localization::install(); }
+
     void openEntriesAreReadBackExactly()
     {
         QTemporaryDir dir;
@@ -52,6 +61,48 @@ private slots:
         TransferJournal journal(dir.filePath("j"));
         journal.recordClosed(journal.recordRequest("EOS", "IMG_0001.JPG", 10, "/lib/a.JPG", false));
         QCOMPARE(QFileInfo(dir.filePath("j")).size(), 0);
+    }
+
+    // Records that cannot be written leave transfers without their safety net: the user hears
+    // of it once while it lasts, and again when it starts anew.
+    void aJournalThatCannotBeWrittenIsToldOnce_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("disk full") << ENOSPC;
+        QTest::newRow("read-only disk") << EROFS;
+    }
+    void aJournalThatCannotBeWrittenIsToldOnce()
+    {
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        QList<Error> told;
+        QObject context;
+        NotificationCenter::defaultCenter().addObserver(TransferJournalWriteFailedNotificationString, nullptr,
+                                                        [&](const Notification &n) {
+            told << n.userInfo.value(TransferJournalWriteFailedNotificationErrorKeyString).value<Error>();
+        }, &context);
+        TransferJournal journal(dir.filePath("j"));
+        {
+            // A record half written, then none.
+            const WriteFaultTrap trap(dir.path(), 20, error);
+            if (!trap.isSet())
+                QSKIP("The write trap is not available in this build");
+            journal.recordStaging(journal.recordRequest("EOS", "IMG_0001.CR2", 10, "/lib/a.CR2", false), "/staging/1");
+            journal.recordRequest("EOS", "IMG_0002.CR2", 10, "/lib/b.CR2", false);
+            QTRY_COMPARE(told.size(), 1);
+        }
+        QCOMPARE(told.first().code(), qint64(error));
+        const QString text = told.first().localizedDescription();
+        QVERIFY2(text.contains(dir.filePath("j")) && text.contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(text));
+
+        journal.recordRequest("EOS", "IMG_0003.CR2", 10, "/lib/c.CR2", false);   // written again
+        {
+            const WriteFaultTrap trap(dir.path(), 0, error);
+            journal.recordRequest("EOS", "IMG_0004.CR2", 10, "/lib/d.CR2", false);
+            QTRY_COMPARE(told.size(), 2);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(told.size(), 2);
     }
 
     void onlyTheAreasOfGoneProcessesAreTakenOver()
