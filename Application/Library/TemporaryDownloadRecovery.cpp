@@ -4,12 +4,16 @@
 #include <CameraModel.h>
 #include <FilePlacement.h>
 #include <Localization.h>
+#include <PictureStructure.h>
 #include <StagingArea.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMultiHash>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -31,14 +35,15 @@ QString displayName(const Entry &entry)
     return entry.cameraFileName.isEmpty() ? QFileInfo(entry.targetPath).fileName() : entry.cameraFileName;
 }
 
-FilePlacement::Result placeInto(const QString &staged, const QString &target)
+FilePlacement::Result placeInto(const QString &staged, const QString &target,
+                                const std::function<void(const QString &)> &beforeRename = {})
 {
     // A name that is not valid text would be made as another folder.
     if (target.contains(QChar::ReplacementCharacter))
         return {{}, EILSEQ, QStringLiteral("naming the folder"), QFileInfo(target).path()};
     if (!QDir().mkpath(QFileInfo(target).path()))
         return {{}, errno ? errno : EACCES, QStringLiteral("creating the folder"), QFileInfo(target).path()};
-    return FilePlacement::place(staged, FilePlacement::fitNameToLimit(target));
+    return FilePlacement::place(staged, FilePlacement::fitNameToLimit(target), beforeRename);
 }
 
 QString errorText(const FilePlacement::Result &placed)
@@ -64,6 +69,23 @@ void keep(const Entry &entry, const QString &why, Result *result)
     result->messages << LocalizedString("Recovery Kept Message").arg(displayName(entry), why, kept.stagedPath);
 }
 
+// What arrived of a picture, put aside in the recovered-pictures folder under its name with
+// ".incomplete"; where the library cannot take it, it is marked so where it is.
+void keepAsIncomplete(const QString &staged, const QString &fileName, const QString &shownName,
+                      const QString &libraryPath, Result *result)
+{
+    const QString mark = QStringLiteral(".incomplete");
+    const QString aside = QDir(TemporaryDownloadRecovery::recoveredPicturesFolderPath(libraryPath))
+                              .filePath(fileName.endsWith(mark) ? fileName : fileName + mark);
+    const FilePlacement::Result placed = placeInto(staged, aside);
+    QString where = placed.ok() ? placed.path : staged;
+    if (!placed.ok() && !staged.endsWith(mark)
+        && FilePlacement::renameWithoutReplacing(QFile::encodeName(staged), QFile::encodeName(staged + mark)) == 0)
+        where = staged + mark;
+    result->incompletePaths << where;
+    result->messages << LocalizedString("Recovery Incomplete Message").arg(shownName, where);
+}
+
 void replayEntry(const Entry &entry, const QString &instance, const QString &libraryPath, Result *result)
 {
     // A copy across file systems that was cut short leaves a hidden file beside the target.
@@ -71,10 +93,19 @@ void replayEntry(const Entry &entry, const QString &instance, const QString &lib
     for (const QString &name : {entry.placingPath, entry.targetPath})
         if (!name.isEmpty())
             QFile::remove(FilePlacement::crossingStagePath(name, pid));
+    if (!entry.abandonedPath.isEmpty())
+        QFile::remove(entry.abandonedPath);   // given up for another staging file
 
     const QFileInfo staged(entry.stagedPath);
     if (!entry.stagedPath.isEmpty() && staged.exists() && staged.size() > 0) {
         if (entry.size < 0 || staged.size() == entry.size) {
+            // Killed between a copy's rename and the removal of the staged file: the picture
+            // is already in its place, and a second copy would only store it twice.
+            if (!entry.placingPath.isEmpty() && FilePlacement::holdSameBytes(entry.stagedPath, entry.placingPath)) {
+                qCInfo(lcRecovery) << "Already stored as" << entry.placingPath << "; removing" << entry.stagedPath;
+                QFile::remove(entry.stagedPath);
+                return;
+            }
             const FilePlacement::Result placed = placeInto(entry.stagedPath, entry.targetPath);
             if (placed.ok()) {
                 result->placedPaths << placed.path;
@@ -84,14 +115,7 @@ void replayEntry(const Entry &entry, const QString &instance, const QString &lib
             }
             return;
         }
-        const QString aside = QDir(TemporaryDownloadRecovery::recoveredPicturesFolderPath(libraryPath))
-                                  .filePath(QFileInfo(entry.targetPath).fileName() + QStringLiteral(".incomplete"));
-        const FilePlacement::Result placed = placeInto(entry.stagedPath, aside);
-        const QString where = placed.ok() ? placed.path : entry.stagedPath + QStringLiteral(".incomplete");
-        if (!placed.ok())
-            QFile::rename(entry.stagedPath, where);
-        result->incompletePaths << where;
-        result->messages << LocalizedString("Recovery Incomplete Message").arg(displayName(entry), where);
+        keepAsIncomplete(entry.stagedPath, QFileInfo(entry.targetPath).fileName(), displayName(entry), libraryPath, result);
         return;
     }
     if (staged.exists())
@@ -104,27 +128,69 @@ void replayEntry(const Entry &entry, const QString &instance, const QString &lib
                             .arg(displayName(entry));
 }
 
-// Files no journal names: an earlier version's temporary downloads, or a journal lost.
+// A staged file that no journal names (the journal could not be written, or was damaged, or an
+// earlier version left it): with no announced size to compare, its structure tells whether it
+// is whole. A whole one goes to the recovered-pictures folder as `fileName`; any other is kept
+// there marked incomplete.
+void recoverUnrecordedFile(const QString &path, const QString &fileName, const QString &libraryPath, Result *result)
+{
+    const QFileInfo file(path);
+    if (file.size() == 0) {
+        QFile::remove(path);
+        return;
+    }
+    if (!PictureStructure::isWhole(path)) {
+        keepAsIncomplete(path, fileName, fileName, libraryPath, result);
+        return;
+    }
+    const QString target = QDir(TemporaryDownloadRecovery::recoveredPicturesFolderPath(libraryPath)).filePath(fileName);
+    const FilePlacement::Result placed = placeInto(path, target);
+    if (placed.ok()) {
+        result->placedPaths << placed.path;
+        result->messages << LocalizedString("Recovery Placed Message").arg(fileName, placed.path);
+        return;
+    }
+    Entry entry;
+    entry.cameraFileName = fileName;
+    entry.size = file.size();
+    entry.targetPath = target;
+    entry.stagedPath = path;
+    keep(entry, errorText(placed), result);
+}
+
+// The name a staging area gives a file: "<n>-<name>".
+QString nameInArea(const QString &stagedName)
+{
+    static const QRegularExpression counter(QStringLiteral("^\\d+-"));
+    const QString name = QString(stagedName).remove(counter);
+    return name.isEmpty() ? stagedName : name;
+}
+
+// Files in an area that its journal does not name.
 void recoverLooseFiles(const QString &folder, const QStringList &named, const QString &libraryPath, Result *result)
 {
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &file : files) {
-        if (file.fileName() == QLatin1String("lock") || named.contains(file.filePath()))
-            continue;
-        if (file.size() == 0) {
-            QFile::remove(file.filePath());
-            continue;
-        }
-        const QString target = QDir(TemporaryDownloadRecovery::recoveredPicturesFolderPath(libraryPath)).filePath(file.fileName());
-        const FilePlacement::Result placed = placeInto(file.filePath(), target);
-        if (placed.ok()) {
-            result->placedPaths << placed.path;
-            result->messages << LocalizedString("Recovery Placed Message").arg(file.fileName(), placed.path);
-        } else {
-            result->errors << Error::errorWithOSStatus(placed.error);
-            qCWarning(lcRecovery) << "Cannot recover" << file.filePath() << ":" << errorText(placed);
-        }
+        if (file.fileName() != QLatin1String("lock") && !named.contains(file.filePath()))
+            recoverUnrecordedFile(file.filePath(), nameInArea(file.fileName()), libraryPath, result);
     }
+}
+
+// The staging files that processes wrote beside their targets in the library
+// (".<name>.<instance>.staging"), by instance: the picture's name and the file's path.
+QMultiHash<QString, std::pair<QString, QString>> stagingFilesBesideTargets(const QString &libraryPath)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.(\\d+-[0-9a-f]{8})\\.staging$"));
+    QMultiHash<QString, std::pair<QString, QString>> files;
+    QDirIterator it(libraryPath, {QStringLiteral(".*.staging")}, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QRegularExpressionMatch match = pattern.match(it.fileName());
+        if (match.hasMatch())
+            files.insert(match.captured(2), {match.captured(1), path});
+    }
+    return files;
 }
 
 } // namespace
@@ -149,15 +215,30 @@ Result TemporaryDownloadRecovery::replayJournals(const QString &libraryPath, con
     const QString folder = root;
     if (!QFileInfo(folder).isDir())
         return result;
-    recoverLooseFiles(folder, {}, libraryPath, &result);
-    for (const auto &orphan : StagingArea::takeOverOrphans(folder, journals)) {
+    // Files of an earlier version, loose in the folder.
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        recoverUnrecordedFile(file.filePath(), file.fileName(), libraryPath, &result);
+    const auto orphans = StagingArea::takeOverOrphans(folder, journals);
+    const auto besideTargets = orphans.empty() ? decltype(stagingFilesBesideTargets({})){}
+                                               : stagingFilesBesideTargets(libraryPath);
+    for (const auto &orphan : orphans) {
         QStringList named;
         for (const Entry &entry : TransferJournal::read(orphan->journal().filePath())) {
-            named << entry.stagedPath;
+            named << entry.stagedPath << entry.abandonedPath;
             replayEntry(entry, orphan->instance(), libraryPath, &result);
         }
         recoverLooseFiles(orphan->folder(), named, libraryPath, &result);
-        orphan->release(true);
+        for (const auto &[name, path] : besideTargets.values(orphan->instance()))
+            if (!named.contains(path) && QFileInfo::exists(path))
+                recoverUnrecordedFile(path, name, libraryPath, &result);
+        // What could go nowhere stays in the area for the next start, without the journal
+        // that is now dealt with.
+        if (QDir(orphan->folder()).entryList(QDir::Files | QDir::Hidden | QDir::System) == QStringList{QStringLiteral("lock")}) {
+            orphan->release(true);
+        } else {
+            QFile::remove(orphan->journal().filePath());
+            orphan->release(false);
+        }
     }
     for (const QString &message : std::as_const(result.messages))
         qCInfo(lcRecovery).noquote() << message;
@@ -179,11 +260,15 @@ Result TemporaryDownloadRecovery::placeKeptPictures(const QString &libraryPath)
         if (!target.startsWith(root) || target.contains(QChar::ReplacementCharacter))
             target = QDir(libraryPath).filePath(QFileInfo(QFileInfo(target).path()).fileName() + QLatin1Char('/')
                                                 + QFileInfo(target).fileName());
-        const FilePlacement::Result placed = placeInto(entry.stagedPath, target);
+        const FilePlacement::Result placed = placeInto(entry.stagedPath, target, [&](const QString &candidate) {
+            own->journal().recordPlacing(entry.id, candidate);
+        });
         if (!placed.ok()) {
             result.keptPaths << entry.stagedPath;
             continue;
         }
+        if (!entry.abandonedPath.isEmpty())
+            QFile::remove(entry.abandonedPath);
         own->journal().recordClosed(entry.id);
         result.placedPaths << placed.path;
         result.messages << LocalizedString("Recovery Placed Message").arg(displayName(entry), placed.path);
