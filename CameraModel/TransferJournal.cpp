@@ -183,6 +183,19 @@ void TransferJournal::adopt(const Entry &entry)
     append(lineOf(requestRecord(own)));
 }
 
+void TransferJournal::load()
+{
+    const QList<Entry> entries = read(m_filePath);
+    std::lock_guard lock(m_mutex);
+    m_open.clear();
+    m_order.clear();
+    for (const Entry &entry : entries) {
+        m_open.insert(entry.id, entry);
+        m_order.append(entry.id);
+        m_next = qMax(m_next, entry.id.toInt());
+    }
+}
+
 void TransferJournal::recordStaging(const QString &id, const QString &stagedPath)
 {
     std::lock_guard lock(m_mutex);

@@ -50,6 +50,9 @@ public:
     void recordClosed(const QString &id);
     // Takes over an entry of another journal (a gone process's) as it stands.
     void adopt(const Entry &entry);
+    // Takes up the entries its file holds (a gone process's journal, taken over), so that what
+    // is done with them is recorded in it.
+    void load();
 
     QList<Entry> openEntries() const;
     Entry entry(const QString &id) const;

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace {
 Q_LOGGING_CATEGORY(lcRecovery, "korvelle.library.recovery")
@@ -86,7 +87,8 @@ void keepAsIncomplete(const QString &staged, const QString &fileName, const QStr
     result->messages << LocalizedString("Recovery Incomplete Message").arg(shownName, where);
 }
 
-void replayEntry(const Entry &entry, const QString &instance, const QString &libraryPath, Result *result)
+void replayEntry(const Entry &entry, const QString &instance, const QString &libraryPath, Result *result,
+                 const std::function<void(const QString &)> &beforeRename)
 {
     // A copy across file systems that was cut short leaves a hidden file beside the target.
     const QString pid = instance.section(QLatin1Char('-'), 0, 0);
@@ -106,7 +108,7 @@ void replayEntry(const Entry &entry, const QString &instance, const QString &lib
                 QFile::remove(entry.stagedPath);
                 return;
             }
-            const FilePlacement::Result placed = placeInto(entry.stagedPath, entry.targetPath);
+            const FilePlacement::Result placed = placeInto(entry.stagedPath, entry.targetPath, beforeRename);
             if (placed.ok()) {
                 result->placedPaths << placed.path;
                 result->messages << LocalizedString("Recovery Placed Message").arg(displayName(entry), placed.path);
@@ -126,6 +128,15 @@ void replayEntry(const Entry &entry, const QString &instance, const QString &lib
         return;
     result->messages << LocalizedString(entry.cardCopy ? "Recovery Missing On Card Message" : "Recovery Missing Message")
                             .arg(displayName(entry));
+}
+
+// Replays one entry of a gone process's journal and closes it there, so that a replay cut
+// short goes on where it stopped.
+void replayAndClose(TransferJournal &journal, const Entry &entry, const QString &instance, const QString &libraryPath,
+                    Result *result)
+{
+    replayEntry(entry, instance, libraryPath, result, [&](const QString &candidate) { journal.recordPlacing(entry.id, candidate); });
+    journal.recordClosed(entry.id);
 }
 
 // A staged file that no journal names (the journal could not be written, or was damaged, or an
@@ -223,9 +234,11 @@ Result TemporaryDownloadRecovery::replayJournals(const QString &libraryPath, con
                                                : stagingFilesBesideTargets(libraryPath);
     for (const auto &orphan : orphans) {
         QStringList named;
-        for (const Entry &entry : TransferJournal::read(orphan->journal().filePath())) {
+        TransferJournal &journal = orphan->journal();
+        journal.load();
+        for (const Entry &entry : journal.openEntries()) {
             named << entry.stagedPath << entry.abandonedPath;
-            replayEntry(entry, orphan->instance(), libraryPath, &result);
+            replayAndClose(journal, entry, orphan->instance(), libraryPath, &result);
         }
         recoverLooseFiles(orphan->folder(), named, libraryPath, &result);
         for (const auto &[name, path] : besideTargets.values(orphan->instance()))
