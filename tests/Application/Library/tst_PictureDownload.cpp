@@ -335,7 +335,7 @@ private slots:
 
     // Another program fills the library's disk, or the disk turns read-only, while pictures
     // arrive: each goes on in the staging area, is kept whole there, the user is told, and it
-    // is placed once the library can take it.
+    // is placed once the library can take it, without waiting for another shot.
     void aPictureWhoseDiskGivesOutPartWayIsKeptWhole_data()
     {
         QTest::addColumn<int>("error");
@@ -374,12 +374,12 @@ private slots:
         }
         QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
-        // The disk has room again: the kept pictures go in with the next shot.
-        shoot(2);
-        QTRY_COMPARE_WITH_TIMEOUT(eventsStartingWith("done:").size(), 2, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(StagingArea::current()->journal().openEntries().isEmpty(), 10000);
+        // The disk has room again: the kept pictures go in, with no further shot.
+        QSignalSpy placed(m_handler.get(), &ImageDownloadRequestHandler::keptPicturePlaced);
+        QTRY_COMPARE_WITH_TIMEOUT(placed.size(), 2, 10000);
+        QVERIFY(StagingArea::current()->journal().openEntries().isEmpty());
         const QStringList stored = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
-        QCOMPARE(stored, (QStringList{"IMG_00000.CR2", "IMG_00000.JPG", "IMG_00001.CR2", "IMG_00001.JPG"}));
+        QCOMPARE(stored, (QStringList{"IMG_00000.CR2", "IMG_00000.JPG"}));
         offered = ledgerHashes();
         for (const QString &name : stored)
             QVERIFY2(offered.removeOne(hashOf(folder() + "/" + name)), qPrintable(name));
