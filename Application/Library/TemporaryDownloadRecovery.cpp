@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace {
 Q_LOGGING_CATEGORY(lcRecovery, "korvelle.library.recovery")
@@ -140,32 +141,45 @@ void replayAndClose(TransferJournal &journal, const Entry &entry, const QString 
 }
 
 // A staged file that no journal names (the journal could not be written, or was damaged, or an
-// earlier version left it): with no announced size to compare, its structure tells whether it
-// is whole. A whole one goes to the recovered-pictures folder as `fileName`; any other is kept
-// there marked incomplete.
-void recoverUnrecordedFile(const QString &path, const QString &fileName, const QString &libraryPath, Result *result)
+// earlier version left it). Whole when it has the size the camera announced, or, where no size
+// is known, when its structure is whole: it then goes to the recovered-pictures folder as
+// `fileName`; any other is kept there marked incomplete. An empty one is a transfer that
+// brought nothing: told when `announced` says it was one, with the camera's card when known.
+struct Unrecorded
 {
-    const QFileInfo file(path);
-    if (file.size() == 0) {
-        QFile::remove(path);
+    QString path;
+    QString fileName;
+    qint64 size = -1;   // announced by the camera; -1 when not known
+    std::optional<bool> cardCopy;
+    bool tellWhenEmpty = false;
+};
+
+void recoverUnrecordedFile(const Unrecorded &file, const QString &libraryPath, Result *result)
+{
+    const qint64 size = QFileInfo(file.path).size();
+    if (size == 0) {
+        QFile::remove(file.path);
+        if (file.tellWhenEmpty)
+            result->messages << LocalizedString(file.cardCopy.value_or(false) ? "Recovery Missing On Card Message"
+                                                                              : "Recovery Missing Message").arg(file.fileName);
         return;
     }
-    if (!PictureStructure::isWhole(path)) {
-        keepAsIncomplete(path, fileName, fileName, libraryPath, result);
+    if (file.size >= 0 ? size != file.size : !PictureStructure::isWhole(file.path)) {
+        keepAsIncomplete(file.path, file.fileName, file.fileName, libraryPath, result);
         return;
     }
-    const QString target = QDir(TemporaryDownloadRecovery::recoveredPicturesFolderPath(libraryPath)).filePath(fileName);
-    const FilePlacement::Result placed = placeInto(path, target);
+    const QString target = QDir(TemporaryDownloadRecovery::recoveredPicturesFolderPath(libraryPath)).filePath(file.fileName);
+    const FilePlacement::Result placed = placeInto(file.path, target);
     if (placed.ok()) {
         result->placedPaths << placed.path;
-        result->messages << LocalizedString("Recovery Placed Message").arg(fileName, placed.path);
+        result->messages << LocalizedString("Recovery Placed Message").arg(file.fileName, placed.path);
         return;
     }
     Entry entry;
-    entry.cameraFileName = fileName;
-    entry.size = file.size();
+    entry.cameraFileName = file.fileName;
+    entry.size = size;
     entry.targetPath = target;
-    entry.stagedPath = path;
+    entry.stagedPath = file.path;
     keep(entry, errorText(placed), result);
 }
 
@@ -183,23 +197,20 @@ void recoverLooseFiles(const QString &folder, const QStringList &named, const QS
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &file : files) {
         if (file.fileName() != QLatin1String("lock") && !named.contains(file.filePath()))
-            recoverUnrecordedFile(file.filePath(), nameInArea(file.fileName()), libraryPath, result);
+            recoverUnrecordedFile({file.filePath(), nameInArea(file.fileName()), -1, std::nullopt, true}, libraryPath, result);
     }
 }
 
-// The staging files that processes wrote beside their targets in the library
-// (".<name>.<instance>.staging"), by instance: the picture's name and the file's path.
-QMultiHash<QString, std::pair<QString, QString>> stagingFilesBesideTargets(const QString &libraryPath)
+// The staging files that processes wrote beside their targets in the library, by instance.
+QMultiHash<QString, Unrecorded> stagingFilesBesideTargets(const QString &libraryPath)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.(\\d+-[0-9a-f]{8})\\.staging$"));
-    QMultiHash<QString, std::pair<QString, QString>> files;
+    QMultiHash<QString, Unrecorded> files;
     QDirIterator it(libraryPath, {QStringLiteral(".*.staging")}, QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        const QRegularExpressionMatch match = pattern.match(it.fileName());
-        if (match.hasMatch())
-            files.insert(match.captured(2), {match.captured(1), path});
+        if (const auto file = StagingArea::besideTarget(it.fileName()))
+            files.insert(file->instance, {path, file->fileName, file->size, file->cardCopy, true});
     }
     return files;
 }
@@ -228,7 +239,7 @@ Result TemporaryDownloadRecovery::replayJournals(const QString &libraryPath, con
         return result;
     // Files of an earlier version, loose in the folder.
     for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        recoverUnrecordedFile(file.filePath(), file.fileName(), libraryPath, &result);
+        recoverUnrecordedFile({file.filePath(), file.fileName(), -1, std::nullopt, false}, libraryPath, &result);
     const auto orphans = StagingArea::takeOverOrphans(folder, journals);
     const auto besideTargets = orphans.empty() ? decltype(stagingFilesBesideTargets({})){}
                                                : stagingFilesBesideTargets(libraryPath);
@@ -237,13 +248,17 @@ Result TemporaryDownloadRecovery::replayJournals(const QString &libraryPath, con
         TransferJournal &journal = orphan->journal();
         journal.load();
         for (const Entry &entry : journal.openEntries()) {
+            // The empty file its request left beside the target says nothing the entry does not.
+            const QString requestMark = orphan->besideTargetPath(entry.targetPath, entry.size, entry.cardCopy);
+            if (requestMark != entry.stagedPath && QFileInfo(requestMark).size() == 0)
+                QFile::remove(requestMark);
             named << entry.stagedPath << entry.abandonedPath;
             replayAndClose(journal, entry, orphan->instance(), libraryPath, &result);
         }
         recoverLooseFiles(orphan->folder(), named, libraryPath, &result);
-        for (const auto &[name, path] : besideTargets.values(orphan->instance()))
-            if (!named.contains(path) && QFileInfo::exists(path))
-                recoverUnrecordedFile(path, name, libraryPath, &result);
+        for (const Unrecorded &file : besideTargets.values(orphan->instance()))
+            if (!named.contains(file.path) && QFileInfo::exists(file.path))
+                recoverUnrecordedFile(file, libraryPath, &result);
         // What could go nowhere stays in the area for the next start, without the journal
         // that is now dealt with.
         if (QDir(orphan->folder()).entryList(QDir::Files | QDir::Hidden | QDir::System) == QStringList{QStringLiteral("lock")}) {

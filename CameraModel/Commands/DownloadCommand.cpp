@@ -25,7 +25,7 @@ constexpr qint64 SizeMismatchErrorCode = 102;
 
 // The most of a picture held in memory at once on its way to the disk (a multiple of 512 bytes,
 // as the camera library asks of a transfer in pieces).
-constexpr EdsUInt64 TransferPieceBytes = 4 << 20;
+constexpr EdsUInt64 TransferPieceBytes = 1 << 20;
 
 // Room left for other writers beside a staged picture.
 constexpr qint64 StagingMarginBytes = 1 << 20;
@@ -79,13 +79,12 @@ DownloadCommand::~DownloadCommand()
         EdsRelease(m_directoryItem);
 }
 
-QString DownloadCommand::chooseStagingPath(StagingArea *area, qint64 size) const
+QString DownloadCommand::chooseStagingPath(StagingArea *area, qint64 size, bool cardCopy) const
 {
     // Beside the target first: the final rename then stays on one file system.
     const QString folder = QFileInfo(m_targetPath).path();
     if (QFileInfo(folder).isDir() && hasRoomFor(folder, size))
-        return FilePlacement::fitNameToLimit(QDir(folder).filePath(
-            QStringLiteral(".%1.%2.staging").arg(QFileInfo(m_targetPath).fileName(), area->instance())));
+        return area->besideTargetPath(m_targetPath, size, cardCopy);
     if (hasRoomFor(area->folder(), size))
         return area->stagingPathFor(QFileInfo(m_targetPath).fileName());
     return {};
@@ -117,7 +116,7 @@ bool DownloadCommand::execute()
         m_journalId = journal.recordRequest(model ? model->cameraName().toString() : QString(),
                                             QString::fromLatin1(info.szFileName), qint64(info.size), m_targetPath, cardCopy);
 
-    const QString staged = chooseStagingPath(area, qint64(info.size));
+    const QString staged = chooseStagingPath(area, qint64(info.size), cardCopy);
     if (staged.isEmpty()) {
         // No room anywhere. A camera that keeps its own copy is told so; otherwise the
         // transfer is tried in the staging area all the same.
@@ -130,6 +129,7 @@ bool DownloadCommand::execute()
         }
     }
     const QString stagedPath = staged.isEmpty() ? area->stagingPathFor(QFileInfo(m_targetPath).fileName()) : staged;
+    removeRequestMark(area, qint64(info.size), cardCopy, stagedPath);
     journal.recordStaging(m_journalId, stagedPath);
     m_finalPath = FilePlacement::nextFreePath(m_targetPath);
     qInfo("Downloading %s (%lld bytes) as %s", info.szFileName, qint64(info.size), qPrintable(m_finalPath));
@@ -178,6 +178,14 @@ bool DownloadCommand::execute()
     }
     finish(area, m_journalId, writer, qint64(info.size));
     return true;
+}
+
+void DownloadCommand::removeRequestMark(StagingArea *area, qint64 size, bool cardCopy, const QString &stagedPath) const
+{
+    // The empty file a request left beside the target while the journal could not be written.
+    const QString mark = area->besideTargetPath(m_targetPath, size, cardCopy);
+    if (mark != stagedPath && QFileInfo(mark).size() == 0)
+        QFile::remove(mark);
 }
 
 EdsError DownloadCommand::transfer(EdsUInt64 size, StagingWriter *writer, int *writeError)

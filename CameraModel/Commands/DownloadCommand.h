@@ -35,7 +35,8 @@ private:
     void reportProgress(EdsUInt32 percent);
     void reportStoreError(const QString &domain, qint64 code, const QString &text) const;
     // Where the bytes are written; empty when neither place has room for `size` bytes.
-    QString chooseStagingPath(StagingArea *area, qint64 size) const;
+    QString chooseStagingPath(StagingArea *area, qint64 size, bool cardCopy) const;
+    void removeRequestMark(StagingArea *area, qint64 size, bool cardCopy, const QString &stagedPath) const;
     // Moves the picture from the camera into `writer`; a failed write's errno in `writeError`.
     EdsError transfer(EdsUInt64 size, StagingWriter *writer, int *writeError);
     // Checks the staged file and gives it its final name.

@@ -105,6 +105,37 @@ private slots:
         QCOMPARE(told.size(), 2);
     }
 
+    // A staging file beside its target tells, by its name alone, whose it is, the size the
+    // camera announced and whether the camera keeps a copy, even when the picture's name is as
+    // long as the file system allows.
+    void aStagingFileBesideItsTargetNamesItsTransfer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cardCopy");
+        QTest::newRow("short") << "IMG_00001.CR2" << true;
+        QTest::newRow("as long as allowed") << QString(251, 'n') + ".JPG" << false;
+    }
+    void aStagingFileBesideItsTargetNamesItsTransfer()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, cardCopy);
+        QTemporaryDir dir;
+        auto area = StagingArea::create(dir.filePath("tempDownload"), dir.filePath("journals"));
+        const QString path = area->besideTargetPath(dir.filePath(name), 1049321, cardCopy);
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        QCOMPARE(QFileInfo(path).path(), dir.path());
+        const auto told = StagingArea::besideTarget(QFileInfo(path).fileName());
+        QVERIFY(told);
+        QVERIFY(name.endsWith(told->fileName));
+        QVERIFY(told->fileName.endsWith(QFileInfo(name).suffix()));
+        QCOMPARE(told->instance, area->instance());
+        QCOMPARE(told->size, 1049321);
+        QCOMPARE(told->cardCopy, std::optional<bool>(cardCopy));
+        // Not one of them: another hidden file.
+        QVERIFY(!StagingArea::besideTarget(".IMG_00001.CR2.partial"));
+    }
+
     void onlyTheAreasOfGoneProcessesAreTakenOver()
     {
         QTemporaryDir dir;

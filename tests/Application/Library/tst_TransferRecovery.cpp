@@ -164,54 +164,72 @@ private slots:
     }
 
     // A process that could not keep its journal (its disk was full) or whose journal was
-    // damaged: its staging files beside their targets and in its area are judged by their
-    // structure, placed among the recovered pictures when whole, kept marked incomplete when not.
-    void unrecordedStagingFilesAreJudgedByTheirStructure_data()
+    // damaged: its staging files beside their targets and in its area are judged by the size
+    // their name announces or else by their structure, placed among the recovered pictures when
+    // whole, kept marked incomplete when not; a transfer that brought nothing is told.
+    void unrecordedStagingFilesAreJudgedAndTold_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("cut");
-        QTest::addColumn<bool>("besideTarget");
+        QTest::addColumn<QString>("arrived");   // "whole", "cut", "nothing"
+        QTest::addColumn<QString>("where");     // "beside", "beside, named" (with size and card), "area"
         QTest::addColumn<QByteArray>("journal");   // what the journal file holds; empty: none
+        QTest::addColumn<QString>("message");
         const QByteArray damaged("{\"t\":\"request\",\"id\":\"1\",\"ca\x01\n\xff\xfe garbage\n");
-        QTest::newRow("whole CR2 beside its target, no journal") << "CR2" << false << true << QByteArray();
-        QTest::newRow("cut CR2 beside its target, no journal") << "CR2" << true << true << QByteArray();
-        QTest::newRow("whole JPEG beside its target, damaged journal") << "JPG" << false << true << damaged;
-        QTest::newRow("cut JPEG beside its target, damaged journal") << "JPG" << true << true << damaged;
-        QTest::newRow("whole CR2 in the area, no journal") << "CR2" << false << false << QByteArray();
-        QTest::newRow("cut JPEG in the area, damaged journal") << "JPG" << true << false << damaged;
+        QTest::newRow("whole CR2 beside its target, no journal") << "CR2" << "whole" << "beside" << QByteArray() << "is now stored as";
+        QTest::newRow("cut CR2 beside its target, no journal") << "CR2" << "cut" << "beside" << QByteArray() << "arrived incomplete";
+        QTest::newRow("whole JPEG beside its target, damaged journal") << "JPG" << "whole" << "beside" << damaged << "is now stored as";
+        QTest::newRow("cut JPEG beside its target, damaged journal") << "JPG" << "cut" << "beside" << damaged << "arrived incomplete";
+        QTest::newRow("whole CR2 in the area, no journal") << "CR2" << "whole" << "area" << QByteArray() << "is now stored as";
+        QTest::newRow("cut JPEG in the area, damaged journal") << "JPG" << "cut" << "area" << damaged << "arrived incomplete";
+        // The name's size decides: a cut whose structure looks whole is still incomplete.
+        QTest::newRow("whole JPEG plus a tail, named") << "JPG" << "tail" << "beside, named" << QByteArray() << "arrived incomplete";
+        QTest::newRow("whole CR2, named") << "CR2" << "whole" << "beside, named" << QByteArray() << "is now stored as";
+        QTest::newRow("nothing arrived, named with a card copy") << "CR2" << "nothing" << "beside, named" << QByteArray()
+                                                                 << "IMG_00001.CR2 did not arrive; it is still on the camera's card.";
+        QTest::newRow("nothing arrived in the area") << "JPG" << "nothing" << "area" << damaged
+                                                     << "IMG_00001.JPG did not arrive before Korvelle last stopped.";
     }
-    void unrecordedStagingFilesAreJudgedByTheirStructure()
+    void unrecordedStagingFilesAreJudgedAndTold()
     {
         QFETCH(QString, kind);
-        QFETCH(bool, cut);
-        QFETCH(bool, besideTarget);
+        QFETCH(QString, arrived);
+        QFETCH(QString, where);
         QFETCH(QByteArray, journal);
+        QFETCH(QString, message);
         const QByteArray whole = picture(kind);
         QVERIFY(whole.size() > 1000);
-        const QByteArray staged = cut ? whole.left(whole.size() * 3 / 4) : whole;
+        const QByteArray staged = arrived == "cut" ? whole.left(whole.size() * 3 / 4)
+                                  : arrived == "tail" ? whole + "tail"
+                                  : arrived == "nothing" ? QByteArray() : whole;
         const QString name = "IMG_00001." + kind;
 
         // A live process's staging file beside its target is never touched.
         auto live = StagingArea::create(m_root, m_journals);
-        const QString liveFile = m_lib + "/F/.IMG_00009.JPG." + live->instance() + ".staging";
+        const QString liveFile = live->besideTargetPath(m_lib + "/F/IMG_00009.JPG", 11, true);
         write(liveFile, "in transfer");
         {
             auto gone = StagingArea::create(m_root, m_journals);
-            write(besideTarget ? m_lib + "/F/." + name + "." + gone->instance() + ".staging" : gone->stagingPathFor(name), staged);
+            const QString path = where == "area" ? gone->stagingPathFor(name)
+                                 : where == "beside" ? m_lib + "/F/." + name + "." + gone->instance() + ".staging"
+                                                     : gone->besideTargetPath(m_lib + "/F/" + name, whole.size(), true);
+            write(path, staged);
             if (!journal.isEmpty())
                 write(gone->journal().filePath(), journal);
             gone->release(false);
         }
 
         const auto result = TemporaryDownloadRecovery::replayJournals(m_lib, m_root, m_journals);
-        const QString recovered = m_lib + "/Recovered pictures/" + name + (cut ? ".incomplete" : "");
-        QCOMPARE(contents(recovered), staged);
-        QCOMPARE(filesBelow(m_lib), (QStringList{"F/.IMG_00009.JPG." + live->instance() + ".staging",
-                                                 QDir(m_lib).relativeFilePath(recovered)}));
-        // Told, with where it is now.
+        QStringList stored{QDir(m_lib).relativeFilePath(liveFile)};
+        if (arrived != "nothing") {
+            const QString recovered = m_lib + "/Recovered pictures/" + name + (arrived == "whole" ? "" : ".incomplete");
+            QCOMPARE(contents(recovered), staged);
+            QVERIFY2(result.summary().contains(recovered), qPrintable(result.summary()));
+            stored << QDir(m_lib).relativeFilePath(recovered);
+        }
+        QCOMPARE(filesBelow(m_lib), stored);
+        // Told once, with what happened and where it is now.
         QCOMPARE(result.messages.size(), 1);
-        QVERIFY2(result.summary().contains(name) && result.summary().contains(recovered), qPrintable(result.summary()));
-        QVERIFY2(result.summary().contains(cut ? "arrived incomplete" : "is now stored as"), qPrintable(result.summary()));
+        QVERIFY2(result.summary().contains(name) && result.summary().contains(message), qPrintable(result.summary()));
         QCOMPARE(QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{live->instance()});
         QCOMPARE(contents(liveFile), QByteArray("in transfer"));
     }
