@@ -37,6 +37,7 @@
 #include "TemporaryDownloadRecovery.h"
 #include "TimeSource.h"
 #include "QuitTransferWait.h"
+#include "TransferJournal.h"
 #include "UnixSignalNotifier.h"
 #include "UsageAnalytics.h"
 #include "WidgetDialogPresenter.h"
@@ -262,6 +263,8 @@ void AppDelegate::subscribeToNotifications()
     };
     presentErrorsOf(ImageModelErrorNotificationString, ImageModelErrorNotificationDictionaryKeyString);
     presentErrorsOf(MetaDataErrorNotificationString, MetaDataErrorNotificationDictionaryKeyString);
+    // The record of pictures in transfer cannot be written: a crash would now lose track of them.
+    presentErrorsOf(TransferJournalWriteFailedNotificationString, TransferJournalWriteFailedNotificationErrorKeyString);
     // Folders the library cannot create (the download's target folder among them).
     connect(m_libraryContentModel, &LibraryContentModel::errorOccurred, window, &MainWindowController::presentError);
 
