@@ -1,4 +1,6 @@
 #include "FifoFixture.h"
+#include "Localization.h"
+#include "OversizedJpeg.h"
 
 #include <LibraryImageObject.h>
 #include <LibraryThumbnail.h>
@@ -45,6 +47,8 @@ class TestLibraryThumbnail : public QObject
     }
 
 private slots:
+    void initTestCase() { Localization::install(); }
+
     void thumbnailIsAtMost512AndOriented_data()
     {
         QTest::addColumn<bool>("raw");
@@ -83,6 +87,45 @@ private slots:
             file.write(bytes);
         }
         QVERIFY(LibraryThumbnail::thumbnailForFile(m_dir.filePath(name)).isNull());
+    }
+
+    // A picture declaring more pixels than the decode limit allows at the thumbnail's scale has
+    // no thumbnail (a progressive one would take gigabytes for its coefficients alone); one that
+    // fits at the thumbnail's scale has its thumbnail, whatever its full size.
+    void oversizedPictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("maximumPixels");   // 0: this machine's limit
+        QTest::addColumn<QSize>("expected");         // empty: no thumbnail
+        ShotSettings sensor;
+        sensor.pictureWidth = 1200;
+        sensor.pictureHeight = 800;
+        const QByteArray raw = Cr2PictureWriter::write(sensor, Cr2PictureWriter::EmbeddedPreview::None);
+        QTest::newRow("progressive JPEG declaring 30000 x 30000")
+            << "huge.jpg" << OversizedJpeg::make(QSize(30000, 30000), true) << qint64(0) << QSize();
+        QTest::newRow("baseline JPEG declaring 30000 x 20000: decoded at 1/8")
+            << "huge.jpg" << OversizedJpeg::make(QSize(30000, 20000)) << qint64(0) << QSize(512, 341);
+        QTest::newRow("JPEG beyond the limit at the thumbnail's scale")
+            << "large.jpg" << OversizedJpeg::make(QSize(4000, 3000)) << qint64(40000) << QSize();
+        QTest::newRow("CR2 without preview, half size within the limit")
+            << "sensor.cr2" << raw << qint64(800000) << QSize(512, 341);
+        QTest::newRow("CR2 without preview, beyond the limit at half size")
+            << "sensor.cr2" << raw << qint64(100000) << QSize();
+    }
+    void oversizedPictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, maximumPixels);
+        QFETCH(QSize, expected);
+        QFile file(m_dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        const DecodeLimit limit = maximumPixels > 0 ? DecodeLimit(maximumPixels, maximumPixels * 8) : DecodeLimit::forThisMachine();
+        const QImage thumbnail = LibraryThumbnail::thumbnailForFile(file.fileName(), LibraryThumbnail::MaximumSize, limit);
+        QCOMPARE(thumbnail.isNull() ? QSize() : thumbnail.size(), expected);
     }
 
     // A FIFO named like a picture has no thumbnail, and the thumbnail thread does not wait for it.
