@@ -12,11 +12,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QResizeEvent>
-#include <QShowEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -426,13 +426,11 @@ void MainWindowController::keepThePictureLargest()
     // thirds of the centre; with room again it takes back the height it had.
     if (!m_paneSizesPlaced || isPaneCollapsed(Browser))
         return;
-    QList<int> sizes = m_centerSplitView->sizes();
+    const QList<int> sizes = m_centerSplitView->sizes();
     const int total = sizes[0] + sizes[1];
     const int browser = qBound(BrowserLimits.minimum, m_expandedSizes[Browser], qMax(BrowserLimits.minimum, total / 3));
-    if (browser == sizes[1])
-        return;
-    sizes = {total - browser, browser};
-    m_centerSplitView->setSizes(sizes);
+    if (browser != sizes[1])
+        m_centerSplitView->setSizes({total - browser, browser});
 }
 
 void MainWindowController::changeEvent(QEvent *event)

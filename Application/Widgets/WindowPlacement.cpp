@@ -29,6 +29,7 @@ int fittedStart(int start, int length, int areaStart, int areaLength)
     start = qMin(start, areaStart + areaLength - length);
     return qMax(start, areaStart);
 }
+
 QMargins frameAllowance(const QWidget *window)
 {
     const QStyle *style = window->style();
