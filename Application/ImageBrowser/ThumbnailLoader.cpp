@@ -199,7 +199,7 @@ ThumbnailLoader::Result ThumbnailLoader::run(const Job &job)
     result.entry.image = job.decode(job.path, job.side);
     if (!result.entry.image.isNull() && result.entry.image.format() != QImage::Format_ARGB32_Premultiplied)
         result.entry.image = result.entry.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);   // drawn as is
-    if (job.readRating)
+    if (job.readRating && !job.token->load())   // no longer wanted (or the loader went): no more reading
         result.entry.rating = qMax(0, job.readRating(job.path).toInt());
     return result;
 }
