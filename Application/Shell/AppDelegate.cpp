@@ -530,9 +530,11 @@ void AppDelegate::waitForPicturesInTransfer()
         dropped = LocalizedString("Quit Dropped Shots Status").arg(presses);
         window->showPassingNotice(dropped);
     }
-    const bool all = QuitTransferWait::waitForPictures(camera, QuitPicturesTimeoutSeconds, [&](int count) {
-        if (count > 0)
-            window->showPassingNotice((LocalizedString("Waiting For Pictures Status").arg(count) + QLatin1Char(' ') + dropped).trimmed());
+    const bool all = QuitTransferWait::waitForPictures(camera, QuitPicturesTimeoutSeconds, [&](int count, bool endingBulbExposure) {
+        const QString waiting = endingBulbExposure ? LocalizedString("Quit Ending Bulb Exposure Status")
+                                                   : LocalizedString("Waiting For Pictures Status").arg(count);
+        if (count > 0 || endingBulbExposure)
+            window->showPassingNotice((waiting + QLatin1Char(' ') + dropped).trimmed());
     });
     if (!all)
         qWarning() << "Pictures still in transfer at quit stay in the transfer journal for the next start";
