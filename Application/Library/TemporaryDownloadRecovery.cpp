@@ -91,7 +91,8 @@ void replayEntry(const Entry &entry, const QString &instance, const QString &lib
         if (!placed.ok())
             QFile::rename(entry.stagedPath, where);
         result->incompletePaths << where;
-        result->messages << LocalizedString("Recovery Incomplete Message").arg(displayName(entry), where);
+        result->messages << LocalizedString(entry.cardCopy ? "Recovery Incomplete On Card Message" : "Recovery Incomplete Message")
+                                .arg(displayName(entry), where);
         return;
     }
     if (staged.exists())

@@ -61,6 +61,9 @@ private slots:
         QTest::newRow("whole, name taken") << whole << false << "F/IMG_00001.CR2" << "F/IMG_00001(00001).CR2" << "is now stored as";
         QTest::newRow("incomplete") << QByteArray(4, 'p') << false << ""
                                     << "Recovered pictures/IMG_00001.CR2.incomplete" << "arrived incomplete";
+        QTest::newRow("incomplete, card copy") << QByteArray(4, 'p') << true << ""
+                                               << "Recovered pictures/IMG_00001.CR2.incomplete"
+                                               << "and the whole picture is still on the camera's card.";
         QTest::newRow("nothing arrived, card copy") << QByteArray() << true << "" << ""
                                                     << "IMG_0042.CR2 did not arrive; it is still on the camera's card.";
         QTest::newRow("nothing arrived, no card copy") << QByteArray() << false << "" << ""
