@@ -253,14 +253,16 @@ void AppDelegate::subscribeToNotifications()
         if (auto *file = notification.userInfo.value(LibraryContentModelFileKeyString).value<LibraryFileObject *>())
             window->handleLibraryFileAdded(file->systemPath());
     }, window);
-    // Pictures that cannot be read, and ratings that cannot be written.
-    const auto presentErrorsOf = [&center, window](const QString &name, const QString &key) {
-        center.addObserver(name, nullptr, [window, key](const Notification &notification) {
-            window->presentError(notification.userInfo.value(key).value<Error>());
-        }, window);
-    };
-    presentErrorsOf(ImageModelErrorNotificationString, ImageModelErrorNotificationDictionaryKeyString);
-    presentErrorsOf(MetaDataErrorNotificationString, MetaDataErrorNotificationDictionaryKeyString);
+    // A picture that cannot be read is told in the status line (the preview says it too): a
+    // folder of broken files, or one rewritten again and again, asks the user nothing.
+    center.addObserver(ImageModelErrorNotificationString, nullptr, [window](const Notification &notification) {
+        window->showPassingNotice(
+            notification.userInfo.value(ImageModelErrorNotificationDictionaryKeyString).value<Error>().localizedDescription());
+    }, window);
+    // A rating the user gave that cannot be written.
+    center.addObserver(MetaDataErrorNotificationString, nullptr, [window](const Notification &notification) {
+        window->presentError(notification.userInfo.value(MetaDataErrorNotificationDictionaryKeyString).value<Error>());
+    }, window);
     // Folders the library cannot create (the download's target folder among them).
     connect(m_libraryContentModel, &LibraryContentModel::errorOccurred, window, &MainWindowController::presentError);
 

@@ -298,7 +298,7 @@ void tst_AppDelegate::cameraErrorsReachTheRightPlace_data()
     QTest::newRow("system error of a camera: alert") << CameraModelErrorNotificationString << OSStatusErrorDomainName << 1 << 0 << false;
     QTest::newRow("camera library error: status bar") << CameraModelErrorNotificationString << CanonSDKErrorDomainName << 0 << 0 << true;
     QTest::newRow("collection error: main window") << CameraCollectionErrorNotificationString << CanonSDKErrorDomainName << 0 << 1 << false;
-    QTest::newRow("unreadable picture: main window") << ImageModelErrorNotificationString << ImageModelErrorDomainName << 0 << 1 << false;
+    QTest::newRow("unreadable picture: status bar") << ImageModelErrorNotificationString << ImageModelErrorDomainName << 0 << 0 << true;
     QTest::newRow("rating not written: main window") << MetaDataErrorNotificationString << MetaDataErrorDomainName << 0 << 1 << false;
 }
 
