@@ -50,8 +50,3 @@ void ErrorMessageBox::show(QWidget *parent, const QString &text, const QString &
     box() = created;
     created->show();
 }
-
-QMessageBox *ErrorMessageBox::openBox()
-{
-    return box();
-}

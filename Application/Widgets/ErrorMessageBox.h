@@ -2,7 +2,6 @@
 
 #include <Qt>
 
-class QMessageBox;
 class QString;
 class QWidget;
 
@@ -15,6 +14,4 @@ class ErrorMessageBox
 public:
     static void show(QWidget *parent, const QString &text, const QString &informativeText,
                      Qt::WindowModality modality);
-    // The box on screen, or null.
-    static QMessageBox *openBox();
 };
