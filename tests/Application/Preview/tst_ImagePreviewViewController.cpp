@@ -94,7 +94,7 @@ private slots:
         const QString broken = rewritten ? good : m_dir.filePath(QStringLiteral("IMG_0666.JPG"));
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray("\xff\xd8\xff\xe0 not a picture after all", 30));
+        file.write(QByteArray("\xff\xd8\xff\xe0") + " not a picture after all");
         file.close();
         if (!rewritten)
             m_model->processImage(broken, false);
