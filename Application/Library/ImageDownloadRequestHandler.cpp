@@ -7,6 +7,7 @@
 
 #include <CameraCollection.h>
 #include <CameraModel.h>
+#include <Commands/BulbShootingStartCommand.h>
 #include <Commands/PressShutterButtonCommand.h>
 #include <KorvelleAssert.h>
 #include <NotificationCenter.h>
@@ -53,12 +54,15 @@ void ImageDownloadRequestHandler::subscribe()
     NotificationCenter::defaultCenter().addObserver(
         CameraModelImageDownloadingRequestNotificationString, nullptr,
         [this](const Notification &notification) { imageDownloadingRequested(notification); }, this);
-    NotificationCenter::defaultCenter().addObserver(ImageCaptureDidStartNotificationName, nullptr, [this](const Notification &) {
-        // Only shots that come to the computer are awaited.
-        const std::shared_ptr<CameraModel> camera = m_cameraCollection->activeCamera();
-        if (camera && camera->imageDownloadDestination() != 1)
-            ++shotsAwaited;
-    }, this);
+    // A shot is fired when the shutter opens: a press, or the start of a bulb exposure (its
+    // picture comes once the exposure ends). Only shots that come to the computer are awaited.
+    for (const QString &fired : {ImageCaptureDidStartNotificationName, BulbShootingDidStartNotificationName}) {
+        NotificationCenter::defaultCenter().addObserver(fired, nullptr, [this](const Notification &) {
+            const std::shared_ptr<CameraModel> camera = m_cameraCollection->activeCamera();
+            if (camera && camera->imageDownloadDestination() != 1)
+                ++shotsAwaited;
+        }, this);
+    }
     m_keptPicturesTimer.start();
 }
 

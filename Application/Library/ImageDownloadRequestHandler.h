@@ -44,7 +44,8 @@ public:
     // cut short or with an odd ending never decides it.
     static QString storedExtension(const QString &cameraFileName, quint32 objectFormat);
 
-    // Files of the shots fired (and meant for the computer) that the camera has not offered yet.
+    // Files of the shots fired (presses, and bulb exposures once their shutter opened) and meant
+    // for the computer that the camera has not offered yet.
     static int filesAwaitedFromCamera(int filesPerShot);
 
     // Files still expected from the current shot; one counter for the whole process.

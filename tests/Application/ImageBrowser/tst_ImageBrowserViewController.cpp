@@ -332,19 +332,23 @@ private slots:
         browser->setFolders({folder.get()});
         QSignalSpy errors(browser.get(), &ImageBrowserViewController::errorOccurred);
 
-        // Chosen first: the preview shows nothing, and the user hears why.
+        // Chosen first: the preview shows nothing, and the image model says why (in the status
+        // line and the preview, not in a box).
         const QModelIndex index = indexOf(*browser, listed);
         QTest::mouseClick(browser->imageBrowser()->viewport(), Qt::LeftButton, {},
                           browser->imageBrowser()->visualRect(index).center());
         QCOMPARE(selectedPaths(*browser), QStringList{listed});
         QCOMPARE(m_imageModel->filePath(), QString());
         QVERIFY(!m_imageModel->metaData());
+        QVERIFY2(m_imageModel->error().localizedDescription().contains(QStringLiteral("IMG_\uFFFD.JPG")),
+                 qPrintable(m_imageModel->error().localizedDescription()));
         if (operation == QLatin1String("trash")) {
             rightClick(*browser, index);
             QVERIFY(browser->contextMenu());
             browser->contextMenu()->deleteAction()->trigger();
         }
-        QCOMPARE(errors.count(), operation == QLatin1String("trash") ? 2 : 1);
+        // Trashing it is an action that failed: for the window to present.
+        QCOMPARE(errors.count(), operation == QLatin1String("trash") ? 1 : 0);
         for (const auto &arguments : std::as_const(errors)) {
             const QString message = arguments.at(0).value<Error>().localizedDescription();
             QVERIFY2(message.contains(QStringLiteral("IMG_\uFFFD.JPG")), qPrintable(message));
