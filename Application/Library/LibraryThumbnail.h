@@ -4,9 +4,11 @@
 #include <QString>
 
 // The browser's thumbnail of a library picture: at most 512 pixels on the longer side, with the
-// picture's orientation applied. A JPEG is always scaled down from the full image (decoded at a
-// reduced DCT scale); any other picture (RAW) uses the preview embedded in the file when there
-// is one, else its full image. A file that cannot be read gives a null image. Thread-safe.
+// picture's orientation applied. A JPEG gives the thumbnail its camera stored in the EXIF when
+// that covers the size asked for (cut to the picture's proportions), else it is scaled down from
+// the full image (decoded at a reduced DCT scale); any other picture (RAW) uses the preview
+// embedded in the file when there is one, else its full image. A file that cannot be read gives
+// a null image. Thread-safe.
 class LibraryThumbnail
 {
 public:
@@ -14,6 +16,7 @@ public:
     static QImage thumbnailForFile(const QString &path, int maximumSize = MaximumSize);
 
 private:
+    static QImage thumbnailFromExif(QByteArray bytes, int maximumSize);
     static QImage thumbnailFromEncodedImage(QIODevice *device, int maximumSize);
     static QImage thumbnailFromRaw(const QByteArray &fileName, int maximumSize);
 };
