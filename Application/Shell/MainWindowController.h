@@ -135,6 +135,7 @@ private:
     void restorePaneLayout();
     void storePaneLayout();
     void splitViewDidMove();
+    void showDownloadedFile();
 
     PreferenceStore &m_preferences;
     DialogPresenter *m_dialogs;
@@ -155,5 +156,8 @@ private:
     QString m_cameraConnectedTitlePart;
     QString m_lastDownloadedImagePath;
     bool m_needToHandleDownloadedImageAddition = false;
+    // The files the library listed last, for a transfer told complete after its file was listed.
+    static constexpr int RecentlyAddedFileCount = 16;
+    QStringList m_recentlyAddedFilePaths;
     QString m_shownLibraryFilePath;
 };

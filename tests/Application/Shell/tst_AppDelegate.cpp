@@ -538,8 +538,6 @@ void tst_AppDelegate::aNewShotReplacesThePictureWithoutAPlaceholder()
     delegate->applicationDidFinishLaunching();
     QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(delegate->activeCamera()->av().isValid(), 10000);
-    // The library has read its folders (a shot during that first read is another matter).
-    QTRY_VERIFY_WITH_TIMEOUT(!delegate->libraryContentModel()->isLibraryModifying(), 10000);
     MainWindowController *window = delegate->mainWindowController();
     ImageBrowserViewController *browser = delegate->imageBrowserViewController();
     ImageModel *model = delegate->imageModel();
