@@ -46,10 +46,10 @@ constexpr EdsInt32 JpegLargeFine = 0x0013FF0F;
 constexpr EdsInt32 RawAndJpeg = 0x00640013;
 
 // One clock for every thread: nanoseconds since the bench started.
-QElapsedTimer clock_;
+QElapsedTimer benchClock;
 qint64 now()
 {
-    return clock_.nsecsElapsed();
+    return benchClock.nsecsElapsed();
 }
 
 // Notes when the preview widget has painted a picture of the shot under way.
@@ -139,7 +139,7 @@ double transferPlusDecode(const QString &path)
 
 int main(int argc, char **argv)
 {
-    clock_.start();
+    benchClock.start();
     // Everything, settings and library included, lives in a temporary home.
     QTemporaryDir home;
     for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
@@ -188,21 +188,31 @@ int main(int argc, char **argv)
     ImageModel *model = delegate.imageModel();
     ImagePreviewView *view = delegate.pictureReviewPanels()->imagePreviewViewController()->imagePreviewView();
 
+    // The shot's own first picture: the model keeps the previous one on screen under the new
+    // name until the new file's first preview replaces it.
+    qint64 shotImageKey = 0;
+    qint64 shotImageAt = 0;
+    QObject::connect(model, &ImageModel::imageChanged, &observer, [&] {
+        if (shotImageKey == 0 && placed.contains(model->filePath()) && !model->image().isNull()) {
+            shotImageKey = model->image().cacheKey();
+            shotImageAt = now();
+        }
+    });
     app.view = view;
-    app.isShotShown = [&] {
-        return placed.contains(model->filePath()) && !view->image().isNull() && view->image().cacheKey() == model->image().cacheKey();
-    };
+    app.isShotShown = [&] { return shotImageKey != 0 && view->image().cacheKey() == shotImageKey; };
 
     // One shot: seconds from the announcement to the first painted preview, and the shot's
-    // first placed file; 0 when it failed. The part until that file was placed is kept apart.
+    // first placed file; 0 when it failed. The parts until that file was placed and until its
+    // first preview reached the window are kept apart.
     QString firstFile;
-    std::vector<double> toPlaced[2];
+    std::vector<double> toPlaced[2], toDecoded[2];
     const auto shoot = [&](EdsInt32 quality, int files) {
         CameraSimulator::instance().setPropertyValue(cameraId, kEdsPropID_ImageQuality, quality);
         if (!waitUntil([&] { return delegate.activeCamera()->imageQuality().toInt() == quality; }, 10000))
             return 0.0;
         announcedAt = 0;
         app.paintedAt = 0;
+        shotImageKey = 0;
         placed.clear();
         delegate.handleCaptureMenuItemPressed();
         if (!waitUntil([&] { return app.paintedAt != 0 && placed.size() >= files; }))
@@ -211,6 +221,7 @@ int main(int argc, char **argv)
         waitUntil([&] { return !delegate.activeCamera()->isImageCaptureInProgress() && !model->isProcessing(); });
         firstFile = placed.first();
         toPlaced[files - 1].push_back((firstPlacedAt - announcedAt) / 1e9);
+        toDecoded[files - 1].push_back((shotImageAt - announcedAt) / 1e9);
         return (app.paintedAt - announcedAt) / 1e9;
     };
 
@@ -261,14 +272,16 @@ int main(int argc, char **argv)
     }
     std::printf("\n%d x %d pictures, window %d x %d, medians of %d rounds\n", config.pictureWidth, config.pictureHeight,
                 window->width(), window->height(), int(rounds.rounds().size()));
-    std::printf("JPEG: announcement to first preview painted %.0f ms (placed after %.0f ms), cp + sync + scaled "
-                "decode %.0f ms: %.2f x\n",
+    std::printf("JPEG: announcement to first preview painted %.0f ms (placed after %.0f ms, preview decoded after "
+                "%.0f ms), cp + sync + scaled decode %.0f ms: %.2f x\n",
                 BenchRounds::median(jpegShots) * 1e3, BenchRounds::median(toPlaced[0]) * 1e3,
-                BenchRounds::median(jpegReferences) * 1e3, BenchRounds::median(jpegRatio));
-    std::printf("RAW + JPEG: announcement to first preview painted %.0f ms (CR2 placed after %.0f ms), cp + sync + "
-                "embedded preview decode of the CR2 %.0f ms: %.2f x\n",
+                BenchRounds::median(toDecoded[0]) * 1e3, BenchRounds::median(jpegReferences) * 1e3,
+                BenchRounds::median(jpegRatio));
+    std::printf("RAW + JPEG: announcement to first preview painted %.0f ms (CR2 placed after %.0f ms, preview "
+                "decoded after %.0f ms), cp + sync + embedded preview decode of the CR2 %.0f ms: %.2f x\n",
                 BenchRounds::median(pairShots) * 1e3, BenchRounds::median(toPlaced[1]) * 1e3,
-                BenchRounds::median(pairReferences) * 1e3, BenchRounds::median(pairRatio));
+                BenchRounds::median(toDecoded[1]) * 1e3, BenchRounds::median(pairReferences) * 1e3,
+                BenchRounds::median(pairRatio));
     rounds.printResult();
     return 0;
 }

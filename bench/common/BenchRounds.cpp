@@ -71,7 +71,12 @@ double BenchRounds::medianRatio() const
 
 void BenchRounds::printResult() const
 {
-    std::printf("%s: %.2f x %s\n", m_name.c_str(), medianRatio(), m_referenceName.c_str());
+    printResult(m_name, medianRatio(), m_referenceName);
+}
+
+void BenchRounds::printResult(const std::string &name, double ratio, const std::string &referenceName)
+{
+    std::printf("%s: %.2f x %s\n", name.c_str(), ratio, referenceName.c_str());
     std::fflush(stdout);
 }
 

@@ -34,6 +34,8 @@ public:
     double medianRatio() const;
     // The benchmark's last line: "name: R x reference", R the median ratio.
     void printResult() const;
+    // The same line for a benchmark that ends with a figure of several rounds objects.
+    static void printResult(const std::string &name, double ratio, const std::string &referenceName);
 
     static double median(std::vector<double> values);
     // The number of rounds asked for on the command line (the first argument), else `fallback`.

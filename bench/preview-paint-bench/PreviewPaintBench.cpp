@@ -3,8 +3,8 @@
 //   a paint at fit and a paint at 2x while panning, each against a plain QPainter::drawImage of
 //   the same picture into the same area (with absolute times: 60 frames a second leave 16 ms),
 //   a clipping threshold change until the next paint is done, against the same plain draw,
-// ending with "preview paint: R x plain draw": rounds alternate the view's two paints and the
-// two plain draws, R is the median of the rounds' ratios.
+// ending with "preview paint: R x plain draw": rounds alternate each paint of the view with its
+// plain draw, and R is the larger of the two median ratios.
 //
 //   preview-paint-bench [rounds]   (default 15)
 #include <BenchRounds.h>
@@ -115,46 +115,46 @@ int main(int argc, char **argv)
         view.setTranslation({});
     };
 
-    // A round paints the view at fit and at 2x while panning, all overlays on, against plain
-    // draws of the same picture into the same area; the parts are kept for the report.
-    QList<double> viewFit, viewZoomed, plainFit, plainZoomed, pictureOnlyZoomed, thresholdChange;
-    BenchRounds rounds("preview paint", "plain draw", BenchRounds::roundsFromArguments(argc, argv, 15));
-    const bool completed = rounds.run(
+    // Rounds alternate the view's paint, all overlays on, with a plain draw of the same picture
+    // into the same area: at fit, then at 2x while panning (with, for the report, the same pan
+    // without overlays and a clipping threshold change).
+    const int count = BenchRounds::roundsFromArguments(argc, argv, 15);
+    BenchRounds fitRounds("preview paint at fit", "plain draw", count);
+    BenchRounds zoomedRounds("preview paint at 2x while panning", "plain draw", count);
+    QList<double> pictureOnlyZoomed, thresholdChange;
+    const bool completed = fitRounds.run(
         [&] {
             atFit();
-            const double fitMs = medianMs([&](int) { paintView(); });
-            const double zoomedMs = medianMs([&](int) {
-                panZoomed();
-                paintView();
-            });
-            // The same pan with the overlays off: what the overlays add to the picture's own paint.
-            overlays(false);
-            pictureOnlyZoomed.append(medianMs([&](int) {
-                panZoomed();
-                paintView();
-            }));
-            overlays(true);
-            atFit();
-            paintView();
-            thresholdChange.append(medianMs([&](int i) {
-                view.setShowBlownAreas(true, 240 + i % 10, Qt::magenta);
-                paintView();
-            }));
-            viewFit.append(fitMs);
-            viewZoomed.append(zoomedMs);
-            return fitMs + zoomedMs;
+            return medianMs([&](int) { paintView(); });
         },
-        [&] {
-            atFit();
-            const double fitMs = medianMs([&](int) { plainDraw(fit); });
-            panZoomed();
-            const double zoomedMs = medianMs([&](int i) {
-                plainDraw(view.geometry().imageToView() * QTransform::fromTranslate(i % 2 ? 7 : -7, 3));
+        [&] { return medianMs([&](int) { plainDraw(fit); }); })
+        && zoomedRounds.run(
+            [&] {
+                const double zoomedMs = medianMs([&](int) {
+                    panZoomed();
+                    paintView();
+                });
+                // The same pan with the overlays off: what the overlays add to the picture's own paint.
+                overlays(false);
+                pictureOnlyZoomed.append(medianMs([&](int) {
+                    panZoomed();
+                    paintView();
+                }));
+                overlays(true);
+                atFit();
+                paintView();
+                thresholdChange.append(medianMs([&](int i) {
+                    view.setShowBlownAreas(true, 240 + i % 10, Qt::magenta);
+                    paintView();
+                }));
+                return zoomedMs;
+            },
+            [&] {
+                panZoomed();
+                return medianMs([&](int i) {
+                    plainDraw(view.geometry().imageToView() * QTransform::fromTranslate(i % 2 ? 7 : -7, 3));
+                });
             });
-            plainFit.append(fitMs);
-            plainZoomed.append(zoomedMs);
-            return fitMs + zoomedMs;
-        });
     if (!completed)
         return 1;
 
@@ -163,15 +163,15 @@ int main(int argc, char **argv)
     };
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(2);
-    out << "paint at fit, all overlays: " << median(viewFit) << " ms, plain draw " << median(plainFit)
-        << " ms: " << median(viewFit) / median(plainFit) << " x\n";
-    out << "paint at 2x while panning, all overlays: " << median(viewZoomed) << " ms, plain draw "
-        << median(plainZoomed) << " ms: " << median(viewZoomed) / median(plainZoomed) << " x\n";
+    out << "paint at fit, all overlays: " << fitRounds.medianMeasured() << " ms, plain draw "
+        << fitRounds.medianReference() << " ms: " << fitRounds.medianRatio() << " x\n";
+    out << "paint at 2x while panning, all overlays: " << zoomedRounds.medianMeasured() << " ms, plain draw "
+        << zoomedRounds.medianReference() << " ms: " << zoomedRounds.medianRatio() << " x\n";
     out << "paint at 2x while panning, picture only: " << median(pictureOnlyZoomed) << " ms; all overlays: "
-        << median(viewZoomed) / median(pictureOnlyZoomed) << " x the view's own picture paint\n";
+        << zoomedRounds.medianMeasured() / median(pictureOnlyZoomed) << " x the view's own picture paint\n";
     out << "threshold change to next paint: " << median(thresholdChange) << " ms: "
-        << median(thresholdChange) / median(plainFit) << " x plain draw\n";
+        << median(thresholdChange) / fitRounds.medianReference() << " x plain draw\n";
     out.flush();
-    rounds.printResult();
+    BenchRounds::printResult("preview paint", std::max(fitRounds.medianRatio(), zoomedRounds.medianRatio()), "plain draw");
     return 0;
 }
