@@ -24,6 +24,10 @@
         <translation>Could not store %1 in %3: %4 (while %2). The picture is kept in %5 and will be placed in the library as soon as the library can take it.</translation>
     </message>
     <message>
+        <source>Transfer Journal Write Failed Error</source>
+        <translation>Korvelle cannot write its record of pictures in transfer to %1: %2. Pictures still arrive, but one cut short by a crash or a power cut may not be found at the next start. Free some space on that disk.</translation>
+    </message>
+    <message>
         <source>Picture Size Mismatch Error</source>
         <translation>The picture %1 arrived incomplete (%2 of %3 bytes). What arrived is kept in %4; at the next start it is put among the recovered pictures, marked as incomplete.</translation>
     </message>

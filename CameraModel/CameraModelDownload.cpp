@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 const QString CameraModelImageDownloadingRequestNotificationString = QStringLiteral("CameraModelImageDownloadingRequestNotification");
 const QString CameraModelImageDownloadingRequestNotificationEdsDirectoryItemString = QStringLiteral("edsDirectoryItem");
 const QString CameraModelImageDownloadingCancelNotificationString = QStringLiteral("CameraModelImageDownloadingCancelNotification");
@@ -111,8 +114,15 @@ void CameraModel::downloadImage(EdsDirectoryItemRef item, const QString &targetP
         EdsDirectoryItemInfo info{};
         if (EdsGetDirectoryItemInfo(item, &info) == EDS_ERR_OK) {
             info.szFileName[sizeof info.szFileName - 1] = '\0';
+            const bool cardCopy = imageDownloadDestination() == DestinationBoth;
             journalId = area->journal().recordRequest(cameraName().toString(), QFile::decodeName(info.szFileName),
-                                                      qint64(info.size), targetPath, imageDownloadDestination() == DestinationBoth);
+                                                      qint64(info.size), targetPath, cardCopy);
+            // An empty staging file beside the target until the transfer begins: where the journal
+            // could not be written or was damaged, it still tells the next start of the request.
+            const int fd = ::open(QFile::encodeName(area->besideTargetPath(targetPath, qint64(info.size), cardCopy)).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                ::close(fd);
         }
     }
     postCommand(std::make_shared<DownloadCommand>(shared_from_this(), item, targetPath, journalId));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DecodeLimit.h"
+
 #include <QImage>
 #include <cstddef>
 
@@ -9,6 +11,8 @@
 class LiveViewJpegDecoder
 {
 public:
-    // A null image for empty or undecodable data.
-    static QImage decode(const unsigned char *data, std::size_t length);
+    // A null image for empty or undecodable data, and for a frame larger than `limit` allows
+    // even at a reduced scale; a frame beyond it at full size comes at a reduced scale.
+    static QImage decode(const unsigned char *data, std::size_t length,
+                         const DecodeLimit &limit = DecodeLimit::forThisMachine());
 };

@@ -2,10 +2,13 @@
 
 #include "AppPaths.h"
 #include "CameraModel.h"
+#include "FilePlacement.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -95,6 +98,34 @@ QString StagingArea::stagingPathFor(const QString &fileName)
     static std::mutex mutex;
     std::lock_guard lock(mutex);
     return QDir(m_folder).filePath(QStringLiteral("%1-%2").arg(++m_nextFile).arg(fileName));
+}
+
+QString StagingArea::besideTargetPath(const QString &target, qint64 size, bool cardCopy) const
+{
+    const QFileInfo info(target);
+    const QString tail = QStringLiteral(".%1.%2%3.staging").arg(m_instance).arg(qMax<qint64>(size, 0))
+                             .arg(cardCopy ? QLatin1Char('c') : QLatin1Char('h'));
+    // A name too long for the file system loses its beginning: what tells the file's owner,
+    // size and the picture's extension stays.
+    QString name = info.fileName();
+    const int limit = FilePlacement::nameLimit(target);
+    while (!name.isEmpty() && QFile::encodeName(QLatin1Char('.') + name + tail).size() > limit)
+        name.remove(0, name.size() >= 2 && name.at(0).isHighSurrogate() ? 2 : 1);
+    return QDir(info.path()).filePath(QLatin1Char('.') + name + tail);
+}
+
+std::optional<StagingArea::BesideTarget> StagingArea::besideTarget(const QString &stagingFileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.(\\d+-[0-9a-f]{8})(?:\\.(\\d+)([ch]))?\\.staging$"));
+    const QRegularExpressionMatch match = pattern.match(stagingFileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    BesideTarget file{match.captured(1), match.captured(2), -1, std::nullopt};
+    if (match.hasCaptured(3)) {
+        file.size = match.captured(3).toLongLong();
+        file.cardCopy = match.captured(4) == QLatin1String("c");
+    }
+    return file;
 }
 
 std::vector<std::unique_ptr<StagingArea>> StagingArea::takeOverOrphans(const QString &root, const QString &journalFolder)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One process's own folder for pictures in transfer, with its transfer journal. The folder
@@ -29,6 +30,19 @@ public:
     TransferJournal &journal() { return m_journal; }
     // A path for staging a file named `fileName` in this area, not used by any other.
     QString stagingPathFor(const QString &fileName);
+
+    // A staging file written beside its target is named ".<name>.<instance>.<size><c|h>.staging",
+    // so that even without a journal it tells the picture's name, the area that owns it, the
+    // size the camera announced and whether the camera keeps a copy on its card ('c').
+    struct BesideTarget
+    {
+        QString fileName;
+        QString instance;
+        qint64 size = -1;            // -1: not told (an earlier version's name)
+        std::optional<bool> cardCopy;
+    };
+    QString besideTargetPath(const QString &target, qint64 size, bool cardCopy) const;
+    static std::optional<BesideTarget> besideTarget(const QString &stagingFileName);
 
     // The areas below `root` whose process is gone, locked for the caller; they are removed
     // by release(true) once their files and journal have been dealt with.

@@ -1,5 +1,9 @@
 #include "TransferJournal.h"
 
+#include "Error.h"
+#include "Localization.h"
+#include "NotificationCenter.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +12,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+const QString TransferJournalWriteFailedNotificationString = QStringLiteral("TransferJournalWriteFailedNotification");
+const QString TransferJournalWriteFailedNotificationErrorKeyString = QStringLiteral("error");
 
 namespace {
 Q_LOGGING_CATEGORY(lcJournal, "korvelle.transfer.journal")
@@ -42,11 +49,15 @@ void apply(const QJsonObject &record, QMap<QString, TransferJournal::Entry> *ope
         entry.cardCopy = record.value(QLatin1String("card")).toBool();
         entry.stagedPath = pathFrom(record.value(QLatin1String("staged")));
         entry.placingPath = pathFrom(record.value(QLatin1String("placing")));
+        entry.abandonedPath = pathFrom(record.value(QLatin1String("abandoned")));
         entry.kept = record.value(QLatin1String("kept")).toBool();
         if (!open->contains(id))
             order->append(id);
         open->insert(id, entry);
     } else if (kind == QLatin1String("staging") && open->contains(id)) {
+        (*open)[id].stagedPath = pathFrom(record.value(QLatin1String("path")));
+    } else if (kind == QLatin1String("moved") && open->contains(id)) {
+        (*open)[id].abandonedPath = pathFrom(record.value(QLatin1String("from")));
         (*open)[id].stagedPath = pathFrom(record.value(QLatin1String("path")));
     } else if (kind == QLatin1String("placing") && open->contains(id)) {
         (*open)[id].placingPath = pathFrom(record.value(QLatin1String("path")));
@@ -73,6 +84,8 @@ QJsonObject requestRecord(const TransferJournal::Entry &entry)
         record.insert(QStringLiteral("staged"), pathText(entry.stagedPath));
     if (!entry.placingPath.isEmpty())
         record.insert(QStringLiteral("placing"), pathText(entry.placingPath));
+    if (!entry.abandonedPath.isEmpty())
+        record.insert(QStringLiteral("abandoned"), pathText(entry.abandonedPath));
     if (entry.kept)
         record.insert(QStringLiteral("kept"), true);
     return record;
@@ -105,26 +118,54 @@ void TransferJournal::append(const QByteArray &line)
     // One write per record on a file opened for appending, synced before the work goes on.
     const int fd = ::open(QFile::encodeName(m_filePath).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        qCWarning(lcJournal) << "Cannot open the transfer journal" << m_filePath << ":" << strerror(errno);
+        noteWrite(errno);
         return;
     }
-    ssize_t written;
-    do
-        written = ::write(fd, line.constData(), size_t(line.size()));
-    while (written < 0 && errno == EINTR);
-    if (written != line.size() || ::fdatasync(fd) != 0)
-        qCWarning(lcJournal) << "Cannot write the transfer journal" << m_filePath << ":" << strerror(errno);
+    // A short write is followed by another, which says why (a full disk) or finishes the record.
+    int error = 0;
+    for (qsizetype done = 0; done < line.size() && !error;) {
+        const ssize_t written = ::write(fd, line.constData() + done, size_t(line.size() - done));
+        if (written > 0)
+            done += written;
+        else if (written == 0 || errno != EINTR)
+            error = written == 0 ? ENOSPC : errno;
+    }
+    if (!error && ::fdatasync(fd) != 0)
+        error = errno;
+    noteWrite(error);
     // Nothing open any more: the journal starts afresh instead of growing for the whole run.
     if (m_open.isEmpty() && ::ftruncate(fd, 0) == 0)
         ::fdatasync(fd);
     ::close(fd);
 }
 
+void TransferJournal::noteWrite(int error)
+{
+    if (!error) {
+        if (m_failing)
+            qCInfo(lcJournal) << "The transfer journal" << m_filePath << "can be written again";
+        m_failing = false;
+        return;
+    }
+    qCWarning(lcJournal) << "Cannot write the transfer journal" << m_filePath << ":" << strerror(error);
+    if (m_failing)
+        return;
+    m_failing = true;
+    // The safety net is down: the user hears of it, once.
+    const Error reported(OSStatusErrorDomainName, error,
+                         LocalizedString("Transfer Journal Write Failed Error")
+                             .arg(m_filePath, QString::fromLocal8Bit(strerror(error))));
+    NotificationCenter::defaultCenter().postOnMainThread(
+        Notification{TransferJournalWriteFailedNotificationString, nullptr,
+                     {{TransferJournalWriteFailedNotificationErrorKeyString, QVariant::fromValue(reported)}}},
+        false);
+}
+
 QString TransferJournal::recordRequest(const QString &camera, const QString &cameraFileName, qint64 size,
                                        const QString &targetPath, bool cardCopy)
 {
     std::lock_guard lock(m_mutex);
-    Entry entry{QString::number(++m_next), camera, cameraFileName, size, targetPath, cardCopy, {}, {}, false, false};
+    Entry entry{QString::number(++m_next), camera, cameraFileName, size, targetPath, cardCopy, {}, {}, {}, false, false};
     m_open.insert(entry.id, entry);
     m_order.append(entry.id);
     append(lineOf(requestRecord(entry)));
@@ -142,6 +183,19 @@ void TransferJournal::adopt(const Entry &entry)
     append(lineOf(requestRecord(own)));
 }
 
+void TransferJournal::load()
+{
+    const QList<Entry> entries = read(m_filePath);
+    std::lock_guard lock(m_mutex);
+    m_open.clear();
+    m_order.clear();
+    for (const Entry &entry : entries) {
+        m_open.insert(entry.id, entry);
+        m_order.append(entry.id);
+        m_next = qMax(m_next, entry.id.toInt());
+    }
+}
+
 void TransferJournal::recordStaging(const QString &id, const QString &stagedPath)
 {
     std::lock_guard lock(m_mutex);
@@ -150,6 +204,17 @@ void TransferJournal::recordStaging(const QString &id, const QString &stagedPath
     m_open[id].stagedPath = stagedPath;
     append(lineOf({{QStringLiteral("t"), QStringLiteral("staging")}, {QStringLiteral("id"), id},
                    {QStringLiteral("path"), pathText(stagedPath)}}));
+}
+
+void TransferJournal::recordMoved(const QString &id, const QString &abandonedPath, const QString &stagedPath)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_open.contains(id))
+        return;
+    m_open[id].abandonedPath = abandonedPath;
+    m_open[id].stagedPath = stagedPath;
+    append(lineOf({{QStringLiteral("t"), QStringLiteral("moved")}, {QStringLiteral("id"), id},
+                   {QStringLiteral("from"), pathText(abandonedPath)}, {QStringLiteral("path"), pathText(stagedPath)}}));
 }
 
 void TransferJournal::recordPlacing(const QString &id, const QString &path)

@@ -4,6 +4,14 @@
 <context>
     <name>Korvelle</name>
     <message>
+        <source>Picture too large reason</source>
+        <translation>it declares %1 × %2 pixels, more than this computer decodes even at a reduced scale (%3 megapixels at most)</translation>
+    </message>
+    <message>
+        <source>Progressive picture too large reason</source>
+        <translation>it declares %1 × %2 pixels in progressive form, which needs up to %3 MB to decode at any scale, more than the %4 MB this computer allows</translation>
+    </message>
+    <message>
         <source>Undecodable file name error</source>
         <translation>“%1” cannot be used: its name is not valid UTF-8 text, so Korvelle cannot be sure to reach this file and no other. Rename it in the file manager (%2).</translation>
     </message>

@@ -117,6 +117,23 @@ int FilePlacement::syncFile(const QByteArray &path)
     return error;
 }
 
+bool FilePlacement::holdSameBytes(const QString &first, const QString &second)
+{
+    // Regular files only: opening a FIFO would wait for a writer.
+    if (!QFileInfo(first).isFile() || !QFileInfo(second).isFile())
+        return false;
+    QFile a(first), b(second);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    constexpr qint64 Block = 1 << 20;
+    while (!a.atEnd()) {
+        const QByteArray block = a.read(Block);
+        if (block.isEmpty() || block != b.read(Block))
+            return false;
+    }
+    return b.atEnd();
+}
+
 int FilePlacement::syncFolder(const QByteArray &path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

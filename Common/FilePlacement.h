@@ -39,6 +39,8 @@ public:
     // The hidden file a copy across file systems writes beside `target` (process `pid`).
     static QString crossingStagePath(const QString &target, const QString &pid);
     static int syncFile(const QByteArray &path);
+    // Whether the two files hold the same bytes (false when either cannot be read).
+    static bool holdSameBytes(const QString &first, const QString &second);
     static int syncFolder(const QByteArray &path);
 
     // `path` when nothing in its folder has its name (case ignored), else the first free

@@ -1,6 +1,7 @@
 #include "MainThread.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QThread>
 #include <atomic>
@@ -15,36 +16,70 @@ std::atomic<bool> shuttingDown{false};
 std::mutex queueMutex;
 std::deque<std::function<void()>> queue;
 
-// Runs the oldest queued work; one queued event is posted per item, so every item keeps its
-// place among the other events of the main thread.
-void runNext()
+// One posted event per queued item, so every item keeps its place among the other events of the
+// main thread. The event is made before its item goes into the queue, and the main thread takes the
+// queue's mutex before it reads the event or Qt deletes it: the hand-over from the posting thread is
+// one the thread sanitizer sees, as Qt's own event-queue locking is invisible to it.
+class RunNextEvent : public QEvent
 {
-    std::function<void()> work;
+public:
+    RunNextEvent()
+        : QEvent(eventType())
     {
-        std::lock_guard lock(queueMutex);
-        if (queue.empty())
-            return;
-        work = std::move(queue.front());
-        queue.pop_front();
     }
-    work();
-}
+    ~RunNextEvent() override { std::lock_guard lock(queueMutex); }
 
-// One queued call of Qt's. Qt allocates its call object here and the main thread reads it after
-// Qt's own event-queue locking, which the thread sanitizer cannot see into (Qt is not built for
-// it); cmake/tsan.supp names this function so that only that hand-over is left out of reports.
-[[gnu::noinline]] void postRunNextThroughQtEventQueue(QCoreApplication *app)
+    static Type eventType()
+    {
+        static const auto type = Type(registerEventType());
+        return type;
+    }
+};
+
+// Lives on the main thread and runs the oldest queued work for each event it receives.
+class Receiver : public QObject
 {
-    QMetaObject::invokeMethod(app, &runNext, Qt::QueuedConnection);
+public:
+    bool event(QEvent *event) override
+    {
+        std::unique_lock lock(queueMutex);
+        if (event->type() != RunNextEvent::eventType()) {
+            lock.unlock();
+            return QObject::event(event);
+        }
+        if (queue.empty())
+            return true;
+        std::function<void()> work = std::move(queue.front());
+        queue.pop_front();
+        lock.unlock();
+        work();
+        return true;
+    }
+};
+
+// Made once, by whichever thread queues first, and handed to the main thread.
+QObject *receiverOnMainThread(QCoreApplication *app)
+{
+    static std::mutex mutex;
+    static Receiver *receiver = nullptr; // kept to the end: events may still arrive while statics go
+    std::lock_guard lock(mutex);
+    if (!receiver) {
+        receiver = new Receiver;
+        if (receiver->thread() != app->thread())
+            receiver->moveToThread(app->thread());
+    }
+    return receiver;
 }
 
 void enqueue(QCoreApplication *app, std::function<void()> work)
 {
+    QObject *receiver = receiverOnMainThread(app);
+    auto *event = new RunNextEvent;
     {
         std::lock_guard lock(queueMutex);
         queue.push_back(std::move(work));
     }
-    postRunNextThroughQtEventQueue(app);
+    QCoreApplication::postEvent(receiver, event);
 }
 
 struct PendingCall

@@ -28,6 +28,14 @@
         <translation>Blue</translation>
     </message>
     <message>
+        <source>Histogram luminance menu item</source>
+        <translation>Luminance</translation>
+    </message>
+    <message>
+        <source>Live view histogram title</source>
+        <translation>Live view histogram</translation>
+    </message>
+    <message>
         <source>Readout RGB menu item</source>
         <translation>Colour as RGB</translation>
     </message>

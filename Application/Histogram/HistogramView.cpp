@@ -64,8 +64,10 @@ void HistogramView::paintEvent(QPaintEvent *)
     if (m_histogram.isNull())
         return;
 
-    const quint32 scale = std::max({maximumChannelValue(m_histogram.red()), maximumChannelValue(m_histogram.green()),
-                                    maximumChannelValue(m_histogram.blue())});
+    const bool luminance = m_channelToShow == HC_Luminance;
+    const quint32 scale = luminance ? maximumChannelValue(m_histogram.luminance())
+                                    : std::max({maximumChannelValue(m_histogram.red()), maximumChannelValue(m_histogram.green()),
+                                                maximumChannelValue(m_histogram.blue())});
     QList<int> channels;
     if (m_channelToShow == HC_RGB)
         channels = {Histogram::Red, Histogram::Green, Histogram::Blue};
@@ -79,6 +81,7 @@ void HistogramView::paintEvent(QPaintEvent *)
         case Histogram::Red: color = QColor(255, 0, 0); break;
         case Histogram::Green: color = QColor(0, 255, 0); break;
         case Histogram::Blue: color = QColor(0, 0, 255); break;
+        case Histogram::Luminance: color = QColor(255, 255, 255); break;
         default:
             KorvelleAssert::report(QStringLiteral("invalid color channel"), Q_FUNC_INFO, __FILE__, __LINE__);
             color = Qt::black;
@@ -88,14 +91,17 @@ void HistogramView::paintEvent(QPaintEvent *)
         colors.append(color);
     }
     painter.setClipRect(bounds);
+    // One area alone (luminance) is drawn stronger: there is nothing for it to overlap.
+    const float fillAlpha = luminance ? 0.6f : 0.3f;
+    const float strokeAlpha = luminance ? 0.9f : 0.5f;
     for (int i = 0; i < paths.size(); ++i) {
         QColor fill = colors[i];
-        fill.setAlphaF(0.3f);
+        fill.setAlphaF(fillAlpha);
         painter.fillPath(paths[i], fill);
     }
     for (int i = 0; i < paths.size(); ++i) {
         QColor stroke = colors[i];
-        stroke.setAlphaF(0.5f);
+        stroke.setAlphaF(strokeAlpha);
         painter.strokePath(paths[i], QPen(stroke, 1));
     }
 }

@@ -6,12 +6,13 @@
 #include <QWidget>
 
 // The histogram modes, as stored in the preferences.
-enum HistogramChannel { HC_RGB = 0, HC_Red = 1, HC_Green = 2, HC_Blue = 3, HC_Last = 4 };
+enum HistogramChannel { HC_RGB = 0, HC_Red = 1, HC_Green = 2, HC_Blue = 3, HC_Luminance = 4, HC_Last = 5 };
 
 // The red, green and blue histograms of the picture, overlaid as translucent areas or one
-// channel at a time, one unit per bin from the left edge. All channels share one scale that
-// ignores spikes (bins at ten times the average bin or more, such as a burnt-out white), so a
-// spike is drawn cut off at the top.
+// channel at a time, or its luminance alone, one unit per bin from the left edge. The colour
+// channels share one scale that ignores spikes (bins at ten times the average bin or more, such
+// as a burnt-out white), so a spike is drawn cut off at the top; luminance is scaled by the same
+// rule on its own bins.
 class HistogramView : public QWidget
 {
     Q_OBJECT

@@ -4,11 +4,14 @@
 #include "HotSpotColorLabel.h"
 #include "ImageModel.h"
 #include "KorvelleAssert.h"
+#include "LiveHistogramCounter.h"
 #include "Localization.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 
 #include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,9 +32,15 @@ HistogramViewController::HistogramViewController(ImageModel *imageModel, Prefere
     connect(m_optionsButton, &QToolButton::clicked, this, &HistogramViewController::showPopupOptionsMenu);
     buildMenu();
 
+    m_liveHistogramCounter = new LiveHistogramCounter(this);
+    connect(m_liveHistogramCounter, &LiveHistogramCounter::histogramCounted, this, [this](const Histogram &histogram) {
+        if (m_isShowingLiveView)
+            m_histogramView->setHistogram(histogram);
+    });
+
     auto *header = new QHBoxLayout;
-    auto *title = new QLabel(LocalizedString("Histogram title"), this);
-    header->addWidget(title, 1);
+    m_titleLabel = new QLabel(LocalizedString("Histogram title"), this);
+    header->addWidget(m_titleLabel, 1);
     header->addWidget(m_optionsButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);
@@ -39,8 +48,10 @@ HistogramViewController::HistogramViewController(ImageModel *imageModel, Prefere
     layout->addWidget(m_hotSpotColorLabel);
     layout->addStretch(1);
 
-    connect(imageModel, &ImageModel::histogramChanged, this,
-            [this] { m_histogramView->setHistogram(m_imageModel->histogram()); });
+    connect(imageModel, &ImageModel::histogramChanged, this, [this] {
+        if (!m_isShowingLiveView)
+            m_histogramView->setHistogram(m_imageModel->histogram());
+    });
     connect(imageModel, &ImageModel::hotSpotColorChanged, this,
             [this] { m_hotSpotColorLabel->setColor(m_imageModel->hotSpotColor()); });
     m_histogramView->setHistogram(imageModel->histogram());
@@ -53,6 +64,39 @@ HistogramViewController::HistogramViewController(ImageModel *imageModel, Prefere
         m_hotSpotColorLabel->setColorSpace(value.toInt());
         validateMenuItems();
     }, true);
+}
+
+void HistogramViewController::setLiveViewFrame(const QImage &frame)
+{
+    if (frame.isNull()) {
+        if (m_isShowingLiveView)
+            showPictureHistogram();
+        return;
+    }
+    if (!isVisible())
+        return;
+    if (!m_isShowingLiveView) {
+        m_isShowingLiveView = true;
+        m_titleLabel->setText(LocalizedString("Live view histogram title"));
+        m_hotSpotColorLabel->hide();   // the readout is the picture's
+    }
+    m_liveHistogramCounter->count(frame);
+}
+
+void HistogramViewController::showPictureHistogram()
+{
+    m_liveHistogramCounter->clear();
+    m_isShowingLiveView = false;
+    m_titleLabel->setText(LocalizedString("Histogram title"));
+    m_hotSpotColorLabel->show();
+    m_histogramView->setHistogram(m_imageModel->histogram());
+}
+
+void HistogramViewController::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Nobody sees the panel: a frame waiting to be counted is not counted.
+    m_liveHistogramCounter->clear();
 }
 
 void HistogramViewController::buildMenu()
@@ -72,6 +116,7 @@ void HistogramViewController::buildMenu()
     add("Histogram red menu item", h + HC_Red, &HistogramViewController::newHistogramModeSelected);
     add("Histogram green menu item", h + HC_Green, &HistogramViewController::newHistogramModeSelected);
     add("Histogram blue menu item", h + HC_Blue, &HistogramViewController::newHistogramModeSelected);
+    add("Histogram luminance menu item", h + HC_Luminance, &HistogramViewController::newHistogramModeSelected);
     m_popupMenu->addSeparator();
     const int c = PopupMenuHotSpotColorTagBaseIndex;
     add("Readout RGB menu item", c + HSCM_RGB, &HistogramViewController::newHotSpotColorModeSelected);

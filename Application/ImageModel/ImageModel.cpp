@@ -52,6 +52,7 @@ struct ImageModel::DecodePass
 {
     DecodeOptions options;
     bool forceFullSize = false;
+    bool afterQuickPass = false;   // decoded only once the quick pass has ended
 };
 
 ImageModel::ImageModel(QObject *parent)
@@ -103,7 +104,10 @@ void ImageModel::processImage(const QString &path, bool isFullRawPreview)
     } else if (isFullRawPreview) {
         queueDecode(request, {{{RawPreviewSide, false, false}, false}, {{0, false, true}, true}});
     } else {
-        queueDecode(request, {{{RawPreviewSide, false, false}, false}});
+        // The embedded preview at its own size follows the quick one: the clipping maps and the
+        // colour readout must see the camera's pixels, not their averages. It waits for the
+        // quick one, which is what the user waits for (both read the same large file).
+        queueDecode(request, {{{RawPreviewSide, false, false}, false}, {{0, false, false, RawPreviewSide}, false, true}});
         setIsLowQualityPreview(true);
     }
 }
@@ -162,6 +166,11 @@ void ImageModel::queueDecode(const std::shared_ptr<Request> &request, QList<Deco
                 return;
             if (stage != PreviewStage)
                 yieldToQuickPasses();
+            if (pass.afterQuickPass) {
+                quickPassEnded->wait();
+                if (request->cancelled)
+                    return;
+            }
             PictureDecoder::Result result = PictureDecoder::decode(request->path, pass.options, pass.forceFullSize, &request->cancelled);
             if (stage != PreviewStage)
                 quickPassEnded->wait();
@@ -182,8 +191,8 @@ void ImageModel::handlePreviewResult(const std::shared_ptr<Request> &request, in
 {
     if (!isCurrent(request))
         return;
-    if (!result.readable) {
-        handleUnreadablePicture(request);
+    if (!result.readable || (result.image.isNull() && !result.refusal.isEmpty())) {
+        handleUnreadablePicture(request, result.refusal);
         return;
     }
     if (result.image.isNull())
@@ -201,7 +210,7 @@ void ImageModel::handlePreviewResult(const std::shared_ptr<Request> &request, in
     queueFocusInfoTask(request);
 }
 
-void ImageModel::handleUnreadablePicture(const std::shared_ptr<Request> &request)
+void ImageModel::handleUnreadablePicture(const std::shared_ptr<Request> &request, const QString &refusal)
 {
     // Never leave the previous picture on screen under this file's name.
     if (request->reportedUnreadable || request->shownStage > 0)
@@ -209,8 +218,11 @@ void ImageModel::handleUnreadablePicture(const std::shared_ptr<Request> &request
     request->reportedUnreadable = true;
     clearPicture();
     m_watcher->watch(m_filePath);   // a repaired or rewritten file is read again
-    reportError(Error(ImageModelErrorDomainName, 1,
-                      LocalizedString("Picture cannot be read error").arg(QFileInfo(m_filePath).fileName())));
+    const QString name = QFileInfo(m_filePath).fileName();
+    if (refusal.isEmpty())
+        reportError(Error(ImageModelErrorDomainName, 1, LocalizedString("Picture cannot be read error").arg(name)));
+    else
+        reportError(Error(ImageModelErrorDomainName, 2, LocalizedString("Picture too large error").arg(name, refusal)));
 }
 
 void ImageModel::queueFocusInfoTask(const std::shared_ptr<Request> &request)
@@ -236,7 +248,7 @@ void ImageModel::queueHistogramTask(const std::shared_ptr<Request> &request, int
     queueTask(AnalysisPriority, [this, request, stage, image] {
         if (request->cancelled)
             return;
-        const Histogram histogram = Histogram::fromImage(image);
+        const Histogram histogram = Histogram::fromImage(image, &request->cancelled);
         if (histogram.isNull())
             return;
         MainThread::async(this, [this, request, stage, histogram] {

@@ -30,10 +30,11 @@ extern const QString ImageModelErrorDomainName;
 
 // The one picture under review. Given a file it produces, in the background and in stages, a
 // quick preview (a JPEG decoded at a reduced scale, a RAW file's embedded preview) and then the
-// full-size picture (always for a JPEG, for RAW only when asked and only when the embedded
-// preview is smaller than 85 % of the picture), with the picture's metadata, file size, focus
-// information and histogram. Results of a picture the user has left are dropped; the file is
-// watched and processed again when it changes. Properties change on the main thread only.
+// full-size picture: a JPEG's own, a RAW file's embedded preview at its own size, or, when asked
+// and the embedded preview is smaller than 85 % of the picture, the developed RAW data; each
+// with the picture's metadata, file size, focus information and histogram. Results of a picture
+// the user has left are dropped; the file is watched and processed again when it changes.
+// Properties change on the main thread only.
 class ImageModel : public QObject
 {
     Q_OBJECT
@@ -101,7 +102,7 @@ private:
     void queueTask(QThreadPool *pool, int priority, std::function<void()> work);
     void queueDecode(const std::shared_ptr<Request> &request, QList<DecodePass> passes);
     void handlePreviewResult(const std::shared_ptr<Request> &request, int stage, const PictureDecoder::Result &result);
-    void handleUnreadablePicture(const std::shared_ptr<Request> &request);
+    void handleUnreadablePicture(const std::shared_ptr<Request> &request, const QString &refusal);
     void queueFocusInfoTask(const std::shared_ptr<Request> &request);
     void queueHistogramTask(const std::shared_ptr<Request> &request, int stage, const QImage &image);
     bool isCurrent(const std::shared_ptr<Request> &request) const;

@@ -8,6 +8,10 @@
         <translation>The picture %1 cannot be read. It may be damaged or not a picture file.</translation>
     </message>
     <message>
+        <source>Picture too large error</source>
+        <translation>The picture %1 cannot be shown: %2.</translation>
+    </message>
+    <message>
         <source>Metadata modification error</source>
         <translation>The rating could not be written into the picture file.</translation>
     </message>

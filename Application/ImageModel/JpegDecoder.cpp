@@ -19,9 +19,20 @@ void failDecoding(j_common_ptr info)
 
 void ignoreMessage(j_common_ptr) {}
 
-// Decodes into `image`; false when the data cannot be decoded or decoding was cancelled.
-// Kept free of objects with destructors, as a decoding error jumps back into it.
-bool decodeInto(const QByteArray &jpeg, int maximumSide, const std::atomic<bool> *cancelled, QImage *image, QSize *stored)
+// What the header says; the decoder's memory depends on it.
+struct Declared
+{
+    QSize size;
+    int components = 0;
+    bool multiScan = false;
+};
+
+// Reads the header into `declared` and, with an image, decodes at `numerator`/8 into it, the
+// decoder held to `maximumBytes` of working memory; false when the data cannot be decoded, its
+// header differs from `expected`, or decoding was cancelled. Kept free of objects with
+// destructors, as a decoding error jumps back into it.
+bool decodeInto(const QByteArray &jpeg, Declared *declared, const Declared *expected, int numerator, long maximumBytes,
+                const std::atomic<bool> *cancelled, QImage *image)
 {
     jpeg_decompress_struct info;
     ErrorManager errors;
@@ -35,12 +46,21 @@ bool decodeInto(const QByteArray &jpeg, int maximumSide, const std::atomic<bool>
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()), (unsigned long)jpeg.size());
     jpeg_read_header(&info, TRUE);
-    *stored = QSize(int(info.image_width), int(info.image_height));
+    declared->size = QSize(int(info.image_width), int(info.image_height));
+    declared->components = info.num_components;
+    declared->multiScan = jpeg_has_multiple_scans(&info);
     if (!image) {
         jpeg_destroy_decompress(&info);
         return true;
     }
-    info.scale_num = (unsigned int)JpegDecoder::scaleNumerator(int(qMax(info.image_width, info.image_height)), maximumSide);
+    if (!expected || declared->size != expected->size || declared->components != expected->components
+        || declared->multiScan != expected->multiScan) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    // Past this, libjpeg refuses to hold whole-picture buffers rather than allocate them.
+    info.mem->max_memory_to_use = maximumBytes;
+    info.scale_num = (unsigned int)numerator;
     info.scale_denom = 8;
     info.out_color_space = JCS_EXT_BGRX;   // the bytes of QImage::Format_RGB32 in memory
     jpeg_start_decompress(&info);
@@ -78,11 +98,22 @@ int JpegDecoder::scaleNumerator(int longerSide, int maximumSide)
     return 1;
 }
 
-QImage JpegDecoder::decode(const QByteArray &jpeg, int maximumSide, const std::atomic<bool> *cancelled)
+QImage JpegDecoder::decode(const QByteArray &jpeg, int maximumSide, const std::atomic<bool> *cancelled, QString *refusal,
+                          const DecodeLimit &limit)
 {
+    Declared declared;
+    if (jpeg.isEmpty() || !decodeInto(jpeg, &declared, nullptr, 0, 0, nullptr, nullptr))
+        return {};
+    const int wanted = scaleNumerator(qMax(declared.size.width(), declared.size.height()), maximumSide);
+    const DecodeLimit::JpegPlan plan = limit.planJpeg(declared.size, declared.components, declared.multiScan, wanted);
+    if (plan.isRefused()) {
+        if (refusal)
+            *refusal = plan.refusal;
+        return {};
+    }
     QImage image;
-    QSize stored;
-    if (jpeg.isEmpty() || !decodeInto(jpeg, maximumSide, cancelled, &image, &stored))
+    Declared again;
+    if (!decodeInto(jpeg, &again, &declared, plan.scaleNumerator, long(limit.maximumWorkingBytes()), cancelled, &image))
         return {};
     if (maximumSide > 0 && (image.width() > maximumSide || image.height() > maximumSide))
         image = image.scaled(maximumSide, maximumSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -91,8 +122,8 @@ QImage JpegDecoder::decode(const QByteArray &jpeg, int maximumSide, const std::a
 
 QSize JpegDecoder::size(const QByteArray &jpeg)
 {
-    QSize stored;
-    if (jpeg.isEmpty() || !decodeInto(jpeg, 0, nullptr, nullptr, &stored))
+    Declared declared;
+    if (jpeg.isEmpty() || !decodeInto(jpeg, &declared, nullptr, 0, 0, nullptr, nullptr))
         return {};
-    return stored;
+    return declared.size;
 }

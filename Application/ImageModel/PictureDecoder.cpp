@@ -9,7 +9,8 @@
 
 namespace {
 
-PictureDecoder::Result decodeJpeg(const QString &path, const DecodeOptions &options, const std::atomic<bool> *cancelled)
+PictureDecoder::Result decodeJpeg(const QString &path, const DecodeOptions &options, const std::atomic<bool> *cancelled,
+                                  const DecodeLimit &limit)
 {
     PictureDecoder::Result result;
     // Opened without waiting (a FIFO named like a picture is no picture), and decoded from a
@@ -20,7 +21,7 @@ PictureDecoder::Result decodeJpeg(const QString &path, const DecodeOptions &opti
         return result;
     // A JPEG's embedded thumbnail is far too small for review: its own image data is decoded
     // whatever the options say.
-    result.image = JpegDecoder::decode(data, options.maximumSide, cancelled);
+    result.image = JpegDecoder::decode(data, options.maximumSide, cancelled, &result.refusal, limit);
     result.fullSize = JpegDecoder::size(data);
     result.readable = !result.image.isNull() || (cancelled && cancelled->load());
     return result;
@@ -44,24 +45,25 @@ bool PictureDecoder::isJpegPath(const QString &path)
 }
 
 PictureDecoder::Result PictureDecoder::decode(const QString &path, const DecodeOptions &options, bool forceFullSize,
-                                              const std::atomic<bool> *cancelled)
+                                              const std::atomic<bool> *cancelled, const DecodeLimit &limit)
 {
     if (isJpegPath(path))
-        return decodeJpeg(path, options, cancelled);
+        return decodeJpeg(path, options, cancelled, limit);
 
     RawDecoder::Result raw;
     if (!options.always)
-        raw = RawDecoder::embeddedPreview(path, options.maximumSide, cancelled);
+        raw = RawDecoder::embeddedPreview(path, options.maximumSide, options.onlyAbove, cancelled, limit);
     const bool develop = options.always || (options.ifAbsent && raw.opened && raw.image.isNull())
                       || (forceFullSize && raw.opened && belowFullSize(raw.image, raw.fullSize));
     if (develop) {
-        RawDecoder::Result developed = RawDecoder::developed(path, cancelled);
-        if (!developed.image.isNull() || !raw.opened)
+        RawDecoder::Result developed = RawDecoder::developed(path, cancelled, limit);
+        if (!developed.image.isNull() || !raw.opened || raw.image.isNull())
             raw = std::move(developed);
     }
     Result result;
     result.readable = raw.opened;
     result.image = std::move(raw.image);
     result.fullSize = raw.fullSize;
+    result.refusal = std::move(raw.refusal);
     return result;
 }

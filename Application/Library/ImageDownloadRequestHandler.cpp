@@ -10,6 +10,8 @@
 #include <Commands/PressShutterButtonCommand.h>
 #include <KorvelleAssert.h>
 #include <NotificationCenter.h>
+#include <StagingArea.h>
+#include <TimeSource.h>
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,9 @@
 #include <system_error>
 
 namespace {
+// How often pictures the library could not take are tried again.
+constexpr double KeptPicturesRetrySeconds = 30;
+
 int requestCounter = 0;
 // Shots fired whose files have not all been offered yet (main thread).
 int shotsAwaited = 0;
@@ -33,6 +38,14 @@ ImageDownloadRequestHandler::ImageDownloadRequestHandler(CameraCollection *camer
     , m_libraryContentModel(libraryContentModel)
 {
     shotsAwaited = 0;   // one handler per run of the application
+    m_keptPicturesTimer.setInterval(TimeSource::realMilliseconds(KeptPicturesRetrySeconds));
+    connect(&m_keptPicturesTimer, &QTimer::timeout, this, [this] {
+        // A full or read-only library disk may have room again without anyone saying so.
+        StagingArea *area = StagingArea::current();
+        const QList<TransferJournal::Entry> open = area ? area->journal().openEntries() : QList<TransferJournal::Entry>();
+        if (std::any_of(open.cbegin(), open.cend(), [](const TransferJournal::Entry &entry) { return entry.kept; }))
+            placeKeptPictures();
+    });
 }
 
 void ImageDownloadRequestHandler::subscribe()
@@ -46,6 +59,7 @@ void ImageDownloadRequestHandler::subscribe()
         if (camera && camera->imageDownloadDestination() != 1)
             ++shotsAwaited;
     }, this);
+    m_keptPicturesTimer.start();
 }
 
 int ImageDownloadRequestHandler::filesAwaitedFromCamera(int filesPerShot)

@@ -6,6 +6,7 @@
 #include <Notification.h>
 
 #include <QObject>
+#include <QTimer>
 
 class CameraCollection;
 class LibraryContentModel;
@@ -26,7 +27,7 @@ public:
     void imageDownloadingRequested(const Notification &notification);
 
     // Places the pictures the library could not take before, if it can take them now (at each
-    // request, and when the library changes).
+    // request, when the library changes, and every half minute while any wait).
     TemporaryDownloadRecovery::Result placeKeptPictures();
     // `path` with each name below `libraryPath` cut to the file system's limit.
     static QString fitToNameLimits(const QString &libraryPath, const QString &path);
@@ -55,4 +56,5 @@ signals:
 private:
     CameraCollection *m_cameraCollection;
     LibraryContentModel *m_libraryContentModel;
+    QTimer m_keptPicturesTimer;
 };

@@ -1,17 +1,59 @@
 #include "LibraryThumbnail.h"
 
+#include "DecodeLimit.h"
 #include "ExifThumbnail.h"
+#include "JpegHeader.h"
 #include "PictureFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QTransform>
 
 #include <libraw/libraw.h>
 #include <memory>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcThumbnail, "korvelle.library.thumbnail")
+
+void logRefusal(const QString &path, const QString &reason)
+{
+    qCInfo(lcThumbnail).noquote() << QStringLiteral("No thumbnail for %1: %2").arg(path, reason);
+}
+
+// A reader of `bytes` held to the decode limit: a JPEG whose header declares more than the
+// limit allows at the thumbnail's scale is refused before the decoder sees it, and any other
+// picture the reader recognises may not allocate more than the largest decoded picture.
+bool prepareReader(QImageReader *reader, const QByteArray &bytes, int maximumSize, const QString &path,
+                   const DecodeLimit &limit)
+{
+    reader->setAllocationLimit(limit.maximumPictureMegabytes());
+    if (PictureFile::containerOf(bytes) != PictureFile::Container::Jpeg)
+        return true;
+    const JpegHeader header = JpegHeader::parse(bytes);
+    if (!header.isValid()) {
+        logRefusal(path, QStringLiteral("no JPEG frame header"));
+        return false;
+    }
+    const QSize declared = header.size();
+    // The reader decodes at the smallest of the scales 1/8, 1/4, 1/2 and 1 that still gives at
+    // least the thumbnail's size.
+    const int longer = qMax(declared.width(), declared.height());
+    int numerator = 1;
+    while (numerator < 8 && (longer * numerator + 7) / 8 < maximumSize)
+        numerator *= 2;
+    const DecodeLimit::JpegPlan plan = limit.planJpeg(declared, header.components(), header.isMultiScan(), numerator);
+    if (plan.isRefused() || plan.scaleNumerator < numerator) {
+        logRefusal(path, plan.isRefused() ? plan.refusal
+                                          : QStringLiteral("it declares %1 × %2 pixels, too many at the scale thumbnails are read at")
+                                                .arg(declared.width())
+                                                .arg(declared.height()));
+        return false;
+    }
+    return true;
+}
 
 QImage fitInto(QImage image, int maximumSize)
 {
@@ -51,7 +93,7 @@ QImage applyExifOrientation(const QImage &image, int orientation)
 
 } // namespace
 
-QImage LibraryThumbnail::thumbnailForFile(const QString &path, int maximumSize)
+QImage LibraryThumbnail::thumbnailForFile(const QString &path, int maximumSize, const DecodeLimit &limit)
 {
     // Opened without waiting: a FIFO or a device named like a picture has no thumbnail.
     PictureFile file(path);
@@ -63,24 +105,31 @@ QImage LibraryThumbnail::thumbnailForFile(const QString &path, int maximumSize)
         const QImage fromExif = thumbnailFromExif(bytes, maximumSize);
         if (!fromExif.isNull())
             return fromExif;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        return thumbnailFromEncodedImage(&buffer, maximumSize);
+        return thumbnailFromEncodedImage(bytes, maximumSize, path, limit);
     }
-    return thumbnailFromRaw(file.descriptorPath(), maximumSize);
+    return thumbnailFromRaw(file.descriptorPath(), maximumSize, path, limit);
 }
 
 QImage LibraryThumbnail::thumbnailFromExif(QByteArray bytes, int maximumSize)
 {
-    const ExifThumbnail::Found found = ExifThumbnail::find(bytes);
+    ExifThumbnail::Found found = ExifThumbnail::find(bytes);
     if (found.jpeg.isEmpty())
         return {};
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader pictureReader(&buffer);
     const QSize picture = pictureReader.size();   // read from the header: nothing is decoded
-    QImage thumbnail = QImage::fromData(found.jpeg, "JPEG");
-    if (!picture.isValid() || thumbnail.isNull())
+    // A stored thumbnail is small (160 x 120 on Canon bodies); one that says otherwise is not
+    // decoded, whatever its few bytes claim.
+    QBuffer thumbnailBuffer(&found.jpeg);
+    thumbnailBuffer.open(QIODevice::ReadOnly);
+    QImageReader thumbnailReader(&thumbnailBuffer, "JPEG");
+    const QSize stored = thumbnailReader.size();
+    if (!picture.isValid() || !stored.isValid() || stored.width() > LargestExifThumbnailSide
+        || stored.height() > LargestExifThumbnailSide)
+        return {};
+    QImage thumbnail = thumbnailReader.read();
+    if (thumbnail.isNull())
         return {};
     // A camera pads the thumbnail of a 3:2 picture to 4:3 with black bands: cut them off.
     const QSize inside = picture.scaled(thumbnail.size(), Qt::KeepAspectRatio);
@@ -91,9 +140,14 @@ QImage LibraryThumbnail::thumbnailFromExif(QByteArray bytes, int maximumSize)
     return applyExifOrientation(fitInto(thumbnail, maximumSize), found.orientation);
 }
 
-QImage LibraryThumbnail::thumbnailFromEncodedImage(QIODevice *device, int maximumSize)
+QImage LibraryThumbnail::thumbnailFromEncodedImage(QByteArray bytes, int maximumSize, const QString &path,
+                                                   const DecodeLimit &limit)
 {
-    QImageReader reader(device);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!prepareReader(&reader, bytes, maximumSize, path, limit))
+        return {};
     reader.setAutoTransform(true);   // EXIF orientation
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > maximumSize || size.height() > maximumSize)) {
@@ -104,9 +158,11 @@ QImage LibraryThumbnail::thumbnailFromEncodedImage(QIODevice *device, int maximu
     return fitInto(reader.read(), maximumSize);
 }
 
-QImage LibraryThumbnail::thumbnailFromRaw(const QByteArray &fileName, int maximumSize)
+QImage LibraryThumbnail::thumbnailFromRaw(const QByteArray &fileName, int maximumSize, const QString &path,
+                                          const DecodeLimit &limit)
 {
     auto raw = std::make_unique<LibRaw>();
+    raw->imgdata.params.max_raw_memory_mb = unsigned(limit.maximumWorkingMegabytes());
     if (raw->open_file(fileName.constData()) != LIBRAW_SUCCESS)
         return {};
     const int flip = raw->imgdata.sizes.flip;
@@ -120,20 +176,31 @@ QImage LibraryThumbnail::thumbnailFromRaw(const QByteArray &fileName, int maximu
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer);
-            reader.setAutoTransform(false);   // the raw file's orientation applies, below
-            const QSize size = reader.size();
-            if (size.isValid())
-                reader.setScaledSize(size.scaled(maximumSize, maximumSize, Qt::KeepAspectRatio).boundedTo(size));
-            image = reader.read();
+            if (prepareReader(&reader, bytes, maximumSize, path, limit)) {
+                reader.setAutoTransform(false);   // the raw file's orientation applies, below
+                const QSize size = reader.size();
+                if (size.isValid())
+                    reader.setScaledSize(size.scaled(maximumSize, maximumSize, Qt::KeepAspectRatio).boundedTo(size));
+                image = reader.read();
+            }
         } else if (thumb && thumb->type == LIBRAW_IMAGE_BITMAP && thumb->colors == 3 && thumb->bits == 8) {
-            image = QImage(thumb->data, thumb->width, thumb->height, thumb->width * 3, QImage::Format_RGB888).copy();
+            const QString refusal = limit.refusalForBitmap(QSize(thumb->width, thumb->height));
+            if (refusal.isEmpty())
+                image = QImage(thumb->data, thumb->width, thumb->height, thumb->width * 3, QImage::Format_RGB888).copy();
+            else
+                logRefusal(path, refusal);
         }
         LibRaw::dcraw_clear_mem(thumb);
         if (!image.isNull())
             return applyRawFlip(fitInto(image, maximumSize), flip);
     }
 
-    // No usable embedded preview: develop the raw data at half size.
+    // No usable embedded preview: develop the raw data at half size, if even that is within the limit.
+    const DecodeLimit::RawPlan plan = limit.planRaw(QSize(raw->imgdata.sizes.raw_width, raw->imgdata.sizes.raw_height));
+    if (plan.refused) {
+        logRefusal(path, plan.refusal);
+        return {};
+    }
     raw->imgdata.params.half_size = 1;
     if (raw->unpack() != LIBRAW_SUCCESS || raw->dcraw_process() != LIBRAW_SUCCESS)
         return {};

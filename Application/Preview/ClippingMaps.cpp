@@ -98,12 +98,16 @@ QRgb ClippingMaps::markAt(int x, int y)
     return m_blown.shown && m_blown.marks(m_maxPlane.constScanLine(y)[x]) ? m_blown.table[255] : 0;
 }
 
-const QImage &ClippingMaps::overlay(const QSize &viewSize, const QTransform &imageToView)
+const QImage &ClippingMaps::overlay(const QSize &viewSize, const QTransform &viewImageToView, double devicePixelRatio)
 {
-    if (m_overlay.size() == viewSize && m_overlayTransform == imageToView)
+    // Filled in device pixels: the view's transform carried on to them.
+    const QSize deviceSize = (QSizeF(viewSize) * devicePixelRatio).toSize();
+    const QTransform imageToView = viewImageToView * QTransform::fromScale(devicePixelRatio, devicePixelRatio);
+    if (m_overlay.size() == deviceSize && m_overlayTransform == imageToView)
         return m_overlay;
-    if (m_overlay.size() != viewSize)
-        m_overlay = QImage(viewSize, QImage::Format_ARGB32_Premultiplied);
+    if (m_overlay.size() != deviceSize)
+        m_overlay = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
+    m_overlay.setDevicePixelRatio(devicePixelRatio);
     m_overlay.fill(Qt::transparent);
     m_overlayTransform = imageToView;
     bool invertible = false;

@@ -35,8 +35,9 @@ public:
     QRgb markAt(int x, int y);
 
     // The maps over a view of `viewSize` in which the picture is drawn with `imageToView`; a
-    // premultiplied ARGB buffer of the view's size, drawn 1:1 over the picture.
-    const QImage &overlay(const QSize &viewSize, const QTransform &imageToView);
+    // premultiplied ARGB buffer of the view's size in device pixels (`devicePixelRatio` of them
+    // per view unit, and tagged so), drawn at the view's origin over the picture.
+    const QImage &overlay(const QSize &viewSize, const QTransform &imageToView, double devicePixelRatio = 1);
 
 private:
     struct Map

@@ -166,16 +166,19 @@ void ImagePreviewView::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), BackgroundColor);
     if (m_image.isNull() || m_geometry.boxScale() == 0)
         return;
+    // Reductions are chosen for the device's pixels: on a 200 % screen a view unit is two of
+    // them, and a picture pixel per device pixel is what the screen can show.
+    const double devicePixelRatio = painter.device()->devicePixelRatioF();
     const QTransform imageToView = m_geometry.imageToView();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(imageToView);
-    const double unitsPerPixel = std::sqrt(std::abs(imageToView.determinant()));
-    painter.drawImage(QRectF(QPointF(), m_image.size()), m_picturePyramid.levelFor(unitsPerPixel));
+    const double devicePixelsPerPixel = std::sqrt(std::abs(imageToView.determinant())) * devicePixelRatio;
+    painter.drawImage(QRectF(QPointF(), m_image.size()), m_picturePyramid.levelFor(devicePixelsPerPixel));
     painter.resetTransform();
 
     if (!m_clippingMaps.isEmpty() && m_clippingOpacity > 0) {
         painter.setOpacity(m_clippingOpacity);
-        painter.drawImage(QPointF(), m_clippingMaps.overlay(size(), imageToView));
+        painter.drawImage(QPointF(), m_clippingMaps.overlay(size(), imageToView, devicePixelRatio));
         painter.setOpacity(1);
     }
 

@@ -37,6 +37,7 @@
 #include "TemporaryDownloadRecovery.h"
 #include "TimeSource.h"
 #include "QuitTransferWait.h"
+#include "TransferJournal.h"
 #include "UnixSignalNotifier.h"
 #include "UsageAnalytics.h"
 #include "WidgetDialogPresenter.h"
@@ -109,6 +110,7 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, libraryView,
             &LibraryViewController::showLibraryFilePath);
     m_pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
+    m_pictureReview->followLiveView(m_cameraCollection);
     // The browser's selection is the picture under review.
     m_imageBrowserViewController = new ImageBrowserViewController(m_imageModel, m_preferences);
     m_mainWindowController->setPaneView(MainWindowController::Browser, m_imageBrowserViewController);
@@ -263,6 +265,8 @@ void AppDelegate::subscribeToNotifications()
     };
     presentErrorsOf(ImageModelErrorNotificationString, ImageModelErrorNotificationDictionaryKeyString);
     presentErrorsOf(MetaDataErrorNotificationString, MetaDataErrorNotificationDictionaryKeyString);
+    // The record of pictures in transfer cannot be written: a crash would now lose track of them.
+    presentErrorsOf(TransferJournalWriteFailedNotificationString, TransferJournalWriteFailedNotificationErrorKeyString);
     // Folders the library cannot create (the download's target folder among them).
     connect(m_libraryContentModel, &LibraryContentModel::errorOccurred, window, &MainWindowController::presentError);
 

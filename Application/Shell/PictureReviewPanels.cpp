@@ -1,6 +1,8 @@
 #include "PictureReviewPanels.h"
 
+#include "ActiveCameraPropertyObserver.h"
 #include "ApplicationMenu.h"
+#include "CenterPanelViewController.h"
 #include "HistogramViewController.h"
 #include "ImageMetaDataViewController.h"
 #include "ImageModel.h"
@@ -11,6 +13,7 @@
 #include "RightPanelViewController.h"
 
 #include <QAction>
+#include <QImage>
 
 PictureReviewPanels::PictureReviewPanels(ImageModel *imageModel, PreferenceStore &preferences,
                                          MainWindowController *window, QObject *parent)
@@ -25,6 +28,20 @@ PictureReviewPanels::PictureReviewPanels(ImageModel *imageModel, PreferenceStore
 {
     window->setPaneView(MainWindowController::RightPanel, m_rightPanel);
     connectMenu();
+}
+
+void PictureReviewPanels::followLiveView(CameraCollection *collection)
+{
+    m_liveViewFrames = new ActiveCameraPropertyObserver(collection, "evfImage", this,
+                                                        [this](const QVariant &) { updateLiveViewHistogram(); });
+    m_preferences.observe(SelectedPreviewPanelTabPreferenceKey, this, [this](const QVariant &) { updateLiveViewHistogram(); });
+    updateLiveViewHistogram();
+}
+
+void PictureReviewPanels::updateLiveViewHistogram()
+{
+    const bool liveViewTab = m_preferences.integerValue(SelectedPreviewPanelTabPreferenceKey) == CenterPanelViewController::LiveViewTab;
+    m_histogram->setLiveViewFrame(liveViewTab ? m_liveViewFrames->currentValue().value<QImage>() : QImage());
 }
 
 bool PictureReviewPanels::isPictureTabShown() const

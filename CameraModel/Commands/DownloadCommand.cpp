@@ -5,6 +5,7 @@
 #include "Localization.h"
 #include "MainThread.h"
 #include "StagingArea.h"
+#include "StagingWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,10 @@ namespace {
 // Codes of the program's own errors of a transfer.
 constexpr qint64 TemporaryFolderErrorCode = 101;
 constexpr qint64 SizeMismatchErrorCode = 102;
+
+// The most of a picture held in memory at once on its way to the disk (a multiple of 512 bytes,
+// as the camera library asks of a transfer in pieces).
+constexpr EdsUInt64 TransferPieceBytes = 1 << 20;
 
 // Room left for other writers beside a staged picture.
 constexpr qint64 StagingMarginBytes = 1 << 20;
@@ -74,13 +79,12 @@ DownloadCommand::~DownloadCommand()
         EdsRelease(m_directoryItem);
 }
 
-QString DownloadCommand::chooseStagingPath(StagingArea *area, qint64 size) const
+QString DownloadCommand::chooseStagingPath(StagingArea *area, qint64 size, bool cardCopy) const
 {
     // Beside the target first: the final rename then stays on one file system.
     const QString folder = QFileInfo(m_targetPath).path();
     if (QFileInfo(folder).isDir() && hasRoomFor(folder, size))
-        return FilePlacement::fitNameToLimit(QDir(folder).filePath(
-            QStringLiteral(".%1.%2.staging").arg(QFileInfo(m_targetPath).fileName(), area->instance())));
+        return area->besideTargetPath(m_targetPath, size, cardCopy);
     if (hasRoomFor(area->folder(), size))
         return area->stagingPathFor(QFileInfo(m_targetPath).fileName());
     return {};
@@ -112,7 +116,7 @@ bool DownloadCommand::execute()
         m_journalId = journal.recordRequest(model ? model->cameraName().toString() : QString(),
                                             QString::fromLatin1(info.szFileName), qint64(info.size), m_targetPath, cardCopy);
 
-    const QString staged = chooseStagingPath(area, qint64(info.size));
+    const QString staged = chooseStagingPath(area, qint64(info.size), cardCopy);
     if (staged.isEmpty()) {
         // No room anywhere. A camera that keeps its own copy is told so; otherwise the
         // transfer is tried in the staging area all the same.
@@ -125,61 +129,118 @@ bool DownloadCommand::execute()
         }
     }
     const QString stagedPath = staged.isEmpty() ? area->stagingPathFor(QFileInfo(m_targetPath).fileName()) : staged;
+    removeRequestMark(area, qint64(info.size), cardCopy, stagedPath);
     journal.recordStaging(m_journalId, stagedPath);
     m_finalPath = FilePlacement::nextFreePath(m_targetPath);
     qInfo("Downloading %s (%lld bytes) as %s", info.szFileName, qint64(info.size), qPrintable(m_finalPath));
 
     const QString announced = m_finalPath;
     notifyModel([announced](CameraModel *model) { model->imageDownloadingIsAboutToStart(announced); });
-    EdsStreamRef stream = nullptr;
-    result = EdsCreateFileStreamEx(QFile::encodeName(stagedPath).constData(), kEdsFileCreateDisposition_CreateAlways,
-                                   kEdsAccess_ReadWrite, &stream);
-    if (result == EDS_ERR_OK)
-        result = EdsSetProgressCallback(stream, &DownloadCommand::progressCallback, kEdsProgressOption_Periodically, this);
-    if (result == EDS_ERR_OK)
-        result = EdsDownload(m_directoryItem, info.size, stream);
+    // A staging file beside the target whose disk fills up or turns read-only goes on in this
+    // process's staging area, on the disk of the support folder.
+    StagingWriter writer(
+        stagedPath,
+        [&]() -> QString {
+            return stagedPath.startsWith(area->folder() + QLatin1Char('/'))
+                ? QString() : area->stagingPathFor(QFileInfo(m_targetPath).fileName());
+        },
+        [&](const QString &from, const QString &to) {
+            qWarning("The disk of %s gave out; the picture goes on in %s", qPrintable(from), qPrintable(to));
+            journal.recordMoved(m_journalId, from, to);
+        });
+    int writeError = writer.open();
+    result = writeError ? EDS_ERR_FILE_OPEN_ERROR : transfer(info.size, &writer, &writeError);
     if (result == EDS_ERR_OK)
         result = EdsDownloadComplete(m_directoryItem);
     else
         EdsDownloadCancel(m_directoryItem);
-    if (stream)
-        EdsRelease(stream);
 
     if (result != EDS_ERR_OK) {
+        const QString kept = writer.path();
         // Nothing arrived: nothing to keep. What did arrive stays for the next start, which
         // keeps it aside as incomplete.
-        if (QFileInfo(stagedPath).size() <= 0) {
-            QFile::remove(stagedPath);
+        if (QFileInfo(kept).size() <= 0) {
+            QFile::remove(kept);
             journal.recordClosed(m_journalId);
         } else {
             journal.recordIncomplete(m_journalId);
         }
-        if (const int error = localFileError(result)) {
+        if (const int error = writeError ? writeError : localFileError(result)) {
             // The computer's disk failed, not the camera: say so in words.
             const QString file = QFileInfo(m_targetPath).fileName();
             const QString where = cardCopy ? LocalizedString("Picture Still On Card") : LocalizedString("Picture Lost Part Way");
             reportStoreError(OSStatusErrorDomainName, error, LocalizedString("Picture Write Failed Error")
-                                 .arg(file, QFileInfo(stagedPath).path(), systemMessage(error), where));
+                                 .arg(file, QFileInfo(kept).path(), systemMessage(error), where));
             return true;
         }
         reportError(result);
         return true;
     }
-    finish(area, m_journalId, stagedPath, qint64(info.size));
+    finish(area, m_journalId, writer, qint64(info.size));
     return true;
 }
 
-void DownloadCommand::finish(StagingArea *area, const QString &journalId, const QString &staged, qint64 size)
+void DownloadCommand::removeRequestMark(StagingArea *area, qint64 size, bool cardCopy, const QString &stagedPath) const
+{
+    // The empty file a request left beside the target while the journal could not be written.
+    const QString mark = area->besideTargetPath(m_targetPath, size, cardCopy);
+    if (mark != stagedPath && QFileInfo(mark).size() == 0)
+        QFile::remove(mark);
+}
+
+EdsError DownloadCommand::transfer(EdsUInt64 size, StagingWriter *writer, int *writeError)
+{
+    // In pieces, each through a small memory stream into the staging file: a piece whose write
+    // fails is still at hand to go on elsewhere, and no more than a piece is held in memory.
+    m_size = size;
+    m_done = 0;
+    m_lastPercent = 0;
+    do {
+        m_piece = qMin<EdsUInt64>(TransferPieceBytes, size - m_done);
+        EdsStreamRef stream = nullptr;
+        EdsError result = EdsCreateMemoryStream(m_piece, &stream);
+        if (result == EDS_ERR_OK)
+            result = EdsSetProgressCallback(stream, &DownloadCommand::progressCallback, kEdsProgressOption_Periodically, this);
+        if (result == EDS_ERR_OK)
+            result = EdsDownload(m_directoryItem, m_piece, stream);
+        EdsVoid *bytes = nullptr;
+        EdsUInt64 length = 0;
+        if (result == EDS_ERR_OK)
+            result = EdsGetLength(stream, &length);
+        if (result == EDS_ERR_OK && length > 0)
+            result = EdsGetPointer(stream, &bytes);
+        if (result == EDS_ERR_OK && length > 0 && (*writeError = writer->write(static_cast<const char *>(bytes), qint64(length))))
+            result = EDS_ERR_FILE_WRITE_ERROR;
+        if (stream)
+            EdsRelease(stream);
+        if (result != EDS_ERR_OK)
+            return result;
+        m_done += m_piece;
+    } while (m_done < size);
+    if ((*writeError = writer->finish()))
+        return EDS_ERR_FILE_WRITE_ERROR;
+    return EDS_ERR_OK;
+}
+
+void DownloadCommand::finish(StagingArea *area, const QString &journalId, const StagingWriter &writer, qint64 size)
 {
     TransferJournal &journal = area->journal();
     const QString name = QFileInfo(m_targetPath).fileName();
+    const QString staged = writer.path();
     const QFileInfo stagedInfo(staged);
     // A file of another size than announced is not the picture: keep what arrived, report it.
-    const int syncError = FilePlacement::syncFile(QFile::encodeName(staged));
-    if (syncError || stagedInfo.size() != size) {
+    if (stagedInfo.size() != size) {
         journal.recordIncomplete(journalId);
         reportStoreError(KorvelleErrorDomainName, SizeMismatchErrorCode, LocalizedString("Picture Size Mismatch Error")
                              .arg(name).arg(stagedInfo.exists() ? stagedInfo.size() : 0).arg(size).arg(staged));
+        return;
+    }
+    if (const int error = writer.moveError()) {
+        // The library's disk gave out part way: the picture is whole in the staging area and
+        // goes in once the library can take it.
+        journal.recordKept(journalId);
+        reportStoreError(OSStatusErrorDomainName, error, LocalizedString("Picture Store Failed Error")
+                             .arg(name, QStringLiteral("writing"), QFileInfo(m_targetPath).path(), systemMessage(error), staged));
         return;
     }
 
@@ -226,8 +287,15 @@ EdsError DownloadCommand::progressCallback(EdsUInt32 percent, EdsVoid *context, 
     return EDS_ERR_OK;
 }
 
-void DownloadCommand::reportProgress(EdsUInt32 percent)
+void DownloadCommand::reportProgress(EdsUInt32 piecePercent)
 {
+    // The whole file's share, told in steps of five percent and at the end: each report waits
+    // for the main thread.
+    constexpr EdsUInt32 Step = 5;
+    const EdsUInt32 percent = m_size == 0 ? 100 : EdsUInt32((m_done + m_piece * qMin<EdsUInt32>(piecePercent, 100) / 100) * 100 / m_size);
+    if (percent < m_lastPercent + Step && !(percent == 100 && m_lastPercent < 100))
+        return;
+    m_lastPercent = percent;
     CameraModel *model = cameraModel();
     const QVariantMap record{{QStringLiteral("percentage"), percent}, {QStringLiteral("imageFilePath"), m_finalPath}};
     // Waits for the main thread so that the observers see each percentage before the next.

@@ -261,8 +261,12 @@ PtpReply EosCameraOperations::release()
 
 PtpReply EosCameraOperations::liveViewFrame()
 {
+    if (!m_frames)
+        m_frames = std::make_unique<LiveViewFrameFetcher>(
+            [&camera = m_camera](std::vector<uint8_t> *jpeg) { return camera.downloadLiveViewFrame(jpeg); },
+            FrameAnswerTime);
     std::vector<uint8_t> jpeg;
-    if (const EdsError error = m_camera.downloadLiveViewFrame(&jpeg))
+    if (const EdsError error = m_frames->next(&jpeg))
         return PtpReply::withCode(ptpResponseFor(error));
     // One record: length, type 1 (JPEG), the frame.
     PtpDataWriter data;

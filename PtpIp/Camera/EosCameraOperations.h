@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EosObjectStore.h"
+#include "LiveViewFrameFetcher.h"
 #include "Protocol/PtpTransaction.h"
 
 #include <chrono>
@@ -49,6 +50,9 @@ private:
     PtpReply write(uint32_t property, int32_t value);
 
     EosCameraBridge &m_camera;
+    // Well inside the one to two seconds that clients wait for an answer.
+    static constexpr std::chrono::milliseconds FrameAnswerTime{500};
+    std::unique_ptr<LiveViewFrameFetcher> m_frames;
     bool m_reportEverything = true;
     bool m_pressed = false;
     // The body focused since the last poll.

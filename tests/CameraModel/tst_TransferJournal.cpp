@@ -1,10 +1,17 @@
+#include "Error.h"
+#include "Localization.h"
+#include "NotificationCenter.h"
 #include "StagingArea.h"
 #include "TransferJournal.h"
+#include "WriteFaultTrap.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 // The transfer journal and the per-process staging areas: what a later start can read back,
 // and which areas it may take over.
@@ -13,6 +20,8 @@ class TestTransferJournal : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { Localization::install(); }
+
     void openEntriesAreReadBackExactly()
     {
         QTemporaryDir dir;
@@ -52,6 +61,79 @@ private slots:
         TransferJournal journal(dir.filePath("j"));
         journal.recordClosed(journal.recordRequest("EOS", "IMG_0001.JPG", 10, "/lib/a.JPG", false));
         QCOMPARE(QFileInfo(dir.filePath("j")).size(), 0);
+    }
+
+    // Records that cannot be written leave transfers without their safety net: the user hears
+    // of it once while it lasts, and again when it starts anew.
+    void aJournalThatCannotBeWrittenIsToldOnce_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("disk full") << ENOSPC;
+        QTest::newRow("read-only disk") << EROFS;
+    }
+    void aJournalThatCannotBeWrittenIsToldOnce()
+    {
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        QList<Error> told;
+        QObject context;
+        NotificationCenter::defaultCenter().addObserver(TransferJournalWriteFailedNotificationString, nullptr,
+                                                        [&](const Notification &n) {
+            told << n.userInfo.value(TransferJournalWriteFailedNotificationErrorKeyString).value<Error>();
+        }, &context);
+        TransferJournal journal(dir.filePath("j"));
+        {
+            // A record half written, then none.
+            const WriteFaultTrap trap(dir.path(), 20, error);
+            if (!trap.isSet())
+                QSKIP("The write trap is not available in this build");
+            journal.recordStaging(journal.recordRequest("EOS", "IMG_0001.CR2", 10, "/lib/a.CR2", false), "/staging/1");
+            journal.recordRequest("EOS", "IMG_0002.CR2", 10, "/lib/b.CR2", false);
+            QTRY_COMPARE(told.size(), 1);
+        }
+        QCOMPARE(told.first().code(), qint64(error));
+        const QString text = told.first().localizedDescription();
+        QVERIFY2(text.contains(dir.filePath("j")) && text.contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(text));
+
+        journal.recordRequest("EOS", "IMG_0003.CR2", 10, "/lib/c.CR2", false);   // written again
+        {
+            const WriteFaultTrap trap(dir.path(), 0, error);
+            journal.recordRequest("EOS", "IMG_0004.CR2", 10, "/lib/d.CR2", false);
+            QTRY_COMPARE(told.size(), 2);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(told.size(), 2);
+    }
+
+    // A staging file beside its target tells, by its name alone, whose it is, the size the
+    // camera announced and whether the camera keeps a copy, even when the picture's name is as
+    // long as the file system allows.
+    void aStagingFileBesideItsTargetNamesItsTransfer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cardCopy");
+        QTest::newRow("short") << "IMG_00001.CR2" << true;
+        QTest::newRow("as long as allowed") << QString(251, 'n') + ".JPG" << false;
+    }
+    void aStagingFileBesideItsTargetNamesItsTransfer()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, cardCopy);
+        QTemporaryDir dir;
+        auto area = StagingArea::create(dir.filePath("tempDownload"), dir.filePath("journals"));
+        const QString path = area->besideTargetPath(dir.filePath(name), 1049321, cardCopy);
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        QCOMPARE(QFileInfo(path).path(), dir.path());
+        const auto told = StagingArea::besideTarget(QFileInfo(path).fileName());
+        QVERIFY(told);
+        QVERIFY(name.endsWith(told->fileName));
+        QVERIFY(told->fileName.endsWith(QFileInfo(name).suffix()));
+        QCOMPARE(told->instance, area->instance());
+        QCOMPARE(told->size, 1049321);
+        QCOMPARE(told->cardCopy, std::optional<bool>(cardCopy));
+        // Not one of them: another hidden file.
+        QVERIFY(!StagingArea::besideTarget(".IMG_00001.CR2.partial"));
     }
 
     void onlyTheAreasOfGoneProcessesAreTakenOver()

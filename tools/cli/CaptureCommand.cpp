@@ -12,6 +12,7 @@
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "TemporaryDownloadRecovery.h"
+#include "TransferJournal.h"
 #include "TimeSource.h"
 #include "UnixSignalNotifier.h"
 #include "CommandProcessor.h"
@@ -112,6 +113,14 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return 1;
     }
 
+    // A journal that cannot be written is said at once, not counted as a file: transfers go on.
+    QObject journalGuard;
+    auto &center = NotificationCenter::defaultCenter();
+    center.addObserver(TransferJournalWriteFailedNotificationString, nullptr, [&](const Notification &n) {
+        err << "korvelle-cli capture: "
+            << n.userInfo.value(TransferJournalWriteFailedNotificationErrorKeyString).value<Error>().localizedDescription() << "\n";
+        err.flush();
+    }, &journalGuard);
     // Transfers an earlier run left unfinished: placed, kept aside or reported.
     const auto replayed = TemporaryDownloadRecovery::replayJournals(library.libraryPath());
     for (const QString &message : replayed.messages)
@@ -143,7 +152,6 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     QObject guard;
     QStringList stored;
     int finished = 0;   // files stored or failed in the current shot
-    auto &center = NotificationCenter::defaultCenter();
     center.addObserver(CameraModelImageDownloadingCompletedNotificationString, camera.get(), [&](const Notification &n) {
         const QString path = n.userInfo.value(CameraModelImageDownloadingCompletedNotificationFileNameString).toString();
         stored << path;

@@ -14,13 +14,11 @@
 
 namespace {
 
-
 // libgphoto2's port and camera lists are shared by every camera; loading them once is enough.
-std::mutex listsMutex;
-
+// Loading them opens every driver, so it takes the driver lock.
 EdsError setUp(Camera *camera, const QString &port, const QString &model, GPContext *context)
 {
-    std::lock_guard lock(listsMutex);
+    std::lock_guard lock(GPhoto2Camera::driverMutex());
     static CameraAbilitiesList *abilitiesList = nullptr;
     static GPPortInfoList *portList = nullptr;
     if (!abilitiesList) {

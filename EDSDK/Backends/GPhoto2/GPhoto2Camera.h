@@ -33,7 +33,7 @@ public:
     EdsError connect();
     // libgphoto2 loads and unloads its drivers through libltdl, whose module list is shared by
     // the whole process and not locked: opening, closing and detecting cameras on different
-    // threads take this lock.
+    // threads (and loading the driver lists) take this lock.
     static std::mutex &driverMutex();
     QString port() const { return m_port; }
     bool isGone() const { return m_gone; }

@@ -96,6 +96,18 @@ private slots:
         QVERIFY(inside.green() > inside.red() && inside.green() > inside.blue());
     }
 
+    // Luminance mode draws one neutral area scaled by the luminance bins alone: with red twice
+    // as high, the luminance curve still reaches the top.
+    void luminanceUsesItsOwnScale()
+    {
+        const Histogram h = Histogram::histogramWithDataForAlpha(filled(0), filled(40), filled(0), filled(0), filled(20));
+        const QImage image = render(h, HC_Luminance);
+        QVERIFY(topOfCurve(image, 100) <= 2);
+        const QColor inside(image.pixel(100, 80));
+        QVERIFY2(qAbs(inside.red() - inside.green()) <= 2 && qAbs(inside.green() - inside.blue()) <= 2, qPrintable(inside.name()));
+        QVERIFY(inside.lightness() > QColor(render(Histogram(), HC_Luminance).pixel(100, 80)).lightness());
+    }
+
     // 20 000 000 x 300 units does not fit 32 bits; the curve still reaches the top.
     void largeCountsDoNotWrap()
     {

@@ -2,10 +2,13 @@
 #include "HistogramViewController.h"
 #include "HotSpotColorLabel.h"
 #include "ImageModel.h"
+#include "LiveHistogramCounter.h"
 #include "PreferenceDefaults.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
+#include "TimeSource.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,10 +84,54 @@ private slots:
         QCOMPARE(panel.histogramView()->channelToShow(), int(HC_Green));
         QCOMPARE(checkedTags(), (QList<int>{12, 21}));
 
+        panel.popupMenu()->actions().at(4)->trigger();   // luminance
+        QCOMPARE(preferences.integerValue(HistogramModePreferenceKey), 4);
+        QCOMPARE(panel.histogramView()->channelToShow(), int(HC_Luminance));
+        QCOMPARE(checkedTags(), (QList<int>{14, 21}));
+
         // With the pointer off the picture there is no colour, and switching the form keeps it empty.
         QVERIFY(panel.hotSpotColorLabel()->text().isEmpty());
         panel.newHotSpotColorModeSelected(22);
         QVERIFY(panel.hotSpotColorLabel()->text().isEmpty());
+    }
+
+    // While live view is shown the panel shows the frames' histogram, and the picture's again
+    // when it ends. A hidden panel counts nothing.
+    void liveViewFramesTakeThePanelWhileShown()
+    {
+        TimeSource::setScale(0.05);
+        QTemporaryDir dir;
+        PreferenceStore preferences(dir.filePath(QStringLiteral("prefs.conf")));
+        PreferenceDefaults::registerDefaults(preferences);
+        ImageModel model;
+        HistogramViewController panel(&model, preferences);
+        QImage frame(64, 48, QImage::Format_RGB32);
+        frame.fill(QColor(200, 40, 10));
+
+        panel.setLiveViewFrame(frame);
+        QVERIFY(!panel.liveHistogramCounter()->isBusy());
+        QVERIFY(!panel.isShowingLiveView());
+
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QString pictureTitle = panel.titleLabel()->text();
+        panel.setLiveViewFrame(frame);
+        QVERIFY(panel.isShowingLiveView());
+        QVERIFY(panel.titleLabel()->text() != pictureTitle);
+        QTRY_COMPARE(panel.histogramView()->histogram(), Histogram::fromImage(frame));
+
+        panel.setLiveViewFrame(QImage());
+        QVERIFY(!panel.isShowingLiveView());
+        QCOMPARE(panel.titleLabel()->text(), pictureTitle);
+        QVERIFY(panel.histogramView()->histogram().isNull());   // the picture's: none chosen
+
+        // Hidden while live view runs: the waiting frame is dropped, later ones are not counted.
+        panel.setLiveViewFrame(frame);
+        panel.setLiveViewFrame(frame);
+        panel.hide();
+        QTRY_VERIFY(!panel.liveHistogramCounter()->isBusy());
+        panel.setLiveViewFrame(frame);
+        QVERIFY(!panel.liveHistogramCounter()->isBusy());
     }
 };
 

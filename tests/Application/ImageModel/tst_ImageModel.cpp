@@ -5,12 +5,15 @@
 #include "MutableMetaData.h"
 #include "NotificationCenter.h"
 #include "ObserverGuard.h"
+#include "OversizedJpeg.h"
 #include "PictureFixtures.h"
+#include "Simulator/Imaging/JpegPictureWriter.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -102,7 +105,9 @@ private slots:
         QTest::addColumn<QList<QSize>>("expectedSizes");
         QTest::addColumn<bool>("lowQuality");
         const QSize full(2400, 1600);
-        QTest::newRow("embedded preview only") << "IMG_0002.CR2" << false << QList<QSize>{{1500, 1000}} << true;
+        // The embedded preview at its own size follows the quick one (what the clipping maps see).
+        QTest::newRow("embedded preview only") << "IMG_0002.CR2" << false << QList<QSize>{{1500, 1000}, full} << true;
+        QTest::newRow("half-size embedded preview only") << "IMG_0003.CR2" << false << QList<QSize>{{1200, 800}} << true;
         // The full-size embedded preview passes the 85 % rule: no RAW development.
         QTest::newRow("full preview asked, embedded is full size") << "IMG_0002.CR2" << true
                                                                    << QList<QSize>{{1500, 1000}, full} << false;
@@ -135,13 +140,46 @@ private slots:
             QCOMPARE(model.focusInfoData().size(), 4120);
             QVERIFY(!model.histogram().isNull());
         }
-        if (fileName == QLatin1String("IMG_0003.CR2")) {
+        if (fileName == QLatin1String("IMG_0003.CR2") && fullRaw) {
             // Developed from the sensor data: the scene's sky is blue at the top, as in the preview.
             const QColor developed = shown.last().pixelColor(1200, 20);
             const QColor preview = shown.first().pixelColor(600, 10);
             QVERIFY2(qAbs(developed.hue() - preview.hue()) < 30 || developed.saturation() < 40,
                      qPrintable(QStringLiteral("%1 / %2").arg(developed.name(), preview.name())));
         }
+    }
+
+    // Thin clipped lines, such as a backlit branch leaves: the picture a CR2 shows keeps them
+    // at full scale as the JPEG of the same shot does, so its clipping maps mark them too.
+    void rawShowsTheClippingTheJpegShows()
+    {
+        ShotSettings shot = smallShot(2400, 1600);
+        shot.tv = 0x5B;   // two stops over: the lines burn out, the ground stays dark
+        QImage scene(Cr2PictureWriter::pictureSize(shot), QImage::Format_RGB32);
+        scene.fill(QColor(50, 50, 50));
+        QPainter painter(&scene);
+        for (int x = 8; x < scene.width(); x += 24)
+            painter.fillRect(x, 0, 1, scene.height(), Qt::white);
+        painter.end();
+        QVERIFY(writeBytes(path(QStringLiteral("LINES.CR2")), Cr2PictureWriter::write(shot, scene)));
+        QVERIFY(writeBytes(path(QStringLiteral("LINES.JPG")), JpegPictureWriter::write(shot, scene)));
+        const auto clippedShare = [this](const QString &name) {
+            ImageModel model;
+            model.processImage(path(name), false);
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!model.isProcessing(), 60000); }();
+            const QImage shown = model.image().convertToFormat(QImage::Format_RGB32);
+            qint64 clipped = 0;
+            for (int y = 0; y < shown.height(); ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+                for (int x = 0; x < shown.width(); ++x)
+                    clipped += qMax(qMax(qRed(line[x]), qGreen(line[x])), qBlue(line[x])) == 255;
+            }
+            return double(clipped) / (qint64(shown.width()) * shown.height());
+        };
+        const double jpeg = clippedShare(QStringLiteral("LINES.JPG"));
+        const double raw = clippedShare(QStringLiteral("LINES.CR2"));
+        QVERIFY2(jpeg > 0.8 / 24, qPrintable(QString::number(jpeg)));   // one column of 24
+        QVERIFY2(qAbs(raw - jpeg) < 0.2 * jpeg, qPrintable(QStringLiteral("CR2 %1, JPEG %2").arg(raw).arg(jpeg)));
     }
 
     // The focus record the model reads is the one korvelle-cli prints for the same file.
@@ -226,23 +264,29 @@ private slots:
         QCOMPARE(model.histogram().red()[254] + model.histogram().red()[255], quint32(300 * 200));
     }
 
-    // A file that cannot be decoded clears the picture shown before and says so.
+    // A file that cannot be decoded, or is too large to, clears the picture shown before and
+    // says so.
     void undecodablePicture_data()
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
         QByteArray garbage(8192, '\0');
         for (int i = 0; i < garbage.size(); ++i)
             garbage[i] = char((i * 7919 + 13) & 0xFF);
-        QTest::newRow("JPEG of garbage") << "BAD.JPG" << garbage;
-        QTest::newRow("CR2 of garbage") << "BAD.CR2" << garbage;
-        QTest::newRow("empty JPEG") << "EMPTY.JPG" << QByteArray();
-        QTest::newRow("JPEG cut after its header") << "CUT.JPG" << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 11);
+        const QString unreadable = QStringLiteral("cannot be read");
+        QTest::newRow("JPEG of garbage") << "BAD.JPG" << garbage << unreadable;
+        QTest::newRow("CR2 of garbage") << "BAD.CR2" << garbage << unreadable;
+        QTest::newRow("empty JPEG") << "EMPTY.JPG" << QByteArray() << unreadable;
+        QTest::newRow("JPEG cut after its header") << "CUT.JPG" << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 11) << unreadable;
+        QTest::newRow("progressive JPEG declaring 30000 x 30000") << "HUGE.JPG"
+            << OversizedJpeg::make(QSize(30000, 30000), true) << QStringLiteral("30000 × 30000 pixels");
     }
     void undecodablePicture()
     {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         QVERIFY(writeBytes(path(fileName), bytes));
         ImageModel model;
         model.processImage(path(QStringLiteral("IMG_0001.JPG")), false);
@@ -258,6 +302,7 @@ private slots:
         QCOMPARE(posted[0].userInfo.value(ImageModelNotificationFilePathKey).toString(), path(fileName));
         const Error error = posted[0].userInfo.value(ImageModelErrorNotificationDictionaryKeyString).value<Error>();
         QVERIFY(error.localizedDescription().contains(fileName));
+        QVERIFY2(error.localizedDescription().contains(reason), qPrintable(error.localizedDescription()));
         QCOMPARE(model.error(), error);
         QCOMPARE(model.filePath(), path(fileName));
         QVERIFY(model.image().isNull());

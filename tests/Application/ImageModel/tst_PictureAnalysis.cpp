@@ -3,7 +3,10 @@
 #include "FocusPoints.h"
 #include "Histogram.h"
 #include "JpegDecoder.h"
+#include "Localization.h"
+#include "OversizedJpeg.h"
 #include "PictureDecoder.h"
+#include "PictureFixtures.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -12,10 +15,12 @@
 
 // The pieces the image model is built from: the DCT scale of the quick preview, the
 // histogram's channel labels, focus records that cannot be trusted, and files that are no
-// pictures.
+// pictures, and pictures larger than the decode limit.
 class PictureAnalysisTest : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir m_dir;
 
     static QByteArray recordBytes(const EdsFocusInfo &info)
     {
@@ -30,6 +35,79 @@ class PictureAnalysisTest : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        Localization::install();
+        QVERIFY(m_dir.isValid());
+    }
+
+    // A JPEG declaring more pixels than the limit allows comes at the largest scale that fits,
+    // or, when even 1/8 or a progressive picture's coefficients do not fit, not at all, with the
+    // declared size in the reason. Both review passes go through the same rule.
+    void oversizedJpeg_data()
+    {
+        QTest::addColumn<QSize>("declared");
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<qint64>("maximumPixels");   // 0: this machine's limit
+        QTest::addColumn<bool>("fullSizePass");
+        QTest::addColumn<QSize>("expected");         // empty: refused
+        QTest::newRow("full-size pass beyond the limit: quarter scale")
+            << QSize(800, 600) << false << qint64(40000) << true << QSize(200, 150);
+        QTest::newRow("quick pass beyond the limit: below the preview's scale")
+            << QSize(1200, 960) << false << qint64(20000) << false << QSize(150, 120);
+        QTest::newRow("beyond the limit even at 1/8: refused")
+            << QSize(4000, 3000) << false << qint64(40000) << true << QSize();
+        QTest::newRow("progressive within the limit: full size")
+            << QSize(640, 480) << true << qint64(0) << true << QSize(640, 480);
+        QTest::newRow("progressive 30000 x 30000, full-size pass: refused")
+            << QSize(30000, 30000) << true << qint64(0) << true << QSize();
+        QTest::newRow("progressive 30000 x 30000, quick pass: refused")
+            << QSize(30000, 30000) << true << qint64(0) << false << QSize();
+    }
+    void oversizedJpeg()
+    {
+        QFETCH(QSize, declared);
+        QFETCH(bool, progressive);
+        QFETCH(qint64, maximumPixels);
+        QFETCH(bool, fullSizePass);
+        QFETCH(QSize, expected);
+        const QString path = m_dir.filePath(QStringLiteral("OVERSIZED.JPG"));
+        QVERIFY(PictureFixtures::writeBytes(path, OversizedJpeg::make(declared, progressive)));
+        const DecodeLimit limit = maximumPixels > 0 ? DecodeLimit(maximumPixels, maximumPixels * 8) : DecodeLimit::forThisMachine();
+        DecodeOptions options{fullSizePass ? 0 : 400, true, true};
+        const PictureDecoder::Result result = PictureDecoder::decode(path, options, fullSizePass, nullptr, limit);
+        QCOMPARE(result.image.isNull() ? QSize() : result.image.size(), expected);
+        QCOMPARE(result.refusal.isEmpty(), expected.isValid());
+        if (!expected.isValid())
+            QVERIFY2(result.refusal.contains(QStringLiteral("%1 × %2").arg(declared.width()).arg(declared.height())),
+                     qPrintable(result.refusal));
+    }
+
+    // RAW data beyond the limit is developed at half size, and not at all beyond that; the
+    // embedded preview, if any, stays the picture shown.
+    void oversizedRaw_data()
+    {
+        QTest::addColumn<qint64>("maximumPixels");
+        QTest::addColumn<int>("divisor");   // of the full size; 0: refused
+        QTest::newRow("within the limit: full size") << qint64(4000000) << 1;
+        QTest::newRow("beyond it: half size") << qint64(800000) << 2;
+        QTest::newRow("beyond it at half size: refused") << qint64(100000) << 0;
+    }
+    void oversizedRaw()
+    {
+        QFETCH(qint64, maximumPixels);
+        QFETCH(int, divisor);
+        const QString path = m_dir.filePath(QStringLiteral("SENSOR.CR2"));
+        QVERIFY(PictureFixtures::writePicture(path, PictureFixtures::smallShot(1200, 800), Cr2PictureWriter::EmbeddedPreview::None));
+        DecodeOptions options;
+        options.always = true;
+        const PictureDecoder::Result result = PictureDecoder::decode(path, options, true, nullptr,
+                                                                     DecodeLimit(maximumPixels, maximumPixels * 8));
+        QCOMPARE(result.fullSize, QSize(1200, 800));
+        QCOMPARE(result.image.isNull() ? QSize() : result.image.size(), divisor ? result.fullSize / divisor : QSize());
+        QCOMPARE(result.refusal.isEmpty(), divisor != 0);
+    }
+
     // The largest n/8 whose longer side still fits the limit.
     void previewScale_data()
     {
@@ -69,6 +147,30 @@ private slots:
         QCOMPARE(histogram.blue()[2], 10u);
         QCOMPARE(&histogram.dataForChannel(Histogram::Green), &histogram.green());
         QVERIFY(Histogram::fromImage(QImage(4, 4, QImage::Format_Grayscale8)).isNull());
+    }
+
+    // Luminance weighs green most and blue least: pure primaries land far apart, greys on their value.
+    void histogramLuminance_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<int>("bin");
+        QTest::newRow("white") << QColor(255, 255, 255) << 255;
+        QTest::newRow("black") << QColor(0, 0, 0) << 0;
+        QTest::newRow("mid grey") << QColor(128, 128, 128) << 128;
+        QTest::newRow("red") << QColor(255, 0, 0) << 54;
+        QTest::newRow("green") << QColor(0, 255, 0) << 182;
+        QTest::newRow("blue") << QColor(0, 0, 255) << 19;
+        QTest::newRow("a sky") << QColor(90, 150, 230) << 143;
+    }
+    void histogramLuminance()
+    {
+        QFETCH(QColor, color);
+        QFETCH(int, bin);
+        QImage image(5, 3, QImage::Format_RGB32);
+        image.fill(color);
+        const Histogram histogram = Histogram::fromImage(image);
+        QCOMPARE(histogram.luminance()[size_t(bin)], 15u);
+        QCOMPARE(&histogram.dataForChannel(Histogram::Luminance), &histogram.luminance());
     }
 
     void untrustedFocusRecords_data()

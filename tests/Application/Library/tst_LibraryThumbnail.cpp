@@ -1,4 +1,6 @@
 #include "FifoFixture.h"
+#include "Localization.h"
+#include "OversizedJpeg.h"
 
 #include <LibraryImageObject.h>
 #include <LibraryThumbnail.h>
@@ -88,6 +90,8 @@ class TestLibraryThumbnail : public QObject
     }
 
 private slots:
+    void initTestCase() { Localization::install(); }
+
     // The camera's EXIF thumbnail serves when it covers the size asked for (bands cut off,
     // orientation applied); else the picture itself is decoded.
     void jpegUsesItsExifThumbnailWhenLargeEnough_data()
@@ -103,6 +107,8 @@ private slots:
         QTest::newRow("4:3 thumbnail of 160, side 512") << QSize(160, 120) << 1 << 512 << QSize(512, 341) << false;
         QTest::newRow("4:3 thumbnail of 160, side 512, turned") << QSize(160, 120) << 8 << 512 << QSize(341, 512) << false;
         QTest::newRow("no thumbnail, side 160") << QSize() << 1 << 160 << QSize(160, 106) << false;
+        // Larger than any camera stores: not decoded, whatever it claims.
+        QTest::newRow("thumbnail of 1100, side 512") << QSize(1100, 825) << 1 << 512 << QSize(512, 341) << false;
     }
     void jpegUsesItsExifThumbnailWhenLargeEnough()
     {
@@ -162,6 +168,45 @@ private slots:
             file.write(bytes);
         }
         QVERIFY(LibraryThumbnail::thumbnailForFile(m_dir.filePath(name)).isNull());
+    }
+
+    // A picture declaring more pixels than the decode limit allows at the thumbnail's scale has
+    // no thumbnail (a progressive one would take gigabytes for its coefficients alone); one that
+    // fits at the thumbnail's scale has its thumbnail, whatever its full size.
+    void oversizedPictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("maximumPixels");   // 0: this machine's limit
+        QTest::addColumn<QSize>("expected");         // empty: no thumbnail
+        ShotSettings sensor;
+        sensor.pictureWidth = 1200;
+        sensor.pictureHeight = 800;
+        const QByteArray raw = Cr2PictureWriter::write(sensor, Cr2PictureWriter::EmbeddedPreview::None);
+        QTest::newRow("progressive JPEG declaring 30000 x 30000")
+            << "huge.jpg" << OversizedJpeg::make(QSize(30000, 30000), true) << qint64(0) << QSize();
+        QTest::newRow("baseline JPEG declaring 30000 x 20000: decoded at 1/8")
+            << "huge.jpg" << OversizedJpeg::make(QSize(30000, 20000)) << qint64(0) << QSize(512, 341);
+        QTest::newRow("JPEG beyond the limit at the thumbnail's scale")
+            << "large.jpg" << OversizedJpeg::make(QSize(4000, 3000)) << qint64(40000) << QSize();
+        QTest::newRow("CR2 without preview, half size within the limit")
+            << "sensor.cr2" << raw << qint64(800000) << QSize(512, 341);
+        QTest::newRow("CR2 without preview, beyond the limit at half size")
+            << "sensor.cr2" << raw << qint64(100000) << QSize();
+    }
+    void oversizedPictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, maximumPixels);
+        QFETCH(QSize, expected);
+        QFile file(m_dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        const DecodeLimit limit = maximumPixels > 0 ? DecodeLimit(maximumPixels, maximumPixels * 8) : DecodeLimit::forThisMachine();
+        const QImage thumbnail = LibraryThumbnail::thumbnailForFile(file.fileName(), LibraryThumbnail::MaximumSize, limit);
+        QCOMPARE(thumbnail.isNull() ? QSize() : thumbnail.size(), expected);
     }
 
     // A FIFO named like a picture has no thumbnail, and the thumbnail thread does not wait for it.

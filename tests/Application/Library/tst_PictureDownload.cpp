@@ -13,6 +13,7 @@
 #include <TemporaryDownloadRecovery.h>
 #include <TimeSource.h>
 #include <ValueTables/CameraValueTransformers.h>
+#include <WriteFaultTrap.h>
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -20,6 +21,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 constexpr EdsInt32 LargeFineJpeg = 0x0013FF0F;
@@ -327,6 +331,60 @@ private slots:
         for (const QString &name : stored)
             QVERIFY2(offered.removeOne(hashOf(folder() + "/" + name)), qPrintable(name));
         QVERIFY(!QFile::exists(keptIn));
+    }
+
+    // Another program fills the library's disk, or the disk turns read-only, while pictures
+    // arrive: each goes on in the staging area, is kept whole there, the user is told, and it
+    // is placed once the library can take it, without waiting for another shot.
+    void aPictureWhoseDiskGivesOutPartWayIsKeptWhole_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("disk full") << ENOSPC;
+        QTest::newRow("read-only disk") << EROFS;
+    }
+    void aPictureWhoseDiskGivesOutPartWayIsKeptWhole()
+    {
+        QFETCH(int, error);
+        setQuality(RawAndLargeFineJpeg);
+        QDir().mkpath(folder());
+        {
+            // The raw file gets part way, the JPEG not even its first piece.
+            const WriteFaultTrap trap(folder(), 3000, error);
+            if (!trap.isSet())
+                QSKIP("The write trap is not available in this build");
+            shoot(2);
+            QTRY_COMPARE_WITH_TIMEOUT(eventsStartingWith("error:").size(), 2, 10000);
+            QVERIFY(trap.refusals() > 0);
+        }
+        QVERIFY(eventsStartingWith("done:").isEmpty());
+        QVERIFY(!logHas("EdsDownloadCancel"));
+        const QList<TransferJournal::Entry> kept = StagingArea::current()->journal().openEntries();
+        QCOMPARE(kept.size(), 2);
+        QStringList offered = ledgerHashes();
+        for (const TransferJournal::Entry &entry : kept) {
+            QVERIFY(entry.kept);
+            QVERIFY2(entry.stagedPath.startsWith(StagingArea::current()->folder() + "/"), qPrintable(entry.stagedPath));
+            QVERIFY2(offered.removeOne(hashOf(entry.stagedPath)), qPrintable(entry.stagedPath));
+            // Which picture, why, and where it is kept.
+            const QString name = QFileInfo(entry.targetPath).fileName();
+            const QStringList told = eventsStartingWith("error:").filter(name);
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().contains(QString::fromLocal8Bit(std::strerror(error))) && told.first().contains(entry.stagedPath),
+                     qPrintable(told.first()));
+        }
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        // The disk has room again: the kept pictures go in, with no further shot.
+        QSignalSpy placed(m_handler.get(), &ImageDownloadRequestHandler::keptPicturePlaced);
+        QTRY_COMPARE_WITH_TIMEOUT(placed.size(), 2, 10000);
+        QVERIFY(StagingArea::current()->journal().openEntries().isEmpty());
+        const QStringList stored = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(stored, (QStringList{"IMG_00000.CR2", "IMG_00000.JPG"}));
+        offered = ledgerHashes();
+        for (const QString &name : stored)
+            QVERIFY2(offered.removeOne(hashOf(folder() + "/" + name)), qPrintable(name));
+        for (const TransferJournal::Entry &entry : kept)
+            QVERIFY(!QFile::exists(entry.stagedPath));
     }
 
     // The camera's name decides the extension only when it is short and plain; otherwise the

@@ -1,5 +1,7 @@
 #include "FocusPeaking.h"
+#include "Localization.h"
 #include "LiveViewJpegDecoder.h"
+#include "OversizedJpeg.h"
 #include "Simulator/Imaging/LiveViewFrameRenderer.h"
 
 #include <QPainter>
@@ -29,6 +31,8 @@ class TestFocusPeaking : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { Localization::install(); }
+
     // The figure rises as the lens comes to the subject, whichever side it comes from.
     void sharpnessPeaksAtBestFocus()
     {
@@ -72,6 +76,28 @@ private slots:
     {
         QCOMPARE(FocusPeaking::analyze(QImage(), true, Qt::red).sharpness, 0.0);
         QVERIFY(FocusPeaking::analyze(QImage(2, 2, QImage::Format_RGB32), true, Qt::red).overlay.isNull());
+    }
+
+    // A frame is held to the decode limit: beyond it, it comes at a reduced scale, or not at all.
+    void oversizedFrames_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("maximumPixels");   // 0: this machine's limit
+        QTest::addColumn<QSize>("expected");         // empty: dropped
+        QTest::newRow("within the limit") << OversizedJpeg::make(QSize(640, 480)) << qint64(0) << QSize(640, 480);
+        QTest::newRow("beyond it: quarter scale") << OversizedJpeg::make(QSize(800, 600)) << qint64(40000) << QSize(200, 150);
+        QTest::newRow("beyond it at 1/8") << OversizedJpeg::make(QSize(4000, 3000)) << qint64(40000) << QSize();
+        QTest::newRow("progressive 30000 x 30000") << OversizedJpeg::make(QSize(30000, 30000), true) << qint64(0) << QSize();
+    }
+    void oversizedFrames()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, maximumPixels);
+        QFETCH(QSize, expected);
+        const DecodeLimit limit = maximumPixels > 0 ? DecodeLimit(maximumPixels, maximumPixels * 8) : DecodeLimit::forThisMachine();
+        const QImage frame = LiveViewJpegDecoder::decode(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                                         std::size_t(bytes.size()), limit);
+        QCOMPARE(frame.isNull() ? QSize() : frame.size(), expected);
     }
 
     void damagedJpegDecodesToNothing_data()

@@ -1,4 +1,8 @@
 #include "ApplicationMenu.h"
+#include "CameraCollection.h"
+#include "CameraModel.h"
+#include "CenterPanelViewController.h"
+#include "HistogramView.h"
 #include "HistogramViewController.h"
 #include "ImageMetaDataViewController.h"
 #include "ImageModel.h"
@@ -7,11 +11,15 @@
 #include "MainWindowController.h"
 #include "PictureReviewPanels.h"
 #include "PreferenceDefaults.h"
+#include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "RightPanelViewController.h"
+#include "Simulator/CameraSimulator.h"
+#include "TimeSource.h"
 
 #include <QAction>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +30,56 @@ class tst_PictureReviewPanels : public QObject
     Q_OBJECT
 
 private slots:
+    // The histogram panel follows the live view while its tab is shown: frames of the simulated
+    // camera, the picture's histogram on the picture tab and again when live view ends.
+    void histogramFollowsTheLiveViewTab()
+    {
+        TimeSource::setScale(0.05);
+        CameraSimulator::instance().reset();
+        SimulatedCameraConfig config;
+        config.persistState = false;
+        config.pictureWidth = 64;
+        config.pictureHeight = 48;
+        config.notReadyFramesAfterStart = 0;
+        CameraSimulator::instance().attachCamera(config);
+        CameraCollection collection;
+        collection.start();
+        QTRY_VERIFY_WITH_TIMEOUT(collection.activeCameraObject() && collection.activeCameraObject()->areSettingsRead(), 10000);
+        CameraModel *camera = collection.activeCameraObject();
+
+        QTemporaryDir dir;
+        PreferenceStore preferences(dir.filePath(QStringLiteral("prefs.conf")));
+        PreferenceDefaults::registerDefaults(preferences);
+        ImageModel model;
+        MainWindowController window(nullptr);
+        PictureReviewPanels panels(&model, preferences, &window);
+        panels.followLiveView(&collection);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        HistogramViewController *histogram = panels.histogramViewController();
+
+        preferences.setValue(SelectedPreviewPanelTabPreferenceKey, int(CenterPanelViewController::LiveViewTab));
+        camera->startLiveViewMode();
+        QTRY_VERIFY_WITH_TIMEOUT(histogram->isShowingLiveView() && !histogram->histogramView()->histogram().isNull(), 10000);
+        const Histogram live = histogram->histogramView()->histogram();
+        quint64 counted = 0;
+        for (quint32 count : live.luminance())
+            counted += count;
+        QCOMPARE(counted, quint64(camera->evfImage().width()) * quint64(camera->evfImage().height()));
+
+        preferences.setValue(SelectedPreviewPanelTabPreferenceKey, int(CenterPanelViewController::PictureTab));
+        QVERIFY(!histogram->isShowingLiveView());
+        QVERIFY(histogram->histogramView()->histogram().isNull());
+        preferences.setValue(SelectedPreviewPanelTabPreferenceKey, int(CenterPanelViewController::LiveViewTab));
+        QVERIFY(histogram->isShowingLiveView());
+
+        camera->stopLiveViewMode();
+        QTRY_VERIFY_WITH_TIMEOUT(!histogram->isShowingLiveView(), 10000);
+        QVERIFY(histogram->histogramView()->histogram().isNull());
+        collection.stop();
+        CameraSimulator::instance().reset();
+    }
+
     void menuCommandsDriveThePreview()
     {
         QTemporaryDir dir;
