@@ -5,7 +5,12 @@
 #include "ImagesArrayController.h"
 #include "ThumbnailLoader.h"
 
+#include <NotificationCenter.h>
+#include <RatingWriteQueue.h>
+#include <TimeSource.h>
+
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -41,6 +46,44 @@ ImageBrowser::ImageBrowser(QWidget *parent)
 
     connect(m_loader, &ThumbnailLoader::thumbnailReady, this, &ImageBrowser::thumbnailReady);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ImageBrowser::cancelRequestsOutOfSight);
+
+    // Files saved over by other programs: looked at while in sight, and on coming back from them.
+    m_changeCheckTimer.setInterval(TimeSource::realMilliseconds(ChangeCheckSeconds));
+    connect(&m_changeCheckTimer, &QTimer::timeout, this, &ImageBrowser::checkFilesInSightForChanges);
+    m_changeCheckTimer.start();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            checkFilesInSightForChanges();
+    });
+    auto &center = NotificationCenter::defaultCenter();
+    center.addObserver(RatingWriteQueuePendingRatingChangedNotificationString, nullptr, [this](const Notification &n) {
+        updateCellOfPath(n.userInfo.value(MetaDataNotificationFilePathKey).toString());
+    }, this);
+    center.addObserver(RatingWriteQueueRatingWrittenNotificationString, nullptr, [this](const Notification &n) {
+        // The file holds the rating now; its new stamp is taken by reading it again.
+        const QString path = n.userInfo.value(MetaDataNotificationFilePathKey).toString();
+        m_loader->setRating(path, n.userInfo.value(RatingWriteQueueRatingKey).toInt());
+        m_loader->checkForChanges({path});
+        updateCellOfPath(path);
+    }, this);
+}
+
+std::optional<int> ImageBrowser::shownRating(const QString &path) const
+{
+    if (const std::optional<int> writing = RatingWriteQueue::pendingRatingForFile(path))
+        return writing;
+    return m_loader->rating(path);
+}
+
+void ImageBrowser::checkFilesInSightForChanges()
+{
+    auto *controller = qobject_cast<ImagesArrayController *>(model());
+    if (!controller || !isVisible())
+        return;
+    QStringList paths;
+    for (int row : visibleRows())
+        paths.append(controller->filePathAt(row));
+    m_loader->checkForChanges(paths);
 }
 
 void ImageBrowser::setThumbnailSide(int side)
@@ -156,6 +199,11 @@ void ImageBrowser::rowsInserted(const QModelIndex &parent, int start, int end)
 }
 
 void ImageBrowser::thumbnailReady(const QString &path)
+{
+    updateCellOfPath(path);
+}
+
+void ImageBrowser::updateCellOfPath(const QString &path)
 {
     auto *controller = qobject_cast<ImagesArrayController *>(model());
     const int row = controller ? controller->rowOfFilePath(path) : -1;

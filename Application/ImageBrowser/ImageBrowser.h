@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QListView>
-#include <QSet>
+#include <QTimer>
+
+#include <optional>
 
 class ThumbnailLoader;
 
 // The thumbnail grid: one cell per file of an ImagesArrayController, a picture's thumbnail
 // above its title, a movie by a film icon. Thumbnails are asked for only by the cells being
 // painted, and the requests of cells scrolled out of sight are cancelled. A secondary click on
-// a cell that is not selected selects it alone before the menu is asked for.
+// a cell that is not selected selects it alone before the menu is asked for. Each picture's cell
+// shows its kind (RAW, JPEG) and star rating; a movie's, its kind. The files in sight are looked
+// at every few seconds, when the application becomes active again and when a rating is written
+// into one of them: a file saved over since its thumbnail was made is read again.
 class ImageBrowser : public QListView
 {
     Q_OBJECT
@@ -24,6 +29,11 @@ public:
     bool isScreenComplete() const { return m_screenComplete; }
     // Rows of the cells that intersect the visible area.
     QList<int> visibleRows() const;
+    // The rating a cell shows: the one being written, else the one read with its thumbnail.
+    std::optional<int> shownRating(const QString &path) const;
+
+    // Seconds (program time) between looks at the files in sight.
+    static constexpr double ChangeCheckSeconds = 2.0;
 
 signals:
     // A secondary click (or the menu key) at `globalPosition`, after the selection was settled;
@@ -42,6 +52,8 @@ protected:
 
 private:
     void thumbnailReady(const QString &path);
+    void updateCellOfPath(const QString &path);
+    void checkFilesInSightForChanges();
     void cancelRequestsOutOfSight();
     void selectAloneUnlessSelected(const QModelIndex &index);
     void updateGrid();
@@ -49,6 +61,7 @@ private:
     bool isEveryCellInSightDone() const;
 
     ThumbnailLoader *m_loader;
+    QTimer m_changeCheckTimer;
     int m_side = 160;
     bool m_screenComplete = false;
 };

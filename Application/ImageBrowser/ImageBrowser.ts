@@ -43,5 +43,17 @@
         <source>Browser State Not Saved Error</source>
         <translation>The browser's selections could not be saved in %1: %2</translation>
     </message>
+    <message>
+        <source>Browser Kind RAW</source>
+        <translation>RAW</translation>
+    </message>
+    <message>
+        <source>Browser Kind JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>Browser Kind Movie</source>
+        <translation>Movie</translation>
+    </message>
 </context>
 </TS>

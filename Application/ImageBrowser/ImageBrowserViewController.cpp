@@ -184,20 +184,23 @@ void ImageBrowserViewController::selectionDidChange()
     const int row = m_imagesArrayController->lastSelectedRow();
     LibraryFileObject *file = m_imagesArrayController->fileAt(row);
     QString imagePath;
+    bool refused = false;
     if (file) {
         m_imageBrowser->scrollTo(m_imagesArrayController->index(row));
         if (UndecodableFileName::isUndecodable(file->systemPath())) {
-            // Its path would reach another file: nothing is shown (nor rated); said once per choice.
+            // Its path would reach another file: the image model refuses it, shows nothing (nor
+            // rates it) and says why, in the status line and the preview; once per choice.
+            refused = true;
             if (file->systemPath() != m_refusedPath) {
                 m_refusedPath = file->systemPath();
-                emit errorOccurred(UndecodableFileName::refusal(file->systemPath()));
+                processAndShowImageFile(file->systemPath());
             }
         } else if (file->kind() == LibraryFileObject::Kind::Image) {
             imagePath = file->systemPath();
         }
         // A movie goes to the movie model once there is one; the picture preview empties.
     }
-    if (!file || file->systemPath() != m_refusedPath)
+    if (!refused)
         m_refusedPath.clear();
     // The picture placed last stays under review until the library lists it, whatever the
     // browser shows meanwhile (its folder empty, or with another picture selected); a picture
@@ -210,7 +213,7 @@ void ImageBrowserViewController::selectionDidChange()
         m_pendingFilePath.clear();
     }
     // Reselecting the same picture after the library changed does not decode it again.
-    if (imagePath != m_shownImagePath || imagePath != m_imageModel->filePath())
+    if (!refused && (imagePath != m_shownImagePath || imagePath != m_imageModel->filePath()))
         processAndShowImageFile(imagePath);
     emit filesChanged();
 }

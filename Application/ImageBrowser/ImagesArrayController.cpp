@@ -156,6 +156,16 @@ QVariant ImagesArrayController::data(const QModelIndex &index, int role) const
     case FileObjectRole: return QVariant::fromValue(row.file);
     case IsImageRole: return row.isImage;
     case IsMovieRole: return row.isMovie;
+    case KindRole: {
+        if (row.isMovie)
+            return LocalizedString("Browser Kind Movie");
+        if (!row.isImage)
+            return {};
+        const QString extension = QFileInfo(row.path).suffix();
+        const bool jpeg = extension.compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0
+                          || extension.compare(QLatin1String("jpeg"), Qt::CaseInsensitive) == 0;
+        return jpeg ? LocalizedString("Browser Kind JPEG") : LocalizedString("Browser Kind RAW");
+    }
     default: return {};
     }
 }

@@ -21,7 +21,8 @@ class ImagesArrayController : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    enum Role { FilePathRole = Qt::UserRole + 1, FileObjectRole, IsImageRole, IsMovieRole };
+    // KindRole: the short text of the file's kind for its tile ("RAW", "JPEG", "Movie").
+    enum Role { FilePathRole = Qt::UserRole + 1, FileObjectRole, IsImageRole, IsMovieRole, KindRole };
 
     explicit ImagesArrayController(QObject *parent = nullptr);
     ~ImagesArrayController() override;

@@ -16,6 +16,9 @@ const QString MetaDataErrorDomainName = QStringLiteral("MetaDataErrorDomain");
 const QString MetaDataErrorNotificationString = QStringLiteral("MetaDataErrorNotification");
 const QString MetaDataErrorNotificationDictionaryKeyString = QStringLiteral("errorObject");
 const QString MetaDataNotificationFilePathKey = QStringLiteral("imageFilePath");
+const QString RatingWriteQueuePendingRatingChangedNotificationString = QStringLiteral("RatingWriteQueuePendingRatingChangedNotification");
+const QString RatingWriteQueueRatingWrittenNotificationString = QStringLiteral("RatingWriteQueueRatingWrittenNotification");
+const QString RatingWriteQueueRatingKey = QStringLiteral("rating");
 
 namespace {
 QHash<QString, std::weak_ptr<RatingWriteQueue>> &queues()
@@ -56,6 +59,12 @@ int RatingWriteQueue::filesWithUnwrittenRatings()
             ++count;
     }
     return count;
+}
+
+std::optional<int> RatingWriteQueue::pendingRatingForFile(const QString &path)
+{
+    const auto queue = queues().value(path).lock();
+    return queue ? queue->pendingRating() : std::nullopt;
 }
 
 bool RatingWriteQueue::waitForAllWrites(int milliseconds, const std::function<void(int)> &report)
@@ -103,6 +112,16 @@ RatingWriteQueue::RatingWriteQueue(const QString &path)
     m_commitTimer.setSingleShot(true);
     m_commitTimer.setInterval(0);   // the next turn of the event loop
     connect(&m_commitTimer, &QTimer::timeout, this, &RatingWriteQueue::commit);
+    // Views of the file (the browser's tiles) follow its rating without holding the queue.
+    connect(this, &RatingWriteQueue::pendingRatingChanged, this, [this] {
+        NotificationCenter::defaultCenter().post(RatingWriteQueuePendingRatingChangedNotificationString, this,
+                                                 {{MetaDataNotificationFilePathKey, m_path}});
+    });
+    connect(this, &RatingWriteQueue::writeFinished, this, [this](int rating, const Error &error) {
+        if (error.isNull())
+            NotificationCenter::defaultCenter().post(RatingWriteQueueRatingWrittenNotificationString, this,
+                                                     {{MetaDataNotificationFilePathKey, m_path}, {RatingWriteQueueRatingKey, rating}});
+    });
 }
 
 RatingWriteQueue::~RatingWriteQueue()

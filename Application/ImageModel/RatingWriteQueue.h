@@ -17,6 +17,11 @@ extern const QString MetaDataErrorDomainName;   // "MetaDataErrorDomain"
 extern const QString MetaDataErrorNotificationString;
 extern const QString MetaDataErrorNotificationDictionaryKeyString;
 extern const QString MetaDataNotificationFilePathKey;
+// Posted on the main thread (sender: the queue, userInfo: "imageFilePath") when the rating waiting
+// for a file changes, and when a write has put a rating into its file (also "rating", the number).
+extern const QString RatingWriteQueuePendingRatingChangedNotificationString;
+extern const QString RatingWriteQueueRatingWrittenNotificationString;
+extern const QString RatingWriteQueueRatingKey;
 
 // The star-rating writes of one picture file, one at a time. A rating set is written by exiftool
 // at the next turn of the event loop (several changes within one turn make one write with the
@@ -37,6 +42,8 @@ public:
 
     // Files with a rating waiting to be written or being written.
     static int filesWithUnwrittenRatings();
+    // The rating waiting to be written or being written into the file, if any (makes no queue).
+    static std::optional<int> pendingRatingForFile(const QString &path);
     // Runs the event loop until every rating is in its file or `milliseconds` (real time) have
     // passed; `report` hears the number of files still waiting whenever it changes. True when
     // everything was written (or failed and was reported).

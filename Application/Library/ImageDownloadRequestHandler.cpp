@@ -7,6 +7,7 @@
 
 #include <CameraCollection.h>
 #include <CameraModel.h>
+#include <Commands/BulbShootingStartCommand.h>
 #include <Commands/PressShutterButtonCommand.h>
 #include <KorvelleAssert.h>
 #include <NotificationCenter.h>
@@ -53,12 +54,15 @@ void ImageDownloadRequestHandler::subscribe()
     NotificationCenter::defaultCenter().addObserver(
         CameraModelImageDownloadingRequestNotificationString, nullptr,
         [this](const Notification &notification) { imageDownloadingRequested(notification); }, this);
-    NotificationCenter::defaultCenter().addObserver(ImageCaptureDidStartNotificationName, nullptr, [this](const Notification &) {
-        // Only shots that come to the computer are awaited.
-        const std::shared_ptr<CameraModel> camera = m_cameraCollection->activeCamera();
-        if (camera && camera->imageDownloadDestination() != 1)
-            ++shotsAwaited;
-    }, this);
+    // A shot is fired when the shutter opens: a press, or the start of a bulb exposure (its
+    // picture comes once the exposure ends). Only shots that come to the computer are awaited.
+    for (const QString &fired : {ImageCaptureDidStartNotificationName, BulbShootingDidStartNotificationName}) {
+        NotificationCenter::defaultCenter().addObserver(fired, nullptr, [this](const Notification &) {
+            const std::shared_ptr<CameraModel> camera = m_cameraCollection->activeCamera();
+            if (camera && camera->imageDownloadDestination() != 1)
+                ++shotsAwaited;
+        }, this);
+    }
     m_keptPicturesTimer.start();
 }
 
@@ -136,15 +140,31 @@ void ImageDownloadRequestHandler::imageDownloadingRequested(const Notification &
     EdsDirectoryItemInfo info{};
     if (EdsGetDirectoryItemInfo(item, &info) != EDS_ERR_OK)
         info = {};
-    const QString extension = storedExtension(QString::fromUtf8(info.szFileName, qstrnlen(info.szFileName, sizeof info.szFileName)),
-                                              info.format);
-    if (requestCounter == 0)
-        requestCounter = camera->numOfImageFilesForEachShot();
+    const QString cameraFileName = QString::fromUtf8(info.szFileName, qstrnlen(info.szFileName, sizeof info.szFileName));
+    const QString extension = storedExtension(cameraFileName, info.format);
+    const qsizetype dot = cameraFileName.lastIndexOf(QLatin1Char('.'));
+    const QString cameraStem = dot > 0 ? cameraFileName.left(dot) : cameraFileName;
 
     // Pictures the library could not take before go in first, if it can take them now.
     placeKeptPictures();
 
-    QString targetPath = m_libraryContentModel->generateNextImagePathWithoutExtension();
+    // The other file of the shot under way goes beside the first one, even when that one is in
+    // the library already (which would otherwise move this one on to the next free number).
+    const bool partner = !m_shot.pathWithoutExtension.isEmpty() && m_shot.camera.lock() == camera
+                         && m_shot.isSameShot(cameraStem, info.groupID)
+                         && !m_shot.extensions.contains(extension, Qt::CaseInsensitive);
+    if (!partner) {
+        // A file of another shot while this one still waits for a file: that file is not coming.
+        if (requestCounter > 0 && !m_shot.pathWithoutExtension.isEmpty()
+            && (!m_shot.cameraStem.isEmpty() || m_shot.group != 0))
+            finishShot();
+        if (requestCounter == 0)
+            requestCounter = camera->numOfImageFilesForEachShot();
+        m_shot = {camera, cameraStem, info.groupID, m_libraryContentModel->generateNextImagePathWithoutExtension(), {}};
+    }
+    m_shot.extensions.append(extension);
+
+    QString targetPath = m_shot.pathWithoutExtension;
     if (!extension.isEmpty())
         targetPath += QLatin1Char('.') + extension;
     targetPath = fitToNameLimits(m_libraryContentModel->libraryPath(), targetPath);
@@ -163,10 +183,24 @@ void ImageDownloadRequestHandler::imageDownloadingRequested(const Notification &
 
     camera->downloadImage(item, targetPath);
     emit downloadQueued(targetPath);
-    if (--requestCounter <= 0) {
-        requestCounter = 0;
-        shotsAwaited = qMax(0, shotsAwaited - 1);
-        if (m_libraryContentModel->isSequentialCounter())
-            m_libraryContentModel->setSequentialCounterValue(m_libraryContentModel->sequentialCounterValue() + 1);
-    }
+    // A partner that comes after its shot was counted complete (the camera sends more files
+    // than its quality setting says) counts nothing.
+    if (requestCounter > 0 && --requestCounter == 0)
+        finishShot();
+}
+
+bool ImageDownloadRequestHandler::ShotFiles::isSameShot(const QString &stem, quint32 otherGroup) const
+{
+    // The camera's name decides where both have one; otherwise the camera's group of the shot.
+    if (!cameraStem.isEmpty() && !stem.isEmpty())
+        return cameraStem.compare(stem, Qt::CaseInsensitive) == 0;
+    return group != 0 && group == otherGroup;
+}
+
+void ImageDownloadRequestHandler::finishShot()
+{
+    requestCounter = 0;
+    shotsAwaited = qMax(0, shotsAwaited - 1);
+    if (m_libraryContentModel->isSequentialCounter())
+        m_libraryContentModel->setSequentialCounterValue(m_libraryContentModel->sequentialCounterValue() + 1);
 }

@@ -6,15 +6,22 @@
 #include <Notification.h>
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
+#include <memory>
+
 class CameraCollection;
+class CameraModel;
 class LibraryContentModel;
 
 // Answers the camera's offers of new pictures ("CameraModelImageDownloadingRequestNotification"):
 // names the file from the library's templates, creates its folder and queues the transfer on
-// the active camera. All files of one shot (a raw file and its JPEG) are named from the same
-// counter value; a sequential counter advances once per shot. Main thread only.
+// the active camera. All files of one shot (a raw file and its JPEG) get the same name with
+// their own extensions, whatever order they come in and however late the second one comes: a
+// file whose camera name has the stem of the shot's first one (IMG_1234.CR2, IMG_1234.JPG) and
+// an extension not stored yet for that shot goes beside it. A sequential counter advances once
+// per shot. Main thread only.
 class ImageDownloadRequestHandler : public QObject
 {
     Q_OBJECT
@@ -37,7 +44,8 @@ public:
     // cut short or with an odd ending never decides it.
     static QString storedExtension(const QString &cameraFileName, quint32 objectFormat);
 
-    // Files of the shots fired (and meant for the computer) that the camera has not offered yet.
+    // Files of the shots fired (presses, and bulb exposures once their shutter opened) and meant
+    // for the computer that the camera has not offered yet.
     static int filesAwaitedFromCamera(int filesPerShot);
 
     // Files still expected from the current shot; one counter for the whole process.
@@ -54,6 +62,21 @@ signals:
     void errorOccurred(const Error &error);
 
 private:
+    // The shot whose files are being stored: its camera, the camera's name stem and group of its
+    // first file, the path its files get (without extension) and the extensions stored so far.
+    struct ShotFiles
+    {
+        std::weak_ptr<CameraModel> camera;
+        QString cameraStem;
+        quint32 group = 0;
+        QString pathWithoutExtension;
+        QStringList extensions;
+
+        bool isSameShot(const QString &stem, quint32 otherGroup) const;
+    };
+    void finishShot();
+
+    ShotFiles m_shot;
     CameraCollection *m_cameraCollection;
     LibraryContentModel *m_libraryContentModel;
     QTimer m_keptPicturesTimer;

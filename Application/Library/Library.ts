@@ -20,6 +20,10 @@
         <translation>%1 arrived incomplete before Korvelle last stopped; what arrived is kept as %2.</translation>
     </message>
     <message>
+        <source>Recovery Incomplete On Card Message</source>
+        <translation>%1 arrived incomplete before Korvelle last stopped; what arrived is kept as %2, and the whole picture is still on the camera's card.</translation>
+    </message>
+    <message>
         <source>Recovery Missing On Card Message</source>
         <translation>%1 did not arrive; it is still on the camera's card.</translation>
     </message>

@@ -73,7 +73,7 @@ void keep(const Entry &entry, const QString &why, Result *result)
 
 // What arrived of a picture, put aside in the recovered-pictures folder under its name with
 // ".incomplete"; where the library cannot take it, it is marked so where it is.
-void keepAsIncomplete(const QString &staged, const QString &fileName, const QString &shownName,
+void keepAsIncomplete(const QString &staged, const QString &fileName, const QString &shownName, bool cardCopy,
                       const QString &libraryPath, Result *result)
 {
     const QString mark = QStringLiteral(".incomplete");
@@ -85,7 +85,8 @@ void keepAsIncomplete(const QString &staged, const QString &fileName, const QStr
         && FilePlacement::renameWithoutReplacing(QFile::encodeName(staged), QFile::encodeName(staged + mark)) == 0)
         where = staged + mark;
     result->incompletePaths << where;
-    result->messages << LocalizedString("Recovery Incomplete Message").arg(shownName, where);
+    result->messages << LocalizedString(cardCopy ? "Recovery Incomplete On Card Message" : "Recovery Incomplete Message")
+                            .arg(shownName, where);
 }
 
 void replayEntry(const Entry &entry, const QString &instance, const QString &libraryPath, Result *result,
@@ -118,7 +119,8 @@ void replayEntry(const Entry &entry, const QString &instance, const QString &lib
             }
             return;
         }
-        keepAsIncomplete(entry.stagedPath, QFileInfo(entry.targetPath).fileName(), displayName(entry), libraryPath, result);
+        keepAsIncomplete(entry.stagedPath, QFileInfo(entry.targetPath).fileName(), displayName(entry), entry.cardCopy,
+                         libraryPath, result);
         return;
     }
     if (staged.exists())
@@ -165,7 +167,7 @@ void recoverUnrecordedFile(const Unrecorded &file, const QString &libraryPath, R
         return;
     }
     if (file.size >= 0 ? size != file.size : !PictureStructure::isWhole(file.path)) {
-        keepAsIncomplete(file.path, file.fileName, file.fileName, libraryPath, result);
+        keepAsIncomplete(file.path, file.fileName, file.fileName, file.cardCopy.value_or(false), libraryPath, result);
         return;
     }
     const QString target = QDir(TemporaryDownloadRecovery::recoveredPicturesFolderPath(libraryPath)).filePath(file.fileName);

@@ -63,9 +63,5 @@
         <source>Folder rename failed</source>
         <translation>The folder “%1” could not be renamed to “%2”: %3.</translation>
     </message>
-    <message>
-        <source>Alert OK button</source>
-        <translation>OK</translation>
-    </message>
 </context>
 </TS>

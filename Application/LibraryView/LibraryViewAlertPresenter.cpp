@@ -1,20 +1,14 @@
 #include "LibraryViewAlertPresenter.h"
 
-#include <Localization.h>
+#include <ErrorMessageBox.h>
 
-#include <QMessageBox>
 #include <QWidget>
 
 namespace {
 void showBox(QWidget *parent, const QString &text, const QString &informative)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, LocalizedString("NonLocalizedAppName"), text, QMessageBox::NoButton,
-                                parent ? parent->window() : nullptr);
-    box->addButton(LocalizedString("Alert OK button"), QMessageBox::AcceptRole);
-    box->setInformativeText(informative);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    box->show();
+    ErrorMessageBox::show(parent ? parent->window() : nullptr, text, informative,
+                          parent ? Qt::WindowModal : Qt::ApplicationModal);
 }
 } // namespace
 

@@ -7,7 +7,8 @@
 class QWidget;
 
 // How the library outline tells the user about refused names and failed file operations.
-// The default shows window-modal message boxes without blocking the caller; tests record.
+// The default shows window-modal message boxes, one at a time (ErrorMessageBox), without
+// blocking the caller; tests record.
 class LibraryViewAlertPresenter
 {
 public:

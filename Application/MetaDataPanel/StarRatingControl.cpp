@@ -1,33 +1,14 @@
 #include "StarRatingControl.h"
 
+#include <StarShape.h>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QtMath>
 
 namespace {
 constexpr int StarSide = 18;
 constexpr int StarSpacing = 4;
-
-QPainterPath starPath(const QRectF &rect)
-{
-    QPainterPath path;
-    const QPointF center = rect.center();
-    const double outer = rect.width() / 2.0;
-    const double inner = outer * 0.45;
-    for (int point = 0; point < 10; ++point) {
-        const double radius = point % 2 == 0 ? outer : inner;
-        const double angle = -M_PI / 2.0 + point * M_PI / 5.0;
-        const QPointF vertex(center.x() + radius * std::cos(angle), center.y() + radius * std::sin(angle));
-        if (point == 0)
-            path.moveTo(vertex);
-        else
-            path.lineTo(vertex);
-    }
-    path.closeSubpath();
-    return path;
-}
 } // namespace
 
 StarRatingControl::StarRatingControl(QWidget *parent)
@@ -95,7 +76,7 @@ void StarRatingControl::paintEvent(QPaintEvent *)
     const QColor outline = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
     const int shown = m_hoveredStar > 0 && isEnabled() ? m_hoveredStar : qMax(0, m_rating);
     for (int index = 0; index < MaximumRating; ++index) {
-        const QPainterPath path = starPath(starRect(index));
+        const QPainterPath path = StarShape::path(starRect(index));
         if (index < shown)
             painter.fillPath(path, lit);
         painter.setPen(QPen(index < shown ? lit.darker(130) : outline, 1.0));

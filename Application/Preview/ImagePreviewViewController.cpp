@@ -50,7 +50,8 @@ ImagePreviewViewController::ImagePreviewViewController(ImageModel *imageModel, P
     m_imagePreviewView = new ImagePreviewView(this);
     m_placeholder = new QLabel(LocalizedString("No picture selected"), this);
     m_placeholder->setAlignment(Qt::AlignCenter);
-    m_placeholder->setEnabled(false);
+    m_placeholder->setWordWrap(true);
+    m_placeholder->setMargin(24);
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_placeholder);
     m_stack->addWidget(m_imagePreviewView);
@@ -142,6 +143,10 @@ void ImagePreviewViewController::bindImageModel()
 {
     const auto imageChanged = [this] {
         m_imagePreviewView->setImage(m_imageModel->image());
+        // A picture that cannot be shown leaves the preview empty, saying which one and why.
+        const Error error = m_imageModel->error();
+        m_placeholder->setText(error.isNull() ? LocalizedString("No picture selected") : error.localizedDescription());
+        m_placeholder->setEnabled(!error.isNull());
         m_stack->setCurrentWidget(m_imageModel->image().isNull() ? static_cast<QWidget *>(m_placeholder)
                                                                  : m_imagePreviewView);
     };
@@ -156,6 +161,7 @@ void ImagePreviewViewController::bindImageModel()
         updateRotationAngle();
     };
     connect(m_imageModel, &ImageModel::imageChanged, this, imageChanged);
+    connect(m_imageModel, &ImageModel::errorChanged, this, imageChanged);
     connect(m_imageModel, &ImageModel::focusInfoDataChanged, this, focusInfoChanged);
     connect(m_imageModel, &ImageModel::metaDataChanged, this, metaDataChanged);
     connect(m_imagePreviewView, &ImagePreviewView::hotSpotPointChanged, m_imageModel, &ImageModel::setHotSpotPoint);
@@ -173,6 +179,11 @@ void ImagePreviewViewController::updateRotationAngle()
 bool ImagePreviewViewController::isShowingPlaceholder() const
 {
     return m_stack->currentWidget() == m_placeholder;
+}
+
+QString ImagePreviewViewController::placeholderText() const
+{
+    return m_placeholder->text();
 }
 
 QSizeF ImagePreviewViewController::fullImageSize() const

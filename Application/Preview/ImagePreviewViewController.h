@@ -14,8 +14,8 @@ class QStackedWidget;
 // The picture tab: the preview of the image model's picture with its toolbar (turn, zoom and
 // the overlay buttons) and the floating settings panels of the overlays. The view follows the
 // image model and the overlay preferences; the pointer's picture pixel goes back to the model,
-// which samples the colour for the readout. (The image model's errors are presented by the
-// application object.)
+// which samples the colour for the readout. A picture that cannot be shown leaves the preview
+// empty with the image model's error (the file's name and the reason) in its place.
 class ImagePreviewViewController : public QWidget
 {
     Q_OBJECT
@@ -27,6 +27,8 @@ public:
     ImagePreviewView *imagePreviewView() const { return m_imagePreviewView; }
     ExtraPreviewLayersSegmentedControl *overlayControl() const { return m_overlayControl; }
     bool isShowingPlaceholder() const;
+    // What the empty preview says: the hint to choose a picture, or why the chosen one is not shown.
+    QString placeholderText() const;
 
     void zoomImageToFit();
     void zoomImageToActualSize();

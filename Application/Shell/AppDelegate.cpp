@@ -257,15 +257,20 @@ void AppDelegate::subscribeToNotifications()
         if (auto *file = notification.userInfo.value(LibraryContentModelFileKeyString).value<LibraryFileObject *>())
             window->handleLibraryFileAdded(file->systemPath());
     }, window);
-    // Pictures that cannot be read, and ratings that cannot be written.
+    // A picture that cannot be read is told in the status line (the preview says it too): a
+    // folder of broken files, or one rewritten again and again, asks the user nothing.
+    center.addObserver(ImageModelErrorNotificationString, nullptr, [window](const Notification &notification) {
+        window->showPassingNotice(
+            notification.userInfo.value(ImageModelErrorNotificationDictionaryKeyString).value<Error>().localizedDescription());
+    }, window);
+    // Ratings that cannot be written, and the record of pictures in transfer that cannot be
+    // written (a crash would now lose track of them).
     const auto presentErrorsOf = [&center, window](const QString &name, const QString &key) {
         center.addObserver(name, nullptr, [window, key](const Notification &notification) {
             window->presentError(notification.userInfo.value(key).value<Error>());
         }, window);
     };
-    presentErrorsOf(ImageModelErrorNotificationString, ImageModelErrorNotificationDictionaryKeyString);
     presentErrorsOf(MetaDataErrorNotificationString, MetaDataErrorNotificationDictionaryKeyString);
-    // The record of pictures in transfer cannot be written: a crash would now lose track of them.
     presentErrorsOf(TransferJournalWriteFailedNotificationString, TransferJournalWriteFailedNotificationErrorKeyString);
     // Folders the library cannot create (the download's target folder among them).
     connect(m_libraryContentModel, &LibraryContentModel::errorOccurred, window, &MainWindowController::presentError);
@@ -536,9 +541,11 @@ void AppDelegate::waitForPicturesInTransfer()
         dropped = LocalizedString("Quit Dropped Shots Status").arg(presses);
         window->showPassingNotice(dropped);
     }
-    const bool all = QuitTransferWait::waitForPictures(camera, QuitPicturesTimeoutSeconds, [&](int count) {
-        if (count > 0)
-            window->showPassingNotice((LocalizedString("Waiting For Pictures Status").arg(count) + QLatin1Char(' ') + dropped).trimmed());
+    const bool all = QuitTransferWait::waitForPictures(camera, QuitPicturesTimeoutSeconds, [&](int count, bool endingBulbExposure) {
+        const QString waiting = endingBulbExposure ? LocalizedString("Quit Ending Bulb Exposure Status")
+                                                   : LocalizedString("Waiting For Pictures Status").arg(count);
+        if (count > 0 || endingBulbExposure)
+            window->showPassingNotice((waiting + QLatin1Char(' ') + dropped).trimmed());
     });
     if (!all)
         qWarning() << "Pictures still in transfer at quit stay in the transfer journal for the next start";

@@ -13,7 +13,8 @@ class DialogPresenter
 public:
     virtual ~DialogPresenter() = default;
 
-    // An application-wide alert for an error (does not block the caller).
+    // An application-wide alert for an error (does not block the caller). Alerts and error
+    // dialogs come one at a time: one that comes while another is open joins it.
     virtual void showAlert(const Error &error) = 0;
     // The error dialog attached to a window (does not block the caller).
     virtual void showErrorDialog(QWidget *window, const Error &error) = 0;

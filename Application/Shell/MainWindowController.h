@@ -85,7 +85,8 @@ public:
     // The file the window selected last (until a library view takes the selection).
     QString shownLibraryFilePath() const { return m_shownLibraryFilePath; }
 
-    // Errors of the camera collection and of the download folder.
+    // Errors of the camera collection, the download folder and the user's file operations, in
+    // the one error box (pictures that cannot be read go to the status line instead).
     void presentError(const Error &error);
     // The status bar's notice: why capture is unavailable, and the like; empty clears it.
     void showStatusMessage(const QString &text);

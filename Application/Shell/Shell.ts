@@ -264,6 +264,10 @@
         <translation>A picture kept while the library could not take it is now stored as %1.</translation>
     </message>
     <message>
+        <source>Quit Ending Bulb Exposure Status</source>
+        <translation>Ending the bulb exposure before quitting, so that its picture is kept…</translation>
+    </message>
+    <message>
         <source>Quit Dropped Shots Status</source>
         <translation>Shutter presses not fired because Korvelle is quitting: %1.</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "WidgetDialogPresenter.h"
 
+#include "ErrorMessageBox.h"
 #include "Localization.h"
 
 #include <QApplication>
@@ -8,28 +9,21 @@
 #include <QPushButton>
 
 namespace {
-QMessageBox *errorBox(QWidget *parent, const Error &error)
+void showErrorBox(QWidget *parent, const Error &error, Qt::WindowModality modality)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, LocalizedString("NonLocalizedAppName"),
-                                error.localizedDescription(), QMessageBox::Ok, parent);
-    box->setInformativeText(LocalizedString("Error details format").arg(error.domain()).arg(error.code()));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    return box;
+    ErrorMessageBox::show(parent, error.localizedDescription(),
+                          LocalizedString("Error details format").arg(error.domain()).arg(error.code()), modality);
 }
 } // namespace
 
 void WidgetDialogPresenter::showAlert(const Error &error)
 {
-    QMessageBox *box = errorBox(QApplication::activeWindow(), error);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
+    showErrorBox(QApplication::activeWindow(), error, Qt::ApplicationModal);
 }
 
 void WidgetDialogPresenter::showErrorDialog(QWidget *window, const Error &error)
 {
-    QMessageBox *box = errorBox(window, error);
-    box->setWindowModality(Qt::WindowModal);
-    box->show();
+    showErrorBox(window, error, Qt::WindowModal);
 }
 
 bool WidgetDialogPresenter::askAboutFeedback(QWidget *window)

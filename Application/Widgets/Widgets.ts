@@ -7,5 +7,9 @@
         <source>Connected to</source>
         <translation>Connected to %1</translation>
     </message>
+    <message>
+        <source>More Error Messages</source>
+        <translation>%1 more since this one: see the details.</translation>
+    </message>
 </context>
 </TS>

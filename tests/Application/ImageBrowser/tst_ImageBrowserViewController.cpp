@@ -10,9 +10,12 @@
 #include <LibraryFolderObject.h>
 #include <LibraryThumbnail.h>
 #include <Localization.h>
+#include <MetaDataReader.h>
 #include <PreferenceDefaults.h>
 #include <PreferenceStore.h>
+#include <RatingWriteQueue.h>
 #include <ThumbnailLoader.h>
+#include <TimeSource.h>
 
 #include <QBuffer>
 #include <QContextMenuEvent>
@@ -23,8 +26,13 @@
 #include <QSemaphore>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <cstdio>
+#include <exiv2/exiv2.hpp>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -101,6 +109,39 @@ class tst_ImageBrowserViewController : public QObject
             bytes.append(chunk, qsizetype(n));
         ::close(fd);
         return bytes;
+    }
+
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    // A picture's rating as another program would have written it, in the XMP packet.
+    static bool writeXmpRating(const QString &path, int rating)
+    {
+        MetaDataReader::initialize();
+        try {
+            auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+            image->readMetadata();
+            image->xmpData()["Xmp.xmp.Rating"] = rating;
+            image->writeMetadata();
+            return true;
+        } catch (const Exiv2::Error &) {
+            return false;
+        }
+    }
+    // Pixels of the grid's cell for `path` in the rating's gold.
+    static int goldPixelsInCell(ImageBrowserViewController &browser, const QString &path)
+    {
+        ImageBrowser *grid = browser.imageBrowser();
+        const QImage shot = grid->viewport()->grab(grid->visualRect(indexOf(browser, path))).toImage();
+        int gold = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                gold += qAbs(c.red() - 0xf0) < 24 && qAbs(c.green() - 0xb0) < 24 && c.blue() < 70;
+            }
+        return gold;
     }
 
     static QStringList selectedPaths(const ImageBrowserViewController &browser)
@@ -291,19 +332,23 @@ private slots:
         browser->setFolders({folder.get()});
         QSignalSpy errors(browser.get(), &ImageBrowserViewController::errorOccurred);
 
-        // Chosen first: the preview shows nothing, and the user hears why.
+        // Chosen first: the preview shows nothing, and the image model says why (in the status
+        // line and the preview, not in a box).
         const QModelIndex index = indexOf(*browser, listed);
         QTest::mouseClick(browser->imageBrowser()->viewport(), Qt::LeftButton, {},
                           browser->imageBrowser()->visualRect(index).center());
         QCOMPARE(selectedPaths(*browser), QStringList{listed});
         QCOMPARE(m_imageModel->filePath(), QString());
         QVERIFY(!m_imageModel->metaData());
+        QVERIFY2(m_imageModel->error().localizedDescription().contains(QStringLiteral("IMG_\uFFFD.JPG")),
+                 qPrintable(m_imageModel->error().localizedDescription()));
         if (operation == QLatin1String("trash")) {
             rightClick(*browser, index);
             QVERIFY(browser->contextMenu());
             browser->contextMenu()->deleteAction()->trigger();
         }
-        QCOMPARE(errors.count(), operation == QLatin1String("trash") ? 2 : 1);
+        // Trashing it is an action that failed: for the window to present.
+        QCOMPARE(errors.count(), operation == QLatin1String("trash") ? 1 : 0);
         for (const auto &arguments : std::as_const(errors)) {
             const QString message = arguments.at(0).value<Error>().localizedDescription();
             QVERIFY2(message.contains(QStringLiteral("IMG_\uFFFD.JPG")), qPrintable(message));
@@ -356,6 +401,106 @@ private slots:
         makeFiles(folderPath, {"IMG_1.JPG"}, true);
         reloadFolder(folder.get());
         QVERIFY(!browser->noImagesTextLabel()->isVisible());
+    }
+
+    // Each tile says what kind of file it is, and a picture's tile shows the rating the file
+    // carries (read on the thumbnail workers), then a rating being written, and keeps it once
+    // written.
+    void tilesShowKindAndRating()
+    {
+        const QString folderPath = m_dir.filePath(QStringLiteral("Rated"));
+        QDir().mkpath(folderPath);
+        const QString rated = QDir(folderPath).filePath(QStringLiteral("IMG_0001.JPG"));
+        const QString unrated = QDir(folderPath).filePath(QStringLiteral("IMG_0002.JPG"));
+        QVERIFY(writeFile(rated, jpegBytes(Qt::darkGray)) && writeFile(unrated, jpegBytes(Qt::darkBlue)));
+        QVERIFY(writeXmpRating(rated, 3));
+        const QStringList others = makeFiles(folderPath, {"IMG_0001.CR2", "MVI_0003.MOV"});
+        auto folder = scannedFolder(folderPath);
+        auto browser = makeBrowser();
+        QVERIFY(browser);
+        ImageBrowser *grid = browser->imageBrowser();
+        QMutex mutex;
+        bool readOnMainThread = false;
+        grid->thumbnailLoader()->setRatingFunction([&](const QString &path) {
+            QMutexLocker lock(&mutex);
+            readOnMainThread |= QThread::currentThread() == qApp->thread();
+            return MetaDataReader(path).rating();
+        });
+        browser->setFolders({folder.get()});
+
+        const QList<std::pair<QString, QString>> kinds{
+            {rated, "JPEG"}, {unrated, "JPEG"}, {others[0], "RAW"}, {others[1], "Movie"}};
+        for (const auto &[path, kind] : kinds)
+            QCOMPARE(indexOf(*browser, path).data(ImagesArrayController::KindRole).toString(), kind);
+        QTRY_COMPARE(grid->shownRating(rated), std::optional<int>(3));
+        QTRY_COMPARE(grid->shownRating(unrated), std::optional<int>(0));
+        QTRY_VERIFY(grid->isScreenComplete());
+        QVERIFY(goldPixelsInCell(*browser, rated) > 20);
+        QCOMPARE(goldPixelsInCell(*browser, unrated), 0);
+        {
+            QMutexLocker lock(&mutex);
+            QVERIFY(!readOnMainThread);
+        }
+
+        if (QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty())
+            QSKIP("exiftool is not installed (scripts/install-deps.sh installs it)");
+        RatingWriteQueue::forFile(unrated)->setRating(5);
+        QCOMPARE(grid->shownRating(unrated), std::optional<int>(5));
+        QTRY_VERIFY(goldPixelsInCell(*browser, unrated) > 20);
+        QTRY_VERIFY_WITH_TIMEOUT(!RatingWriteQueue::pendingRatingForFile(unrated), 120000);
+        QCOMPARE(grid->shownRating(unrated), std::optional<int>(5));
+        // Read again from the file, which changed with the write.
+        QTRY_VERIFY(!grid->thumbnailLoader()->isPending(unrated));
+        QCOMPARE(grid->thumbnailLoader()->rating(unrated), std::optional<int>(5));
+        QCOMPARE(MetaDataReader(unrated).rating(), QVariant(5));
+    }
+
+    // A file saved over by another program is shown anew, and one that could not be read is
+    // tried again once it changes.
+    void aFileSavedOverIsShownAnew_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("saved in place") << "red" << "in place";
+        QTest::newRow("saved as a new file renamed over it") << "red" << "renamed";
+        QTest::newRow("unreadable, then saved whole") << "damaged" << "in place";
+    }
+    void aFileSavedOverIsShownAnew()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, how);
+        TimeSource::setScale(0.05);
+        const auto restoreScale = qScopeGuard([] { TimeSource::setScale(1.0); });
+        const QString folderPath = m_dir.filePath(QStringLiteral("Edited"));
+        QDir().mkpath(folderPath);
+        const QString path = QDir(folderPath).filePath(QStringLiteral("IMG_0001.JPG"));
+        QVERIFY(writeFile(path, before == "red" ? jpegBytes(Qt::red) : QByteArray("not a picture yet")));
+        auto folder = scannedFolder(folderPath);
+        auto browser = makeBrowser();
+        QVERIFY(browser);
+        ThumbnailLoader *loader = browser->imageBrowser()->thumbnailLoader();
+        browser->setFolders({folder.get()});
+        if (before == "red")
+            QTRY_VERIFY(!loader->cachedThumbnail(path).isNull());
+        else
+            QTRY_VERIFY(loader->hasFailed(path));
+
+        // Another size, so that the file differs even to a coarse clock.
+        QImage blue(64, 40, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        if (how == "renamed") {
+            const QString temporary = QDir(folderPath).filePath(QStringLiteral(".IMG_0001.JPG.tmp"));
+            QVERIFY(blue.save(temporary, "JPG"));
+            QVERIFY(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0);
+        } else {
+            QVERIFY(blue.save(path, "JPG"));
+        }
+        const auto isBlue = [&] {
+            const QImage thumbnail = loader->cachedThumbnail(path);
+            return !thumbnail.isNull() && thumbnail.pixelColor(thumbnail.rect().center()).blue() > 200
+                   && thumbnail.pixelColor(thumbnail.rect().center()).red() < 60;
+        };
+        QTRY_VERIFY(isBlue());
     }
 
     void thumbnailsOnlyForCellsInSightWithinTheCacheBound()

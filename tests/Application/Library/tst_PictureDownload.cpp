@@ -1,5 +1,7 @@
 #include <CameraCollection.h>
 #include <CameraModel.h>
+#include <Core/DirectoryItemObject.h>
+#include <Core/ObjectRegistry.h>
 #include <FilePlacement.h>
 #include <ImageDownloadRequestHandler.h>
 #include <LibraryContentModel.h>
@@ -9,6 +11,7 @@
 #include <PreferenceKeys.h>
 #include <PreferenceStore.h>
 #include <Simulator/CameraSimulator.h>
+#include <Simulator/SimulatedCamera.h>
 #include <StagingArea.h>
 #include <TemporaryDownloadRecovery.h>
 #include <TimeSource.h>
@@ -90,6 +93,16 @@ class TestPictureDownload : public QObject
     {
         CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_ImageQuality, code);
         QTRY_COMPARE_WITH_TIMEOUT(camera()->imageQuality().toInt(), code, 5000);
+    }
+    // The camera offers a file of that name, as a body does that tells of each file on its own.
+    void offer(const QString &cameraName)
+    {
+        const bool raw = cameraName.endsWith(".CR2", Qt::CaseInsensitive);
+        const QByteArray bytes = QByteArray(raw ? "II*" : "\xFF\xD8\xFF") + cameraName.toLatin1();
+        const std::weak_ptr<CameraDevice> body = CameraSimulator::instance().camera(m_cameraId);
+        const std::function<QByteArray()> render = [bytes] { return bytes; };
+        auto item = std::make_shared<DirectoryItemObject>(body, cameraName, raw ? 0xB103u : 0x3801u, 0u, 0u, render);
+        camera()->handleImageDownloadingRequested(ObjectRegistry::instance().add(item));
     }
     bool logHas(const QString &prefix) const
     {
@@ -214,6 +227,64 @@ private slots:
             QVERIFY2(offered.removeOne(hashOf(path)), qPrintable(path));
         // The library sees the new files.
         QTRY_COMPARE_WITH_TIMEOUT(m_library->libraryRootFolder()->totalNumOfFiles(), int(expected.size()), 5000);
+    }
+
+    // The files of one shot share one number whatever comes first, and however late the second
+    // one comes: after the first is in the library (a body that tells of each file once it has
+    // it, a first shot into a new library), or after the shot was counted complete (a quality
+    // setting read as one file per shot). "|": the files so far are in the library first.
+    void aShotsFilesShareOneNumber_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QStringList>("offers");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList pairs{"IMG_00000.CR2", "IMG_00000.JPG", "IMG_00001.CR2", "IMG_00001.JPG"};
+        const QStringList pairsJpegFirst{"IMG_00000.JPG", "IMG_00000.CR2", "IMG_00001.JPG", "IMG_00001.CR2"};
+        QTest::newRow("RAW, then JPEG at once") << RawAndLargeFineJpeg
+            << QStringList{"IMG_0007.CR2", "IMG_0007.JPG", "|", "IMG_0008.CR2", "IMG_0008.JPG"} << pairs;
+        QTest::newRow("JPEG, then RAW at once") << RawAndLargeFineJpeg
+            << QStringList{"IMG_0007.JPG", "IMG_0007.CR2", "|", "IMG_0008.JPG", "IMG_0008.CR2"} << pairsJpegFirst;
+        QTest::newRow("RAW in the library before the JPEG comes") << RawAndLargeFineJpeg
+            << QStringList{"IMG_0007.CR2", "|", "IMG_0007.JPG", "|", "IMG_0008.CR2", "|", "IMG_0008.JPG"} << pairs;
+        QTest::newRow("JPEG in the library before the RAW comes") << RawAndLargeFineJpeg
+            << QStringList{"IMG_0007.JPG", "|", "IMG_0007.CR2", "|", "IMG_0008.JPG", "|", "IMG_0008.CR2"} << pairsJpegFirst;
+        QTest::newRow("quality read as one file per shot") << LargeFineJpeg
+            << QStringList{"IMG_0007.CR2", "|", "img_0007.jpg", "|", "IMG_0008.CR2", "IMG_0008.JPG"}
+            << QStringList{"IMG_00000.CR2", "IMG_00000.jpg", "IMG_00001.CR2", "IMG_00001.JPG"};
+        QTest::newRow("a JPEG that never comes") << RawAndLargeFineJpeg
+            << QStringList{"IMG_0007.CR2", "|", "IMG_0008.CR2", "IMG_0008.JPG"}
+            << QStringList{"IMG_00000.CR2", "IMG_00001.CR2", "IMG_00001.JPG"};
+        QTest::newRow("the camera's numbers start again") << LargeFineJpeg
+            << QStringList{"IMG_0001.JPG", "|", "IMG_0001.JPG"} << QStringList{"IMG_00000.JPG", "IMG_00001.JPG"};
+    }
+    void aShotsFilesShareOneNumber()
+    {
+        QFETCH(int, quality);
+        QFETCH(QStringList, offers);
+        QFETCH(QStringList, expected);
+        setQuality(quality);
+        QSignalSpy queued(m_handler.get(), &ImageDownloadRequestHandler::downloadQueued);
+        const auto allInTheLibrary = [&] {
+            QTRY_COMPARE_WITH_TIMEOUT(eventsStartingWith("done:").size(), queued.size(), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_library->libraryRootFolder()->totalNumOfFiles(), int(queued.size()), 5000);
+        };
+        for (const QString &step : offers) {
+            if (step == "|")
+                allInTheLibrary();
+            else
+                offer(step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        allInTheLibrary();
+        QStringList stored;
+        for (const QString &path : eventsStartingWith("done:")) {
+            QCOMPARE(QFileInfo(path).path(), folder());
+            stored << QFileInfo(path).fileName();
+        }
+        QCOMPARE(stored, expected);
+        QCOMPARE(m_library->sequentialCounterValue(), 2);
+        QCOMPARE(ImageDownloadRequestHandler::numOfFileToDownload(), 0);
     }
 
     void anExistingFileIsNeverReplaced()

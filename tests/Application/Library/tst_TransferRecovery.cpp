@@ -93,6 +93,9 @@ private slots:
                                                           << "F/IMG_00001.CR2" << "";
         QTest::newRow("incomplete") << QByteArray(4, 'p') << false << "" << false << false
                                     << "Recovered pictures/IMG_00001.CR2.incomplete" << "arrived incomplete";
+        QTest::newRow("incomplete, card copy") << QByteArray(4, 'p') << true << "" << false << false
+                                               << "Recovered pictures/IMG_00001.CR2.incomplete"
+                                               << "and the whole picture is still on the camera's card.";
         QTest::newRow("nothing arrived, card copy") << QByteArray() << true << "" << false << false << ""
                                                     << "IMG_0042.CR2 did not arrive; it is still on the camera's card.";
         QTest::newRow("nothing arrived, no card copy") << QByteArray() << false << "" << false << false << ""

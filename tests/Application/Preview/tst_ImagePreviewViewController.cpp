@@ -78,6 +78,40 @@ private slots:
         QVERIFY(view()->isVisible());
     }
 
+    // A picture that cannot be read, chosen or written over the one shown, empties the preview,
+    // which names it and says why; a readable picture chosen after it takes its place.
+    void anUnreadablePictureEmptiesThePreviewAndSaysWhy_data()
+    {
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("chosen") << false;
+        QTest::newRow("the shown picture rewritten") << true;
+    }
+    void anUnreadablePictureEmptiesThePreviewAndSaysWhy()
+    {
+        QFETCH(bool, rewritten);
+        const QString good = writeShot(QStringLiteral("good.jpg"), 1);
+        showPicture(good);
+        const QString broken = rewritten ? good : m_dir.filePath(QStringLiteral("IMG_0666.JPG"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("\xff\xd8\xff\xe0") + " not a picture after all");
+        file.close();
+        if (!rewritten)
+            m_model->processImage(broken, false);
+        // The model's error names the file and the reason (its own tests read the text).
+        QTRY_VERIFY(m_panel->isShowingPlaceholder() && !m_model->error().isNull());
+        QCOMPARE(m_model->filePath(), broken);
+        QCOMPARE(m_panel->placeholderText(), m_model->error().localizedDescription());
+        QVERIFY(m_model->image().isNull());
+
+        showPicture(writeShot(QStringLiteral("other.jpg"), 1));
+        m_model->processImage(QString(), false);
+        QTRY_VERIFY(m_panel->isShowingPlaceholder());
+        QVERIFY(m_model->error().isNull());
+        QVERIFY2(m_panel->placeholderText() != m_model->error().localizedDescription(), qPrintable(m_panel->placeholderText()));
+        QVERIFY(!m_panel->placeholderText().isEmpty());
+    }
+
     // A picture taken with the camera turned right (tag 6) shows upright: taller than wide.
     void orientationAndFocusRecordReachTheView()
     {

@@ -100,6 +100,8 @@ private slots:
     void auxWindowFollowsItsToggle();
     void quitWithShotsQueuedKeepsEveryFiredPicture_data();
     void quitWithShotsQueuedKeepsEveryFiredPicture();
+    void quitDuringABulbExposureKeepsItsPicture_data();
+    void quitDuringABulbExposureKeepsItsPicture();
     void quitWritesTheRatingQueuedBehindARunningWrite();
 
 private:
@@ -300,7 +302,7 @@ void tst_AppDelegate::cameraErrorsReachTheRightPlace_data()
     QTest::newRow("system error of a camera: alert") << CameraModelErrorNotificationString << OSStatusErrorDomainName << 1 << 0 << false;
     QTest::newRow("camera library error: status bar") << CameraModelErrorNotificationString << CanonSDKErrorDomainName << 0 << 0 << true;
     QTest::newRow("collection error: main window") << CameraCollectionErrorNotificationString << CanonSDKErrorDomainName << 0 << 1 << false;
-    QTest::newRow("unreadable picture: main window") << ImageModelErrorNotificationString << ImageModelErrorDomainName << 0 << 1 << false;
+    QTest::newRow("unreadable picture: status bar") << ImageModelErrorNotificationString << ImageModelErrorDomainName << 0 << 0 << true;
     QTest::newRow("rating not written: main window") << MetaDataErrorNotificationString << MetaDataErrorDomainName << 0 << 1 << false;
 }
 
@@ -723,6 +725,69 @@ void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture()
         added.removeAll(path);
     QCOMPARE(added.size(), offered);
     QVERIFY2(messages.texts.filter(QStringLiteral("Shutter presses not fired because Korvelle is quitting: 3.")).size() >= 1, qPrintable(messages.texts.join('|')));
+    QVERIFY2(messages.texts.filter(QStringLiteral("Waiting for pictures before quitting: 1 still to store")).size() >= 1, qPrintable(messages.texts.join('|')));
+}
+
+void tst_AppDelegate::quitDuringABulbExposureKeepsItsPicture_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("opening");   // the shutter is still opening when quitting begins
+    QTest::newRow("Quit command, exposing") << QStringLiteral("quit") << false;
+    QTest::newRow("SIGTERM, exposing") << QStringLiteral("SIGTERM") << false;
+    QTest::newRow("SIGINT, shutter opening") << QStringLiteral("SIGINT") << true;
+}
+
+// The user quits (or the session ends) while a bulb exposure runs far from its maximum: the
+// exposure is ended, its picture is stored, and only then does the program close.
+void tst_AppDelegate::quitDuringABulbExposureKeepsItsPicture()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, opening);
+    PreferenceStore::standard().setValue(AskAboutFeedbackPreferenceKey, false);
+    PreferenceStore::standard().setValue(BulbShootingMaximumTimePreferenceKey, 3600.0);
+    const auto restore = qScopeGuard([] { PreferenceStore::standard().removeValue(BulbShootingMaximumTimePreferenceKey); });
+    QFile::remove(m_ledgerDir.filePath(QStringLiteral("ledger")));
+    const int cameraId = attachSmallCamera();
+    CameraSimulator::instance().setModeDial(cameraId, 4);
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate) && delegate->activeCamera()->isCameraInBulbMode(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->activeCamera()->av().isValid(), 10000);
+    const QString library = delegate->libraryContentModel()->libraryPath();
+    const QStringList before = wholePictures(library);
+    const StatusTexts messages(delegate->mainWindowController());
+
+    CameraModel *camera = delegate->activeCamera();
+    QSignalSpy started(camera, &CameraModel::isBulbCaptureInProgressChanged);
+    if (opening) {
+        // The camera is slow to open the shutter: the opening runs when the signal comes.
+        CameraSimulator::instance().delayCalls(cameraId, QStringLiteral("EdsSendCommand"), 20);
+        CameraSimulator::instance().clearCallLog(cameraId);
+        delegate->handleCaptureMenuItemPressed();
+        QTRY_VERIFY_WITH_TIMEOUT(CameraSimulator::instance().callLog(cameraId).filter(QStringLiteral("EdsSendCommand(")).size() >= 1, 10000);
+        QVERIFY(!camera->isBulbCaptureInProgress());
+    } else {
+        delegate->handleCaptureMenuItemPressed();
+        QTRY_VERIFY_WITH_TIMEOUT(camera->isBulbCaptureInProgress(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(camera->bulbExposureTime().toInt() >= 1, 10000);
+    }
+    if (how == QLatin1String("quit"))
+        delegate->terminate();
+    else
+        ::raise(how == QLatin1String("SIGTERM") ? SIGTERM : SIGINT);
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->isTerminating(), 10000);
+    QVERIFY(!delegate->cameraCollection()->isSDKProperlyInitialized());
+
+    // The exposure ran and was closed from the computer; its picture is whole in the library.
+    QVERIFY(started.size() >= 2);
+    QFile ledger(m_ledgerDir.filePath(QStringLiteral("ledger")));
+    QVERIFY(ledger.open(QIODevice::ReadOnly));
+    QCOMPARE(int(ledger.readAll().count('\n')), 1);
+    QStringList added = wholePictures(library);
+    for (const QString &path : before)
+        added.removeAll(path);
+    QCOMPARE(added.size(), 1);
+    QVERIFY2(messages.texts.filter(QStringLiteral("Ending the bulb exposure before quitting")).size() >= 1, qPrintable(messages.texts.join('|')));
     QVERIFY2(messages.texts.filter(QStringLiteral("Waiting for pictures before quitting: 1 still to store")).size() >= 1, qPrintable(messages.texts.join('|')));
 }
 

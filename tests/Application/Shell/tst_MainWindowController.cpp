@@ -1,6 +1,7 @@
 #include "ApplicationMenu.h"
 #include "DialogPresenter.h"
 #include "LibraryImageObject.h"
+#include "LibraryViewAlertPresenter.h"
 #include "LibraryMovieObject.h"
 #include "Localization.h"
 #include "MainWindowController.h"
@@ -10,9 +11,12 @@
 #include "StatusLabelController.h"
 #include "TimeSource.h"
 #include "UsageAnalytics.h"
+#include "WidgetDialogPresenter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -38,6 +42,7 @@ private slots:
     void statusBarCountsTheBrowsersFiles();
     void statusBarCountsFileObjects();
     void cameraErrorPulsesThenTheNoticeReturns();
+    void errorsComeOneBoxAtATime();
     void paneLayoutIsKeptAcrossWindows();
     void storedPaneSizesComeBackWithinLimits_data();
     void storedPaneSizesComeBackWithinLimits();
@@ -260,6 +265,44 @@ void tst_MainWindowController::cameraErrorPulsesThenTheNoticeReturns()
     QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QStringLiteral("Capture needs a camera"), 5000);
     QCOMPARE(window.statusLabelController()->shownTextColor(), QColor(Qt::black));
     TimeSource::setScale(scale);
+}
+
+// Errors that come faster than the user reads them (a burst from the window, the library
+// outline and application-wide alerts) make one box, not a stack of them; nothing is dropped.
+void tst_MainWindowController::errorsComeOneBoxAtATime()
+{
+    WidgetDialogPresenter dialogs;
+    MainWindowController window(&dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto openBoxes = [] {
+        QList<QMessageBox *> boxes;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                boxes << box;
+        return boxes;
+    };
+    const auto error = [](int number) { return Error(KorvelleErrorDomainName, number, QStringLiteral("Problem number %1.").arg(number)); };
+
+    for (int number = 1; number <= 48; ++number)
+        window.presentError(error(number));
+    LibraryViewAlertPresenter().showErrorDialog(&window, error(49));
+    dialogs.showAlert(error(50));
+    QCOMPARE(openBoxes().size(), 1);
+    QMessageBox *box = openBoxes().first();
+    QCOMPARE(box->text(), QStringLiteral("Problem number 1."));
+    QVERIFY2(box->informativeText().contains(QStringLiteral("49 more")), qPrintable(box->informativeText()));
+    for (int number : {1, 2, 49, 50})
+        QVERIFY2(box->detailedText().contains(QStringLiteral("Problem number %1.").arg(number)), qPrintable(box->detailedText()));
+
+    // Once the user has closed it, the next error has a box of its own.
+    box->accept();
+    QTRY_VERIFY(openBoxes().isEmpty());
+    window.presentError(error(51));
+    QCOMPARE(openBoxes().size(), 1);
+    QCOMPARE(openBoxes().first()->text(), QStringLiteral("Problem number 51."));
+    QVERIFY(openBoxes().first()->detailedText().isEmpty());
+    openBoxes().first()->accept();
 }
 
 void tst_MainWindowController::paneLayoutIsKeptAcrossWindows()
