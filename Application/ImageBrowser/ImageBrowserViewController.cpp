@@ -10,6 +10,7 @@
 #include <ImageModel.h>
 #include <KorvelleAssert.h>
 #include <LibraryFileObject.h>
+#include <LibraryFolderScanner.h>
 #include <Localization.h>
 #include <PreferenceKeys.h>
 #include <PreferenceStore.h>
@@ -159,6 +160,16 @@ void ImageBrowserViewController::processAndShowImageFile(const QString &filePath
     m_imageModel->processImage(filePath, m_preferences.boolValue(IsGenerateFullPreviewFrowRawFilesPreferenceKey));
 }
 
+void ImageBrowserViewController::showPlacedFile(const QString &filePath)
+{
+    // A name that was not read as text is refused when the browser lists it and it is chosen.
+    if (!LibraryFolderScanner::isPictureFileName(QFileInfo(filePath).fileName()) || UndecodableFileName::isUndecodable(filePath))
+        return;
+    m_pendingFilePath = filePath;
+    if (!selectPendingFile())
+        processAndShowImageFile(filePath);
+}
+
 void ImageBrowserViewController::contentDidChange()
 {
     m_noImagesTextLabel->setVisible(m_imagesArrayController->rowCount() == 0);
@@ -191,6 +202,16 @@ void ImageBrowserViewController::selectionDidChange()
     }
     if (!refused)
         m_refusedPath.clear();
+    // The picture placed last stays under review until the library lists it, whatever the
+    // browser shows meanwhile (its folder empty, or with another picture selected); a picture
+    // the user chooses meanwhile wins.
+    if (!m_pendingFilePath.isEmpty() && m_pendingFilePath == m_shownImagePath) {
+        if (m_imagesArrayController->isRearranging()) {
+            emit filesChanged();
+            return;
+        }
+        m_pendingFilePath.clear();
+    }
     // Reselecting the same picture after the library changed does not decode it again.
     if (!refused && (imagePath != m_shownImagePath || imagePath != m_imageModel->filePath()))
         processAndShowImageFile(imagePath);

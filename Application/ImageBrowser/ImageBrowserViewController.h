@@ -46,6 +46,11 @@ public:
     void selectFileObject(LibraryFileObject *file);
     // The image model shows the picture (empty: nothing), with the RAW preference as the flag.
     void processAndShowImageFile(const QString &filePath);
+    // A picture just placed in the library: under review at once, before the browser lists it
+    // (the picture shown until now stays until its first preview is decoded), and selected as
+    // soon as it is listed. Until then the selections the browser makes while following the
+    // library leave it under review; a picture the user chooses replaces it.
+    void showPlacedFile(const QString &filePath);
 
     // Stores the current selection and writes the state file (done at quit too).
     Error saveState();

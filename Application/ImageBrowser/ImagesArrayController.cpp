@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <algorithm>
 
@@ -63,6 +64,7 @@ void ImagesArrayController::setFolders(const QList<LibraryFolderObject *> &folde
 {
     if (folders == this->folders())
         return;   // the same folders: their changes are followed already
+    const QScopedValueRollback rearranging(m_rearranging, true);
     if (!m_rows.isEmpty())
         storeCurrentSelection();
     for (const QPointer<LibraryFolderObject> &folder : std::as_const(m_folders))
@@ -109,6 +111,7 @@ void ImagesArrayController::rebuildRows()
 
 void ImagesArrayController::refreshKeepingSelection()
 {
+    const QScopedValueRollback rearranging(m_rearranging, true);
     const QStringList selected = selectedFilePaths();
     const int current = m_selectionModel->currentIndex().row();
     const QString currentPath = current >= 0 ? filePathAt(current) : QString();
@@ -122,6 +125,7 @@ void ImagesArrayController::refreshKeepingSelection()
 
 void ImagesArrayController::folderDestroyed(QObject *folder)
 {
+    const QScopedValueRollback rearranging(m_rearranging, true);
     // The folder's files are gone with it: only the paths kept in the rows may be read.
     if (!m_rows.isEmpty())
         storeCurrentSelection();
@@ -244,11 +248,10 @@ void ImagesArrayController::setSelectedFilePaths(const QStringList &paths)
         selection.select(index(row), index(row));
         last = row;
     }
-    if (last >= 0)
-        m_selectionModel->setCurrentIndex(index(last), QItemSelectionModel::NoUpdate);
-    else
-        m_selectionModel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    // The selection first: a current file set before it would be seen, for a moment, as a
+    // current file outside an emptied selection, that is no picture at all.
     m_selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_selectionModel->setCurrentIndex(last >= 0 ? index(last) : QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 QString ImagesArrayController::contentKeyForFilePaths(const QStringList &filePaths)

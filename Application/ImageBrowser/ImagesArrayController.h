@@ -50,6 +50,9 @@ public:
     // Selects exactly the files with these paths (paths compared exactly); the last one found
     // becomes the current file.
     void setSelectedFilePaths(const QStringList &paths);
+    // True while the rows follow the folders (new folders, files added or gone): selection
+    // changes seen meanwhile are the controller's, not the user's.
+    bool isRearranging() const { return m_rearranging; }
 
     // Key of a content: the distinct folders of its files, in path order, concatenated.
     static QString contentKeyForFilePaths(const QStringList &filePaths);
@@ -89,4 +92,5 @@ private:
     QHash<QString, int> m_rowOfPath;
     QItemSelectionModel *m_selectionModel;
     QHash<QString, QStringList> m_selectedImagesDictionary;
+    bool m_rearranging = false;
 };

@@ -1,6 +1,7 @@
 #include "LibraryThumbnail.h"
 
 #include "DecodeLimit.h"
+#include "ExifThumbnail.h"
 #include "JpegHeader.h"
 #include "PictureFile.h"
 
@@ -74,6 +75,22 @@ QImage applyRawFlip(const QImage &image, int flip)
     return image.transformed(transform);
 }
 
+// The EXIF orientation (1 to 8) applied, as QImageReader's automatic transform does.
+QImage applyExifOrientation(const QImage &image, int orientation)
+{
+    const QTransform quarter = QTransform().rotate(90);
+    switch (orientation) {
+    case 2: return image.mirrored(true, false);
+    case 3: return image.transformed(QTransform().rotate(180));
+    case 4: return image.mirrored(false, true);
+    case 5: return image.mirrored(false, true).transformed(quarter);
+    case 6: return image.transformed(quarter);
+    case 7: return image.mirrored(true, false).transformed(quarter);
+    case 8: return image.transformed(QTransform().rotate(270));
+    default: return image;
+    }
+}
+
 } // namespace
 
 QImage LibraryThumbnail::thumbnailForFile(const QString &path, int maximumSize, const DecodeLimit &limit)
@@ -85,9 +102,42 @@ QImage LibraryThumbnail::thumbnailForFile(const QString &path, int maximumSize, 
     if (QFileInfo(path).suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0) {
         // Decoded from a private copy, which another program cutting the file short cannot change.
         QByteArray bytes = file.readAll();
+        const QImage fromExif = thumbnailFromExif(bytes, maximumSize);
+        if (!fromExif.isNull())
+            return fromExif;
         return thumbnailFromEncodedImage(bytes, maximumSize, path, limit);
     }
     return thumbnailFromRaw(file.descriptorPath(), maximumSize, path, limit);
+}
+
+QImage LibraryThumbnail::thumbnailFromExif(QByteArray bytes, int maximumSize)
+{
+    ExifThumbnail::Found found = ExifThumbnail::find(bytes);
+    if (found.jpeg.isEmpty())
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader pictureReader(&buffer);
+    const QSize picture = pictureReader.size();   // read from the header: nothing is decoded
+    // A stored thumbnail is small (160 x 120 on Canon bodies); one that says otherwise is not
+    // decoded, whatever its few bytes claim.
+    QBuffer thumbnailBuffer(&found.jpeg);
+    thumbnailBuffer.open(QIODevice::ReadOnly);
+    QImageReader thumbnailReader(&thumbnailBuffer, "JPEG");
+    const QSize stored = thumbnailReader.size();
+    if (!picture.isValid() || !stored.isValid() || stored.width() > LargestExifThumbnailSide
+        || stored.height() > LargestExifThumbnailSide)
+        return {};
+    QImage thumbnail = thumbnailReader.read();
+    if (thumbnail.isNull())
+        return {};
+    // A camera pads the thumbnail of a 3:2 picture to 4:3 with black bands: cut them off.
+    const QSize inside = picture.scaled(thumbnail.size(), Qt::KeepAspectRatio);
+    thumbnail = thumbnail.copy(QRect(QPoint((thumbnail.width() - inside.width()) / 2,
+                                            (thumbnail.height() - inside.height()) / 2), inside));
+    if (std::max(thumbnail.width(), thumbnail.height()) < std::min(maximumSize, std::max(picture.width(), picture.height())))
+        return {};
+    return applyExifOrientation(fitInto(thumbnail, maximumSize), found.orientation);
 }
 
 QImage LibraryThumbnail::thumbnailFromEncodedImage(QByteArray bytes, int maximumSize, const QString &path,

@@ -247,9 +247,11 @@ void AppDelegate::subscribeToNotifications()
             notification.userInfo.value(CameraModelImageDownloadingProgressNotificationFileNameString).toString(),
             notification.userInfo.value(CameraModelImageDownloadingProgressNotificationPercentCompletedString).toInt());
     }, window);
-    center.addObserver(CameraModelImageDownloadingCompletedNotificationString, nullptr, [window](const Notification &notification) {
-        window->handleDownloadCompleted(
-            notification.userInfo.value(CameraModelImageDownloadingCompletedNotificationFileNameString).toString());
+    // A placed picture goes under review at once; the window selects it once the library lists it.
+    center.addObserver(CameraModelImageDownloadingCompletedNotificationString, nullptr, [this, window](const Notification &notification) {
+        const QString path = notification.userInfo.value(CameraModelImageDownloadingCompletedNotificationFileNameString).toString();
+        window->handleDownloadCompleted(path);
+        m_imageBrowserViewController->showPlacedFile(path);
     }, window);
     center.addObserver(LibraryContentModelFileAddedNotificationString, nullptr, [window](const Notification &notification) {
         if (auto *file = notification.userInfo.value(LibraryContentModelFileKeyString).value<LibraryFileObject *>())

@@ -470,16 +470,26 @@ void MainWindowController::handleDownloadCompleted(const QString &filePath)
     m_downloadProgressIndicator->setVisible(false);
     m_lastDownloadedImagePath = filePath;
     m_needToHandleDownloadedImageAddition = true;
+    // The library may have listed it already (a folder it had not seen yet is read at once).
+    if (m_recentlyAddedFilePaths.contains(filePath))
+        showDownloadedFile();
 }
 
 void MainWindowController::handleLibraryFileAdded(const QString &filePath)
 {
+    m_recentlyAddedFilePaths.append(filePath);
+    if (m_recentlyAddedFilePaths.size() > RecentlyAddedFileCount)
+        m_recentlyAddedFilePaths.removeFirst();
     // Exactly the downloaded file: on Linux IMG_1.JPG and img_1.jpg are two files.
-    if (!m_needToHandleDownloadedImageAddition || filePath != m_lastDownloadedImagePath)
-        return;
+    if (m_needToHandleDownloadedImageAddition && filePath == m_lastDownloadedImagePath)
+        showDownloadedFile();
+}
+
+void MainWindowController::showDownloadedFile()
+{
     m_needToHandleDownloadedImageAddition = false;
-    m_shownLibraryFilePath = filePath;
-    emit showLibraryFileObject(filePath);
+    m_shownLibraryFilePath = m_lastDownloadedImagePath;
+    emit showLibraryFileObject(m_lastDownloadedImagePath);
 }
 
 void MainWindowController::presentError(const Error &error)

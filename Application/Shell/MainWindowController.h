@@ -139,6 +139,7 @@ private:
     void storePaneLayout();
     void splitViewDidMove();
     void keepThePictureLargest();
+    void showDownloadedFile();
 
     PreferenceStore &m_preferences;
     DialogPresenter *m_dialogs;
@@ -160,5 +161,8 @@ private:
     QString m_cameraConnectedTitlePart;
     QString m_lastDownloadedImagePath;
     bool m_needToHandleDownloadedImageAddition = false;
+    // The files the library listed last, for a transfer told complete after its file was listed.
+    static constexpr int RecentlyAddedFileCount = 16;
+    QStringList m_recentlyAddedFilePaths;
     QString m_shownLibraryFilePath;
 };

@@ -1,17 +1,20 @@
 // browser-bench: fills a folder with 5,000 pictures of the simulated camera (hard links to one
 // full-size JPEG, copies where links are refused), opens the real browser offscreen and prints
-//   the time until the first screen of thumbnails is painted, against decoding the same
-//   thumbnails with the library's thumbnail routine on as many workers as the browser uses,
+//   the time until the first screen of thumbnails is painted by a fresh browser, against a plain
+//   libjpeg-turbo decode of the same files at the reduced DCT scale that covers the thumbnail
+//   side, on as many workers as the browser uses (rounds alternate the two),
 //   the longest main-thread stall while scrolling from top to bottom a screen at a time,
 //   the memory the thumbnail cache holds after the scroll, and its bound,
-// ending with "browser first screen: R x thumbnail decode".
+// ending with "browser first screen: R x libjpeg-turbo reduced decode" (the median ratio).
+//
+//   browser-bench [rounds]   (default 7)
+#include <BenchRounds.h>
 #include <EDSDK.h>
 #include <ImageBrowser.h>
 #include <ImageBrowserViewController.h>
 #include <ImageModel.h>
 #include <ImagesArrayController.h>
 #include <LibraryFolderObject.h>
-#include <LibraryThumbnail.h>
 #include <PreferenceDefaults.h>
 #include <PreferenceStore.h>
 #include <Simulator/Imaging/JpegPictureWriter.h>
@@ -33,6 +36,7 @@
 #include <atomic>
 #include <ctime>
 #include <sys/resource.h>
+#include <turbojpeg.h>
 #include <unistd.h>
 
 namespace {
@@ -91,7 +95,8 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
     return done();
 }
 
-// Decodes the thumbnails on `workers` threads at the browser workers' priority; returns the time.
+// The reference: a plain libjpeg-turbo decode of each file at the smallest DCT scale that still
+// covers `side`, on `workers` threads at the browser workers' priority; returns the time.
 double decodeOnWorkers(const QStringList &paths, int side, int workers)
 {
     QThreadPool pool;
@@ -106,8 +111,23 @@ double decodeOnWorkers(const QStringList &paths, int side, int workers)
                 lowered = true;
                 setpriority(PRIO_PROCESS, id_t(gettid()), std::min(getpriority(PRIO_PROCESS, id_t(gettid())) + 4, 19));
             }
-            QImage image = LibraryThumbnail::thumbnailForFile(path, side);
-            image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            const QByteArray jpeg = file.readAll();
+            const auto *bytes = reinterpret_cast<const unsigned char *>(jpeg.constData());
+            tjhandle handle = tjInitDecompress();
+            int width = 0, height = 0, subsampling = 0, colourspace = 0;
+            if (tjDecompressHeader3(handle, bytes, (unsigned long)jpeg.size(), &width, &height, &subsampling, &colourspace) == 0) {
+                int numerator = 1;
+                while (numerator < 8 && std::max(TJSCALED(width, (tjscalingfactor{numerator, 8})),
+                                                 TJSCALED(height, (tjscalingfactor{numerator, 8}))) < side)
+                    ++numerator;
+                const tjscalingfactor factor{numerator, 8};
+                QImage image(TJSCALED(width, factor), TJSCALED(height, factor), QImage::Format_RGB32);
+                tjDecompress2(handle, bytes, (unsigned long)jpeg.size(), image.bits(), image.width(),
+                              int(image.bytesPerLine()), image.height(), TJPF_BGRX, 0);
+            }
+            tjDestroy(handle);
             left.fetch_sub(1);
         });
     waitUntil([&] { return left.load() == 0; });
@@ -150,31 +170,50 @@ int main(int argc, char **argv)
     PreferenceStore preferences(dir.filePath(QStringLiteral("prefs.conf")));
     PreferenceDefaults::registerDefaults(preferences);
     ImageModel imageModel;
+
+    // The first screen: a fresh browser (its cache empty) from showing the folder until every
+    // cell in sight is painted. The reference decodes the same files on as many workers.
+    int browsers = 0;
+    QStringList firstScreen;
+    int side = 0;
+    int workers = 0;
+    const auto showFirstScreen = [&] {
+        ImageBrowserViewController browser(&imageModel, preferences,
+                                           dir.filePath(QStringLiteral("state-%1").arg(++browsers)));
+        browser.resize(BrowserSize);
+        browser.show();
+        ImageBrowser *grid = browser.imageBrowser();
+        waitUntil([&] { return grid->isVisible(); });
+        QCoreApplication::processEvents();
+        QElapsedTimer firstScreenTimer;
+        firstScreenTimer.start();
+        browser.setFolders({&folder});
+        if (!waitUntil([&] { return grid->isScreenComplete(); })) {
+            std::fprintf(stderr, "the first screen was never complete\n");
+            return 0.0;
+        }
+        const double ms = firstScreenTimer.nsecsElapsed() / 1e6;
+        if (firstScreen.isEmpty()) {
+            for (int row : grid->visibleRows())
+                firstScreen.append(browser.imagesArrayController()->filePathAt(row));
+            side = grid->thumbnailLoader()->thumbnailSide();
+            workers = grid->thumbnailLoader()->workerCount();
+        }
+        return ms;
+    };
+    showFirstScreen();   // the first one also learns the files in sight and the side; not counted
+    BenchRounds rounds("browser first screen", "libjpeg-turbo reduced decode", BenchRounds::roundsFromArguments(argc, argv, 7));
+    if (!rounds.run(showFirstScreen, [&] { return decodeOnWorkers(firstScreen, side, workers); }))
+        return 1;
+
     ImageBrowserViewController browser(&imageModel, preferences, dir.filePath(QStringLiteral("state")));
     browser.resize(BrowserSize);
     browser.show();
     ImageBrowser *grid = browser.imageBrowser();
     ThumbnailLoader *loader = grid->thumbnailLoader();
     waitUntil([&] { return grid->isVisible(); });
-    QCoreApplication::processEvents();
-
-    // The first screen: from showing the folder until every cell in sight is painted.
-    QElapsedTimer firstScreenTimer;
-    firstScreenTimer.start();
     browser.setFolders({&folder});
-    if (!waitUntil([&] { return grid->isScreenComplete(); })) {
-        std::fprintf(stderr, "the first screen was never complete\n");
-        return 1;
-    }
-    const double firstScreenMs = firstScreenTimer.nsecsElapsed() / 1e6;
-    QStringList firstScreen;
-    for (int row : grid->visibleRows())
-        firstScreen.append(browser.imagesArrayController()->filePathAt(row));
-
-    // The reference: the same thumbnails on as many workers, the main thread idle.
-    const int side = loader->thumbnailSide();
-    const int workers = loader->workerCount();
-    const double decodeMs = decodeOnWorkers(firstScreen, side, workers);
+    waitUntil([&] { return grid->isScreenComplete(); });
 
     // Scrolling from top to bottom a screen at a time, one screen every 50 ms. A stall is the
     // longest event the main thread handles; its CPU time tells the work done from the time
@@ -202,7 +241,8 @@ int main(int argc, char **argv)
                 PictureCount, shot.pictureWidth, shot.pictureHeight, qlonglong(QFileInfo(original).size()),
                 copies ? "copies" : "hard links", BrowserSize.width(), BrowserSize.height(), qlonglong(firstScreen.size()),
                 side, workers);
-    std::printf("thumbnail decode of the first screen on %d workers: %.1f ms\n", workers, decodeMs);
+    std::printf("plain libjpeg-turbo reduced decode of the first screen on %d workers: %.1f ms\n", workers,
+                rounds.medianReference());
     std::printf("longest main-thread stall while scrolling %d screens: %.1f ms (goal 16 ms), of it the main thread's own "
                 "CPU time: %.1f ms\n",
                 screens, app.longestMs, app.longestCpuMs);
@@ -211,7 +251,8 @@ int main(int argc, char **argv)
         std::printf("machine load while measuring: %.1f on %d cores\n", loads[0], QThread::idealThreadCount());
     std::printf("thumbnail cache after the scroll: %.1f MB held, bound %.1f MB\n", loader->cacheBytes() / 1048576.0,
                 loader->cacheLimit() / 1048576.0);
-    std::printf("browser first screen: %.1f ms, thumbnail decode: %.1f ms\n", firstScreenMs, decodeMs);
-    std::printf("browser first screen: %.2f x thumbnail decode\n", firstScreenMs / decodeMs);
+    std::printf("browser first screen: %.1f ms, reduced decode: %.1f ms (medians of %d rounds)\n",
+                rounds.medianMeasured(), rounds.medianReference(), int(rounds.rounds().size()));
+    rounds.printResult();
     return 0;
 }

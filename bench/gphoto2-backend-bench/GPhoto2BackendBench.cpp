@@ -9,8 +9,12 @@
 //   against `cp` of the same file, and against libgphoto2's own reading of such a file, which no
 //   program that uses libgphoto2 gets below.
 // The bodies render without a frame-rate limit and hand their files over without a transfer
-// limit, so that only the path is measured.
+// limit, so that only the path is measured. The last line is the median ratio of live-view
+// rounds alternating the chain and the direct path: "gphoto2 backend: R x direct live view".
+//
+//   gphoto2-backend-bench [rounds]   (default 5)
 
+#include "BenchRounds.h"
 #include "Camera/EosCameraBridge.h"
 #include "CameraModel.h"
 #include "GPhoto2/GPhoto2Backend.h"
@@ -38,7 +42,7 @@
 namespace {
 constexpr int WarmUpFrames = 10;
 constexpr int MeasuredFrames = 100;
-constexpr int Rounds = 3; // direct and chain take turns; the best round of each counts
+constexpr int Rounds = 5; // direct and chain take turns; the median ratio counts
 constexpr int CopyRuns = 5;
 constexpr EdsInt32 RawOnly = 0x0064FF0F;
 
@@ -298,12 +302,11 @@ int main(int argc, char **argv)
         return 1;
     }
     // Other work on the machine comes and goes: the two paths take turns.
-    double directFps = 0;
-    double chainFps = 0;
-    for (int round = 0; round < Rounds; ++round) {
-        directFps = std::max(directFps, liveViewFramesPerSecond(*direct));
-        chainFps = std::max(chainFps, liveViewFramesPerSecond(*chain));
-    }
+    BenchRounds rounds("gphoto2 backend", "direct live view", BenchRounds::roundsFromArguments(argc, argv, Rounds));
+    const bool liveViewCompleted = rounds.run([&] { return liveViewFramesPerSecond(*chain); },
+                                              [&] { return liveViewFramesPerSecond(*direct); });
+    const double directFps = liveViewCompleted ? rounds.medianReference() : 0;
+    const double chainFps = liveViewCompleted ? rounds.medianMeasured() : 0;
     closeModel(direct);
 
     CameraSimulator::instance().setPropertyValue(servedBody, kEdsPropID_ImageQuality, RawOnly);
@@ -325,8 +328,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("live view: direct %.1f fps, through libgphoto2 %.1f fps (%.2f x)\n", directFps, chainFps,
-                chainFps / directFps);
+    std::printf("live view: direct %.1f fps, through libgphoto2 %.1f fps (medians of %d rounds)\n", directFps,
+                chainFps, int(rounds.rounds().size()));
     std::printf("CR2 download (%.1f MB): through libgphoto2 %.0f MB/s (%.0f ms: %.0f ms to the offer to the model, "
                 "%.0f ms to the placed file), cp %.0f MB/s (%.1f ms): %.2f x cp\n",
                 megabytes, megabytes / raw.seconds, raw.seconds * 1e3, raw.offeredSeconds * 1e3,
@@ -336,6 +339,6 @@ int main(int argc, char **argv)
     std::printf("libgphoto2 alone, reading the same file into its memory: %.0f ms, %.0f MB/s: %.2f x cp; the whole "
                 "download takes %.2f x that\n",
                 libgphoto2Alone * 1e3, megabytes / libgphoto2Alone, copy / libgphoto2Alone, raw.seconds / libgphoto2Alone);
-    std::printf("gphoto2 backend: %.2f x direct live view\n", chainFps / directFps);
+    rounds.printResult();
     return 0;
 }

@@ -2,7 +2,12 @@
 // picture of a full-size JPEG, the first preview of a CR2, the histogram of the first preview,
 // and a burst of selections, each against a plain decode or loop measured in the same run.
 // Results are taken as the views see them: on the main thread, when the model's properties change.
+// Rounds alternate the model and the plain decodes; the last line is the median of the rounds'
+// first-preview ratios: "image model: R x scaled decode".
+//
+//   image-model-bench [rounds]   (default 7)
 
+#include "BenchRounds.h"
 #include "Histogram.h"
 #include "ImageModel.h"
 #include "JpegDecoder.h"
@@ -27,10 +32,9 @@ namespace {
 
 constexpr int Runs = 7;
 
-double median(std::vector<double> values)
+double median(const std::vector<double> &values)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return BenchRounds::median(values);
 }
 
 QByteArray readFile(const QString &path)
@@ -173,21 +177,31 @@ int main(int argc, char **argv)
 
     ImageModel model;
     const int numerator = JpegDecoder::scaleNumerator(std::max(shot.pictureWidth, shot.pictureHeight), ImageModel::JpegPreviewSide);
-    std::vector<double> first, scaled, full, plainFull, rawFirst, rawPlain, histogram, counting, histogramShown;
+    std::vector<double> full, plainFull, rawFirst, rawPlain, histogram, counting, histogramShown;
     quint64 counted = 0;
-    for (int run = 0; run < Runs + 1; ++run) {
-        const bool warmUp = run == 0;   // file cache, decoder tables, thread start
+    QImage preview;
+    // The model's side: the JPEG until its full size, the CR2 until its first preview.
+    const auto modelSide = [&] {
         const Shown jpegShown = timeSelection(model, jpeg, false, true);
-        const double scaledDecode = millisecondsOf([&] { turboDecode(jpeg, numerator); });
-        const double fullDecode = millisecondsOf([&] { turboDecode(jpeg, 8); });
         const Shown rawShown = timeSelection(model, cr2, false, false);
-        const double rawDecode = millisecondsOf([&] { rawPreview(cr2, ImageModel::RawPreviewSide); });
-        const QImage preview = jpegShown.preview;
-        const double loop = millisecondsOf([&] {
+        preview = jpegShown.preview;
+        full.push_back(jpegShown.fullSize);
+        rawFirst.push_back(rawShown.firstPreview);
+        histogramShown.push_back(jpegShown.histogramAfterPreview);
+        histogram.push_back(millisecondsOf([&] { counted += Histogram::fromImage(preview).red()[128]; }));
+        return jpegShown.firstPreview;
+    };
+    // The plain side: the same decodes, and a plain counting loop over the preview's pixels.
+    const auto plainSide = [&] {
+        const double scaledDecode = millisecondsOf([&] { turboDecode(jpeg, numerator); });
+        plainFull.push_back(millisecondsOf([&] { turboDecode(jpeg, 8); }));
+        rawPlain.push_back(millisecondsOf([&] { rawPreview(cr2, ImageModel::RawPreviewSide); }));
+        const QImage pixels = preview.isNull() ? turboDecode(jpeg, numerator) : preview;
+        counting.push_back(millisecondsOf([&] {
             std::vector<quint32> tables(4 * 256);
-            for (int y = 0; y < preview.height(); ++y) {
-                const auto *line = reinterpret_cast<const quint32 *>(preview.constScanLine(y));
-                for (int x = 0; x < preview.width(); ++x) {
+            for (int y = 0; y < pixels.height(); ++y) {
+                const auto *line = reinterpret_cast<const quint32 *>(pixels.constScanLine(y));
+                for (int x = 0; x < pixels.width(); ++x) {
                     const quint32 pixel = line[x];
                     ++tables[pixel >> 24];
                     ++tables[256 + ((pixel >> 16) & 0xFF)];
@@ -196,19 +210,16 @@ int main(int argc, char **argv)
                 }
             }
             counted += tables[256 + 128];
-        });
-        if (warmUp)
-            continue;
-        first.push_back(jpegShown.firstPreview);
-        scaled.push_back(scaledDecode);
-        full.push_back(jpegShown.fullSize);
-        plainFull.push_back(fullDecode);
-        rawFirst.push_back(rawShown.firstPreview);
-        rawPlain.push_back(rawDecode);
-        histogram.push_back(millisecondsOf([&] { counted += Histogram::fromImage(preview).red()[128]; }));
-        counting.push_back(loop);
-        histogramShown.push_back(jpegShown.histogramAfterPreview);
-    }
+        }));
+        return scaledDecode;
+    };
+    modelSide();   // warm-up: file cache, decoder tables, thread start
+    plainSide();
+    for (std::vector<double> *figures : {&full, &plainFull, &rawFirst, &rawPlain, &histogram, &counting, &histogramShown})
+        figures->clear();
+    BenchRounds rounds("image model", "scaled decode", BenchRounds::roundsFromArguments(argc, argv, Runs));
+    if (!rounds.run(modelSide, plainSide))
+        return 1;
 
     // Ten pictures selected 50 ms apart; the last one until its full size shows, against it alone.
     std::vector<double> bursts, alone;
@@ -245,7 +256,7 @@ int main(int argc, char **argv)
     printFigure("histogram", median(histogram), median(counting), "counting loop");
     std::printf("histogram shown %.1f ms after the first preview\n", median(histogramShown));
     printFigure("burst", median(bursts), median(alone), "single picture");
-    printFigure("first preview", median(first), median(scaled), "scaled decode");
-    std::printf("image model: first preview %.2f x scaled decode\n", median(first) / median(scaled));
+    printFigure("first preview", rounds.medianMeasured(), rounds.medianReference(), "scaled decode");
+    rounds.printResult();
     return 0;
 }

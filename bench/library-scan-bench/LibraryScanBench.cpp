@@ -2,7 +2,11 @@
 //   full scan of 50,000 pictures in 500 folders against find (and the memory per file object),
 //   one file added to a folder of 1,000 pictures: watcher event to added notification,
 //   transfer of a ~30 MB picture from the simulated camera into the library against cp,
-// ending with "library scan: R x find".
+// ending with "library scan: R x find", R the median ratio of rounds alternating the full scan
+// and find.
+//
+//   library-scan-bench [rounds]   (default 7)
+#include <BenchRounds.h>
 #include <CameraCollection.h>
 #include <CameraModel.h>
 #include <ImageDownloadRequestHandler.h>
@@ -36,10 +40,9 @@ namespace {
 
 QTextStream out(stdout);
 
-double median(QList<double> values)
+double median(const QList<double> &values)
 {
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+    return BenchRounds::median(std::vector<double>(values.begin(), values.end()));
 }
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 120000)
@@ -117,36 +120,38 @@ double timeScanOnly(const QString &root)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double fullScan(const QString &base)
+bool fullScan(const QString &base, BenchRounds &rounds)
 {
     const QString root = base + QStringLiteral("/full");
     buildLibrary(root, 500, 100);
     timeCommand(QStringLiteral("find"), {root});   // warm the caches
     timeFullReload(root);
     // find's figure is its walk of the tree: the cost of starting a process, measured with
-    // find over an empty folder, is taken off.
+    // find over an empty folder just before, is taken off.
     const QString empty = base + QStringLiteral("/empty");
     QDir().mkpath(empty);
 
-    QList<double> ours, scanOnly, find, launch;
-    for (int run = 0; run < 7; ++run) {
+    QList<double> scanOnly, find, launch;
+    const bool completed = rounds.run([&] {
+        scanOnly << timeScanOnly(root);
+        return timeFullReload(root);
+    }, [&] {
         launch << timeCommand(QStringLiteral("find"), {empty});
         find << timeCommand(QStringLiteral("find"), {root});
-        scanOnly << timeScanOnly(root);
-        ours << timeFullReload(root);
-    }
+        return find.last() - launch.last();
+    });
+    if (!completed)
+        return false;
     size_t heap = 0;
     timeFullReload(root, &heap);
-    const double findWalk = median(find) - median(launch);
-    const double ratio = median(ours) / findWalk;
     out << QStringLiteral("full scan, 50000 pictures in 500 folders: reload %1 ms (scan alone %2 ms), find %3 ms "
-                          "(%4 ms less %5 ms to start it; medians of 7)\n")
-               .arg(median(ours), 0, 'f', 1).arg(median(scanOnly), 0, 'f', 1).arg(findWalk, 0, 'f', 1)
-               .arg(median(find), 0, 'f', 1).arg(median(launch), 0, 'f', 1);
+                          "(%4 ms less %5 ms to start it; medians of %6)\n")
+               .arg(rounds.medianMeasured(), 0, 'f', 1).arg(median(scanOnly), 0, 'f', 1).arg(rounds.medianReference(), 0, 'f', 1)
+               .arg(median(find), 0, 'f', 1).arg(median(launch), 0, 'f', 1).arg(rounds.rounds().size());
     out << QStringLiteral("memory per file object: %1 bytes of heap (object %2 bytes plus its path text and list slot; folders included)\n")
                .arg(double(heap) / 50000, 0, 'f', 0).arg(sizeof(LibraryImageObject));
     out.flush();
-    return ratio;
+    return true;
 }
 
 void addedFile(const QString &base)
@@ -256,9 +261,11 @@ int main(int argc, char *argv[])
     registerCameraValueTransformers();
 
     QTemporaryDir work;
-    const double scanRatio = fullScan(work.path());
+    BenchRounds rounds("library scan", "find", BenchRounds::roundsFromArguments(argc, argv, 7));
+    if (!fullScan(work.path(), rounds))
+        return 1;
     addedFile(work.path());
     transfer(work.path());
-    out << QStringLiteral("library scan: %1 x find\n").arg(scanRatio, 0, 'f', 2);
+    rounds.printResult();
     return 0;
 }

@@ -5,8 +5,12 @@
 // update and the live-view panel painting each frame offscreen at 1600 x 1000.
 // Chain limit: one simulated frame generation plus one decode of it, back to back, on one thread.
 // Also: the main thread's CPU time per frame (against one decode), and the loop with focus
-// peaking on against the loop without it.
+// peaking on against the loop without it. Rounds alternate the loop and the chain limit; the
+// last line is the median of the rounds' ratios: "liveview pipeline: R x chain limit".
+//
+//   liveview-pipeline-bench [rounds]   (default 5)
 
+#include "BenchRounds.h"
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "LiveViewJpegDecoder.h"
@@ -27,7 +31,7 @@
 
 namespace {
 constexpr int WarmUpFrames = 20;
-constexpr int MeasuredFrames = 300;
+constexpr int MeasuredFrames = 120;
 
 double threadCpuSeconds()
 {
@@ -49,11 +53,9 @@ struct ChainFigures
     double decodeMs = 0;
 };
 
-ChainFigures measureChainLimit()
+ChainFigures measureChainLimit(LiveViewFrameRenderer &renderer)
 {
-    LiveViewFrameRenderer renderer;
     ShotSettings settings;
-    renderer.renderFrame(settings); // the scene is prepared once per renderer
     double decodeSeconds = 0;
     QElapsedTimer clock;
     clock.start();
@@ -86,6 +88,15 @@ bool waitForFrames(CameraModel *camera, int frames)
     return ok;
 }
 
+// Waits until the camera has left live view, so the next measurement has the cores.
+void waitForIdle(CameraModel *camera)
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    while (camera->isLiveViewModeActive() && waiting.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 LoopFigures measureLoop(CameraModel *camera)
 {
     if (!waitForFrames(camera, WarmUpFrames))
@@ -111,7 +122,8 @@ int main(int argc, char **argv)
     qputenv("KORVELLE_SIMULATED_CAMERAS", "0");
     QApplication app(argc, argv);
 
-    const ChainFigures chain = measureChainLimit();
+    LiveViewFrameRenderer chainRenderer;
+    chainRenderer.renderFrame(ShotSettings()); // the scene is prepared once per renderer
 
     SimulatedCameraConfig config;
     config.persistState = false;
@@ -135,28 +147,53 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the simulated camera did not open its session\n");
         return 1;
     }
-    camera->startLiveViewMode();
-
-    const LoopFigures plain = measureLoop(camera);
-    preferences.setValue(LiveViewFocusPeakingIsOnPreferenceKey, true);
-    const LoopFigures peaking = measureLoop(camera);
-    camera->stopLiveViewMode();
+    // Rounds alternate the loop (live view running, without and with focus peaking) and the
+    // chain limit (live view stopped, so the two do not share the cores).
+    std::vector<LoopFigures> plain, peaking;
+    std::vector<double> decodeMs;
+    BenchRounds rounds("liveview pipeline", "chain limit", BenchRounds::roundsFromArguments(argc, argv, 5));
+    const bool completed = rounds.run(
+        [&] {
+            camera->startLiveViewMode();
+            preferences.setValue(LiveViewFocusPeakingIsOnPreferenceKey, false);
+            plain.push_back(measureLoop(camera));
+            preferences.setValue(LiveViewFocusPeakingIsOnPreferenceKey, true);
+            peaking.push_back(measureLoop(camera));
+            camera->stopLiveViewMode();
+            waitForIdle(camera);
+            return peaking.back().framesPerSecond > 0 ? plain.back().framesPerSecond : 0.0;
+        },
+        [&] {
+            const ChainFigures chain = measureChainLimit(chainRenderer);
+            decodeMs.push_back(chain.decodeMs);
+            return chain.framesPerSecond;
+        });
     collection.stop();
-    if (plain.framesPerSecond <= 0 || peaking.framesPerSecond <= 0) {
+    if (!completed) {
         std::fprintf(stderr, "the loop did not deliver its frames\n");
         return 1;
     }
 
+    std::vector<double> mainThreadMs, mainThreadRatio, peakingFps, peakingRatio, peakingMainThreadMs;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        mainThreadMs.push_back(plain[i].mainThreadMsPerFrame);
+        mainThreadRatio.push_back(plain[i].mainThreadMsPerFrame / decodeMs[i]);
+        peakingFps.push_back(peaking[i].framesPerSecond);
+        peakingRatio.push_back(peaking[i].framesPerSecond / plain[i].framesPerSecond);
+        peakingMainThreadMs.push_back(peaking[i].mainThreadMsPerFrame);
+    }
     const QSize frame = LiveViewFrameRenderer::frameSize();
-    std::printf("frame %dx%d, panel %dx%d, %d frames per measurement\n", frame.width(), frame.height(),
-                panel.liveViewPreviewView()->width(), panel.liveViewPreviewView()->height(), MeasuredFrames);
+    std::printf("frame %dx%d, panel %dx%d, %d frames per measurement, medians of %d rounds\n", frame.width(),
+                frame.height(), panel.liveViewPreviewView()->width(), panel.liveViewPreviewView()->height(),
+                MeasuredFrames, int(rounds.rounds().size()));
     std::printf("chain limit (generate + decode on one thread): %.1f frames/s; one decode %.2f ms\n",
-                chain.framesPerSecond, chain.decodeMs);
-    std::printf("loop: %.1f frames/s\n", plain.framesPerSecond);
-    std::printf("main thread per frame: %.2f ms, %.2f x one decode\n", plain.mainThreadMsPerFrame,
-                plain.mainThreadMsPerFrame / chain.decodeMs);
+                rounds.medianReference(), BenchRounds::median(decodeMs));
+    std::printf("loop: %.1f frames/s\n", rounds.medianMeasured());
+    std::printf("main thread per frame: %.2f ms, %.2f x one decode\n", BenchRounds::median(mainThreadMs),
+                BenchRounds::median(mainThreadRatio));
     std::printf("loop with focus peaking: %.1f frames/s, %.2f x the loop without; main thread %.2f ms per frame\n",
-                peaking.framesPerSecond, peaking.framesPerSecond / plain.framesPerSecond, peaking.mainThreadMsPerFrame);
-    std::printf("liveview pipeline: %.2f x chain limit\n", plain.framesPerSecond / chain.framesPerSecond);
+                BenchRounds::median(peakingFps), BenchRounds::median(peakingRatio),
+                BenchRounds::median(peakingMainThreadMs));
+    rounds.printResult();
     return 0;
 }

@@ -4,10 +4,12 @@
 // The reference is a durable write of the same bytes in the same folder: write, fsync, rename,
 // fsync of the folder. The camera's transfer speed is unlimited and the picture's bytes are on
 // the computer before the clock starts, so what is measured is the computer's side alone.
-// Rounds alternate a JPEG, its reference, a CR2 and its reference.
+// Rounds alternate a JPEG and a CR2 with their references; the last line is the median ratio of
+// the rounds' sums: "placement: R x durable write".
 //
 //   placement-bench [rounds] [folder]    (default 5 rounds, a temporary folder)
 
+#include "BenchRounds.h"
 #include "CameraModel.h"
 #include "EDSDK.h"
 #include "Localization.h"
@@ -32,12 +34,6 @@ namespace {
 
 constexpr EdsInt32 kJpegLargeFine = 0x0013FF0F;
 constexpr EdsInt32 kRaw = 0x0064FF0F;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 bool waitFor(const std::function<bool()> &condition, int milliseconds = 120000)
 {
@@ -142,7 +138,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);   // the scene's text needs the font system
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir scratch;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : scratch.path();
     Localization::install();
@@ -172,25 +167,36 @@ int main(int argc, char **argv)
     model->setImageDownloadDestination(2);
 
     Bench bench(model, cameraId, folder);
-    std::vector<double> jpegRatio, rawRatio, ratio;
+    // A round's figures are the sums of a JPEG and a CR2; each kind's ratio is kept apart.
+    std::vector<double> jpegTimes, rawTimes, jpegWrites, rawWrites, jpegRatio, rawRatio;
     qsizetype jpegBytes = 0, rawBytes = 0;
-    for (int round = 0; round < rounds; ++round) {
-        QByteArray jpeg, raw;
-        const double j = bench.download(kJpegLargeFine, &jpeg);
-        const double jr = durableWrite(jpeg, QDir(folder).filePath(QStringLiteral("reference.JPG")));
-        const double r = bench.download(kRaw, &raw);
-        const double rr = durableWrite(raw, QDir(folder).filePath(QStringLiteral("reference.CR2")));
-        if (j <= 0 || jr <= 0 || r <= 0 || rr <= 0) {
-            std::fprintf(stderr, "placement-bench: a download or a write failed\n");
-            return 1;
-        }
-        jpegBytes = jpeg.size();
-        rawBytes = raw.size();
-        jpegRatio.push_back(j / jr);
-        rawRatio.push_back(r / rr);
-        ratio.push_back((j + r) / (jr + rr));
-        std::printf("round %d: JPEG %.0f ms (durable write %.0f ms), CR2 %.0f ms (durable write %.0f ms)\n", round + 1,
-                    j * 1e3, jr * 1e3, r * 1e3, rr * 1e3);
+    QByteArray jpeg, raw;
+    BenchRounds rounds("placement", "durable write", BenchRounds::roundsFromArguments(argc, argv, 5));
+    const bool completed = rounds.run(
+        [&] {
+            const double j = bench.download(kJpegLargeFine, &jpeg);
+            const double r = j > 0 ? bench.download(kRaw, &raw) : 0;
+            jpegTimes.push_back(j);
+            rawTimes.push_back(r);
+            return j > 0 && r > 0 ? j + r : 0.0;
+        },
+        [&] {
+            // The bytes downloaded last (the first round downloads before it writes).
+            const double j = durableWrite(jpeg, QDir(folder).filePath(QStringLiteral("reference.JPG")));
+            const double r = durableWrite(raw, QDir(folder).filePath(QStringLiteral("reference.CR2")));
+            jpegWrites.push_back(j);
+            rawWrites.push_back(r);
+            return j > 0 && r > 0 ? j + r : 0.0;
+        });
+    if (!completed) {
+        std::fprintf(stderr, "placement-bench: a download or a write failed\n");
+        return 1;
+    }
+    jpegBytes = jpeg.size();
+    rawBytes = raw.size();
+    for (size_t i = 0; i < jpegWrites.size(); ++i) {
+        jpegRatio.push_back(jpegTimes[i] / jpegWrites[i]);
+        rawRatio.push_back(rawTimes[i] / rawWrites[i]);
     }
     model->stopSession();
     QCoreApplication::sendPostedEvents();
@@ -199,9 +205,9 @@ int main(int argc, char **argv)
     EdsTerminateSDK();
 
     std::printf("\nfiles of %.1f MB (JPEG) and %.1f MB (CR2) in %s, medians of %d rounds\n", jpegBytes / 1e6,
-                rawBytes / 1e6, qPrintable(folder), rounds);
-    std::printf("JPEG: %.2f x durable write\n", median(jpegRatio));
-    std::printf("CR2: %.2f x durable write\n", median(rawRatio));
-    std::printf("placement: %.2f x durable write\n", median(ratio));
+                rawBytes / 1e6, qPrintable(folder), int(rounds.rounds().size()));
+    std::printf("JPEG: %.2f x durable write\n", BenchRounds::median(jpegRatio));
+    std::printf("CR2: %.2f x durable write\n", BenchRounds::median(rawRatio));
+    rounds.printResult();
     return 0;
 }

@@ -3,7 +3,11 @@
 //   a paint at fit and a paint at 2x while panning, each against a plain QPainter::drawImage of
 //   the same picture into the same area (with absolute times: 60 frames a second leave 16 ms),
 //   a clipping threshold change until the next paint is done, against the same plain draw,
-// ending with "preview paint: R x plain draw" (R the larger of the two paint ratios).
+// ending with "preview paint: R x plain draw": rounds alternate each paint of the view with its
+// plain draw, and R is the larger of the two median ratios.
+//
+//   preview-paint-bench [rounds]   (default 15)
+#include <BenchRounds.h>
 #include <EDSDK.h>
 #include <ImagePreviewView.h>
 #include <Simulator/Imaging/JpegPictureWriter.h>
@@ -21,12 +25,12 @@
 namespace {
 
 QTextStream out(stdout);
-constexpr int Rounds = 40;
+constexpr int PaintsPerFigure = 9;
 
 double medianMs(const std::function<void(int)> &work)
 {
     QList<double> times;
-    for (int i = 0; i < Rounds; ++i) {
+    for (int i = 0; i < PaintsPerFigure; ++i) {
         QElapsedTimer timer;
         timer.start();
         work(i);
@@ -93,51 +97,81 @@ int main(int argc, char **argv)
 
     paintView();
     const QTransform fit = view.geometry().imageToView();
-    const double plainFit = medianMs([&](int) { plainDraw(fit); });
-    const double viewFit = medianMs([&](int) { paintView(); });
-
-    // At 2x each paint follows a pan step, as while the user drags.
-    view.setMagnificationFactor(2);
-    const double plainZoomed = medianMs([&](int i) {
-        plainDraw(view.geometry().imageToView() * QTransform::fromTranslate(i % 2 ? 7 : -7, 3));
-    });
-    const double viewZoomed = medianMs([&](int i) {
-        view.setTranslation(QPointF(-400 + 20 * i, -200 + 10 * i));
-        paintView();
-    });
-
-    // The same pan with the overlays off: what the overlays add to the picture's own paint.
-    const auto setOverlays = [&](bool on) {
+    const auto overlays = [&](bool on) {
         view.setShowFocusPoints(on);
         view.setShowGrid(on);
         view.setShowBlownAreas(on, 250, Qt::magenta);
         view.setShowClippedBlackAreas(on, 5, Qt::cyan);
     };
-    setOverlays(false);
-    const double pictureOnlyZoomed = medianMs([&](int i) {
-        view.setTranslation(QPointF(-400 + 20 * i, -200 + 10 * i));
-        paintView();
-    });
-    setOverlays(true);
+    // At 2x each paint follows a pan step, as while the user drags.
+    int step = 0;
+    const auto panZoomed = [&] {
+        view.setMagnificationFactor(2);
+        ++step;
+        view.setTranslation(QPointF(-400 + 20 * (step % 40), -200 + 10 * (step % 40)));
+    };
+    const auto atFit = [&] {
+        view.setMagnificationFactor(1);
+        view.setTranslation({});
+    };
 
-    view.setMagnificationFactor(1);
-    view.setTranslation({});
-    paintView();
-    const double thresholdChange = medianMs([&](int i) {
-        view.setShowBlownAreas(true, 240 + i % 10, Qt::magenta);
-        paintView();
-    });
+    // Rounds alternate the view's paint, all overlays on, with a plain draw of the same picture
+    // into the same area: at fit, then at 2x while panning (with, for the report, the same pan
+    // without overlays and a clipping threshold change).
+    const int count = BenchRounds::roundsFromArguments(argc, argv, 15);
+    BenchRounds fitRounds("preview paint at fit", "plain draw", count);
+    BenchRounds zoomedRounds("preview paint at 2x while panning", "plain draw", count);
+    QList<double> pictureOnlyZoomed, thresholdChange;
+    const bool completed = fitRounds.run(
+        [&] {
+            atFit();
+            return medianMs([&](int) { paintView(); });
+        },
+        [&] { return medianMs([&](int) { plainDraw(fit); }); })
+        && zoomedRounds.run(
+            [&] {
+                const double zoomedMs = medianMs([&](int) {
+                    panZoomed();
+                    paintView();
+                });
+                // The same pan with the overlays off: what the overlays add to the picture's own paint.
+                overlays(false);
+                pictureOnlyZoomed.append(medianMs([&](int) {
+                    panZoomed();
+                    paintView();
+                }));
+                overlays(true);
+                atFit();
+                paintView();
+                thresholdChange.append(medianMs([&](int i) {
+                    view.setShowBlownAreas(true, 240 + i % 10, Qt::magenta);
+                    paintView();
+                }));
+                return zoomedMs;
+            },
+            [&] {
+                panZoomed();
+                return medianMs([&](int i) {
+                    plainDraw(view.geometry().imageToView() * QTransform::fromTranslate(i % 2 ? 7 : -7, 3));
+                });
+            });
+    if (!completed)
+        return 1;
 
-    const double fitRatio = viewFit / plainFit;
-    const double zoomedRatio = viewZoomed / plainZoomed;
+    const auto median = [](const QList<double> &values) {
+        return BenchRounds::median(std::vector<double>(values.begin(), values.end()));
+    };
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(2);
-    out << "paint at fit, all overlays: " << viewFit << " ms, plain draw " << plainFit << " ms: " << fitRatio << " x\n";
-    out << "paint at 2x while panning, all overlays: " << viewZoomed << " ms, plain draw " << plainZoomed
-        << " ms: " << zoomedRatio << " x\n";
-    out << "paint at 2x while panning, picture only: " << pictureOnlyZoomed << " ms; all overlays: "
-        << viewZoomed / pictureOnlyZoomed << " x the view's own picture paint\n";
-    out << "threshold change to next paint: " << thresholdChange << " ms: " << thresholdChange / plainFit << " x plain draw\n";
-    out << "preview paint: " << std::max(fitRatio, zoomedRatio) << " x plain draw\n";
+    out << "paint at fit, all overlays: " << fitRounds.medianMeasured() << " ms, plain draw "
+        << fitRounds.medianReference() << " ms: " << fitRounds.medianRatio() << " x\n";
+    out << "paint at 2x while panning, all overlays: " << zoomedRounds.medianMeasured() << " ms, plain draw "
+        << zoomedRounds.medianReference() << " ms: " << zoomedRounds.medianRatio() << " x\n";
+    out << "paint at 2x while panning, picture only: " << median(pictureOnlyZoomed) << " ms; all overlays: "
+        << zoomedRounds.medianMeasured() / median(pictureOnlyZoomed) << " x the view's own picture paint\n";
+    out << "threshold change to next paint: " << median(thresholdChange) << " ms: "
+        << median(thresholdChange) / fitRounds.medianReference() << " x plain draw\n";
+    out.flush();
+    BenchRounds::printResult("preview paint", std::max(fitRounds.medianRatio(), zoomedRounds.medianRatio()), "plain draw");
     return 0;
 }

@@ -2,12 +2,13 @@
 // file being offered with its bytes ready (the transfer request and the item's information), at
 // the body's full picture size, for a JPEG and for a RAW shot. The body's own processing delay
 // is set to zero, so what is measured is the simulator's work alone; a real body needs about
-// 0.3 s for the same. Rounds alternate a JPEG shot, a RAW shot and the reference, a plain
+// 0.3 s for the same. Rounds alternate a JPEG shot and a RAW shot with the reference, a plain
 // libjpeg-turbo encode of a picture of the same size (quality 92, 4:2:2, as the camera's JPEG).
 // The first shot after the camera opens paints the scene and is reported apart.
 //
 //   shot-bench [rounds]    (default 7)
 
+#include "BenchRounds.h"
 #include "EDSDK.h"
 #include "Simulator/CameraSimulator.h"
 #include "Simulator/Imaging/SceneRenderer.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr EdsInt32 kJpegLargeFine = 0x0013FF0F;
 constexpr EdsInt32 kRaw = 0x0064FF0F;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 struct Offer
 {
@@ -105,7 +100,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // the scene's text needs the font system
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
 
     SimulatedCameraConfig config;
     config.persistState = false;
@@ -134,22 +128,25 @@ int main(int argc, char **argv)
     const double first = shoot(camera, offer, kJpegLargeFine, &jpegBytes);
     std::printf("first JPEG after the camera opened: %.0f ms\n", first * 1e3);
 
-    std::vector<double> jpeg, raw, reference, jpegRatio, rawRatio, ratio;
-    for (int round = 0; round < rounds; ++round) {
-        const double j = shoot(camera, offer, kJpegLargeFine, &jpegBytes);
-        const double r = referenceEncode(handle, picture, &referenceBytes);
-        const double w = shoot(camera, offer, kRaw, &rawBytes);
-        if (j <= 0 || w <= 0) {
-            std::fprintf(stderr, "shot-bench: a shot failed\n");
-            return 1;
-        }
-        jpeg.push_back(j);
-        raw.push_back(w);
-        reference.push_back(r);
-        jpegRatio.push_back(j / r);
-        rawRatio.push_back(w / r);
-        ratio.push_back((j + w) / (2 * r));
-        std::printf("round %d: JPEG %.0f ms, RAW %.0f ms, reference %.0f ms\n", round + 1, j * 1e3, w * 1e3, r * 1e3);
+    // A round's measured figure is the mean of a JPEG shot and a RAW shot.
+    std::vector<double> jpeg, raw, jpegRatio, rawRatio;
+    BenchRounds rounds("shot-bench", "reference", BenchRounds::roundsFromArguments(argc, argv, 7));
+    const bool completed = rounds.run(
+        [&] {
+            const double j = shoot(camera, offer, kJpegLargeFine, &jpegBytes);
+            const double w = shoot(camera, offer, kRaw, &rawBytes);
+            if (j <= 0 || w <= 0)
+                return 0.0;
+            jpeg.push_back(j);
+            raw.push_back(w);
+            return (j + w) / 2;
+        },
+        [&] { return referenceEncode(handle, picture, &referenceBytes); });
+    if (!completed)
+        return 1;
+    for (size_t i = 0; i < rounds.rounds().size(); ++i) {
+        jpegRatio.push_back(jpeg[i] / rounds.rounds()[i].reference);
+        rawRatio.push_back(raw[i] / rounds.rounds()[i].reference);
     }
     tjDestroy(handle);
     EdsCloseSession(camera);
@@ -157,10 +154,13 @@ int main(int argc, char **argv)
     EdsTerminateSDK();
 
     std::printf("\n%dx%d, medians of %d rounds; files of %.1f MB (JPEG), %.1f MB (RAW), reference %.1f MB\n",
-                size.width(), size.height(), rounds, jpegBytes / 1e6, rawBytes / 1e6, referenceBytes / 1e6);
-    std::printf("JPEG press to file offered: %.0f ms, %.2f x reference\n", median(jpeg) * 1e3, median(jpegRatio));
-    std::printf("RAW press to file offered: %.0f ms, %.2f x reference\n", median(raw) * 1e3, median(rawRatio));
-    std::printf("reference encode: %.0f ms\n", median(reference) * 1e3);
-    std::printf("shot-bench: %.2f x reference\n", median(ratio));
+                size.width(), size.height(), int(rounds.rounds().size()), jpegBytes / 1e6, rawBytes / 1e6,
+                referenceBytes / 1e6);
+    std::printf("JPEG press to file offered: %.0f ms, %.2f x reference\n", BenchRounds::median(jpeg) * 1e3,
+                BenchRounds::median(jpegRatio));
+    std::printf("RAW press to file offered: %.0f ms, %.2f x reference\n", BenchRounds::median(raw) * 1e3,
+                BenchRounds::median(rawRatio));
+    std::printf("reference encode: %.0f ms\n", rounds.medianReference() * 1e3);
+    rounds.printResult();
     return 0;
 }

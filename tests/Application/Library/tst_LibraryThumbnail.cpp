@@ -7,10 +7,14 @@
 #include <Simulator/Imaging/Cr2PictureWriter.h>
 #include <Simulator/Imaging/JpegPictureWriter.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTransform>
+
+#include <exiv2/exiv2.hpp>
 
 // Mean difference per channel of two images of the same size, 0 to 255.
 static double meanDifference(const QImage &a, const QImage &b)
@@ -46,8 +50,85 @@ class TestLibraryThumbnail : public QObject
         return path;
     }
 
+    // A red 1500 x 1000 JPEG; with `thumbnail`, a green EXIF thumbnail of that size, padded
+    // with black bands to the picture's proportions as a camera does, and the orientation.
+    QString writeCameraJpeg(const QString &name, QSize thumbnail, int orientation)
+    {
+        QImage picture(1500, 1000, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray jpeg;
+        QBuffer out(&jpeg);
+        out.open(QIODevice::WriteOnly);
+        picture.save(&out, "JPEG", 90);
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Orientation"] = uint16_t(orientation);
+        if (thumbnail.isValid()) {
+            QImage small(thumbnail, QImage::Format_RGB32);
+            small.fill(Qt::black);
+            const QSize inside = picture.size().scaled(thumbnail, Qt::KeepAspectRatio);
+            QPainter(&small).fillRect(QRect(QPoint((thumbnail.width() - inside.width()) / 2,
+                                                   (thumbnail.height() - inside.height()) / 2), inside), Qt::green);
+            QByteArray smallJpeg;
+            QBuffer smallOut(&smallJpeg);
+            smallOut.open(QIODevice::WriteOnly);
+            small.save(&smallOut, "JPEG", 95);
+            Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte *>(smallJpeg.constData()),
+                                                     size_t(smallJpeg.size()));
+        }
+        Exiv2::Blob tiff;
+        Exiv2::ExifParser::encode(tiff, Exiv2::bigEndian, exif);
+        QByteArray segment("Exif\0\0", 6);
+        segment.append(reinterpret_cast<const char *>(tiff.data()), qsizetype(tiff.size()));
+        QByteArray app1("\xFF\xE1");
+        app1.append(char((segment.size() + 2) >> 8)).append(char((segment.size() + 2) & 0xFF)).append(segment);
+        jpeg.insert(2, app1);
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(jpeg);
+        return path;
+    }
+
 private slots:
     void initTestCase() { Localization::install(); }
+
+    // The camera's EXIF thumbnail serves when it covers the size asked for (bands cut off,
+    // orientation applied); else the picture itself is decoded.
+    void jpegUsesItsExifThumbnailWhenLargeEnough_data()
+    {
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QSize>("expectedSize");
+        QTest::addColumn<bool>("fromThumbnail");
+        QTest::newRow("4:3 thumbnail of 160, side 160") << QSize(160, 120) << 1 << 160 << QSize(160, 106) << true;
+        QTest::newRow("4:3 thumbnail of 160, side 160, turned") << QSize(160, 120) << 6 << 160 << QSize(106, 160) << true;
+        QTest::newRow("4:3 thumbnail of 160, side 150") << QSize(160, 120) << 1 << 150 << QSize(150, 99) << true;
+        QTest::newRow("4:3 thumbnail of 160, side 512") << QSize(160, 120) << 1 << 512 << QSize(512, 341) << false;
+        QTest::newRow("4:3 thumbnail of 160, side 512, turned") << QSize(160, 120) << 8 << 512 << QSize(341, 512) << false;
+        QTest::newRow("no thumbnail, side 160") << QSize() << 1 << 160 << QSize(160, 106) << false;
+        // Larger than any camera stores: not decoded, whatever it claims.
+        QTest::newRow("thumbnail of 1100, side 512") << QSize(1100, 825) << 1 << 512 << QSize(512, 341) << false;
+    }
+    void jpegUsesItsExifThumbnailWhenLargeEnough()
+    {
+        QFETCH(QSize, thumbnail);
+        QFETCH(int, orientation);
+        QFETCH(int, side);
+        QFETCH(QSize, expectedSize);
+        QFETCH(bool, fromThumbnail);
+        const QImage image = LibraryThumbnail::thumbnailForFile(writeCameraJpeg("camera.JPG", thumbnail, orientation), side);
+        QCOMPARE(image.size(), expectedSize);
+        // Every edge is the source's colour (green thumbnail, red picture), softened at most by
+        // the JPEG's ringing: no black band is left of the padding.
+        for (const QPoint &at : {QPoint(image.width() / 2, 0), QPoint(image.width() / 2, image.height() - 1),
+                                 QPoint(0, image.height() / 2), QPoint(image.width() - 1, image.height() / 2)}) {
+            const QColor seen = image.pixelColor(at);
+            const int main = fromThumbnail ? seen.green() : seen.red();
+            const int other = fromThumbnail ? seen.red() : seen.green();
+            QVERIFY2(main > 170 && other < 100, qPrintable(QStringLiteral("%1 at %2,%3").arg(seen.name()).arg(at.x()).arg(at.y())));
+        }
+    }
 
     void thumbnailIsAtMost512AndOriented_data()
     {

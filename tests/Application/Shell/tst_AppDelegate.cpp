@@ -13,6 +13,8 @@
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "CustomLogger.h"
+#include "ImagePreviewViewController.h"
+#include "ImagesArrayController.h"
 #include "LogWindowController.h"
 #include "ImageModel.h"
 #include "LibraryContentModel.h"
@@ -88,6 +90,8 @@ private slots:
     void quitAsksOnceAndLeavesNoTemporaryFolder_data();
     void quitAsksOnceAndLeavesNoTemporaryFolder();
     void captureCommandStoresThePictureAndSelectsIt();
+    void aNewShotReplacesThePictureWithoutAPlaceholder_data();
+    void aNewShotReplacesThePictureWithoutAPlaceholder();
     void captureCommandInBulbModeTimesTheExposure();
     void quitDuringATransferKeepsThePicture();
     void aboutBoxHasTheIconAndAPlainTitle();
@@ -513,6 +517,103 @@ void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
                               QStringLiteral("Canon EOS 5D Mark IV"), 20000);
     QCOMPARE(metaData->fieldText(ImageMetaDataViewController::Dimensions), QStringLiteral("600 × 400"));
     UsageAnalytics::setSink({});
+}
+
+void tst_AppDelegate::aNewShotReplacesThePictureWithoutAPlaceholder_data()
+{
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<bool>("previousInAnotherFolder");
+    QTest::newRow("JPEG after the shot before") << 0x0013FF0F << false;
+    QTest::newRow("JPEG after a picture of another folder") << 0x0013FF0F << true;
+    QTest::newRow("RAW + JPEG after the shot before") << 0x00640013 << false;
+    QTest::newRow("RAW + JPEG after a picture of another folder") << 0x00640013 << true;
+}
+
+// The picture under review gives way to the new shot's first preview, never to an empty page,
+// and each new file goes under review as soon as it is placed, not once the library lists it.
+void tst_AppDelegate::aNewShotReplacesThePictureWithoutAPlaceholder()
+{
+    QFETCH(int, quality);
+    QFETCH(bool, previousInAnotherFolder);
+    const int cameraId = attachSmallCamera();
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->activeCamera()->av().isValid(), 10000);
+    MainWindowController *window = delegate->mainWindowController();
+    ImageBrowserViewController *browser = delegate->imageBrowserViewController();
+    ImageModel *model = delegate->imageModel();
+    auto *preview = window->findChild<PreviewViewController *>(QStringLiteral("PreviewView"));
+    ImagePreviewViewController *picture = delegate->pictureReviewPanels()->imagePreviewViewController();
+    QVERIFY(preview && picture);
+    const auto pictureShown = [&](const QString &path) {
+        return model->filePath() == path && !model->image().isNull() && !picture->isShowingPlaceholder()
+               && preview->selectedPanelId() == PreviewViewController::ImagePreviewPanel;
+    };
+
+    // The files placed, in order (a shot is done when all of its files are), and whether each
+    // was under review by the time its placement was told (the window hears of it first).
+    QStringList placed;
+    QList<bool> underReviewWhenPlaced;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(CameraModelImageDownloadingCompletedNotificationString, nullptr,
+        [&](const Notification &notification) {
+            placed.append(notification.userInfo.value(CameraModelImageDownloadingCompletedNotificationFileNameString).toString());
+            underReviewWhenPlaced.append(model->filePath() == placed.last());
+        }, &observer);
+
+    QString previous;
+    QString earlierFolder;
+    const auto removeEarlierFolder = qScopeGuard([&] {
+        if (!earlierFolder.isEmpty())
+            QDir(earlierFolder).removeRecursively();
+    });
+    if (previousInAnotherFolder) {
+        // A picture of an earlier session, chosen in the outline and the browser.
+        const QString folder = delegate->libraryContentModel()->libraryPath() + QStringLiteral("/Earlier session");
+        QVERIFY(QDir().mkpath(folder));
+        earlierFolder = folder;
+        previous = folder + QStringLiteral("/IMG_0001.JPG");
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(previous));
+        // The window's own way to a file (the outline selects its folder, the browser the file),
+        // asked again until the library lists it.
+        const auto chosen = [&] {
+            emit window->showLibraryFileObject(previous);
+            return browser->imagesArrayController()->rowOfFilePath(previous) >= 0 && model->filePath() == previous;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(chosen(), 10000);
+    } else {
+        delegate->handleCaptureMenuItemPressed();
+        QTRY_COMPARE_WITH_TIMEOUT(placed.size(), 1, 20000);
+        previous = placed.last();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(pictureShown(previous), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(browser->selectedFiles().size() == 1 && browser->selectedFiles().first()->systemPath() == previous, 10000);
+
+    // Every change of the preview from here on is looked at.
+    CameraSimulator::instance().setPropertyValue(cameraId, kEdsPropID_ImageQuality, quality);
+    QStringList emptyPages;
+    QObject watcher;
+    const auto look = [&] {
+        if (preview->selectedPanelId() != PreviewViewController::ImagePreviewPanel || picture->isShowingPlaceholder()
+            || model->image().isNull())
+            emptyPages.append(model->filePath());
+    };
+    connect(model, &ImageModel::filePathChanged, &watcher, look);
+    connect(model, &ImageModel::imageChanged, &watcher, look);
+    connect(preview, &PreviewViewController::selectedPanelIdChanged, &watcher, look);
+    placed.clear();
+    underReviewWhenPlaced.clear();
+    delegate->handleCaptureMenuItemPressed();
+    QTRY_COMPARE_WITH_TIMEOUT(placed.size(), quality == 0x0013FF0F ? 1 : 2, 20000);
+    // The file placed last is under review, and selected once the library lists it.
+    const QString shot = placed.last();
+    QTRY_VERIFY_WITH_TIMEOUT(pictureShown(shot), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(browser->selectedFiles().size() == 1 && browser->selectedFiles().first()->systemPath() == shot, 10000);
+    QVERIFY2(emptyPages.isEmpty(), qPrintable(emptyPages.join(QLatin1Char('|'))));
+    QCOMPARE(underReviewWhenPlaced, QList<bool>(placed.size(), true));
 }
 
 void tst_AppDelegate::captureCommandInBulbModeTimesTheExposure()

@@ -186,6 +186,15 @@ void tst_MainWindowController::selectsTheDownloadedPictureOnceListed()
     // Selected once only.
     window.handleLibraryFileAdded(second);
     QCOMPARE(shown.size(), 1);
+    // The library may list a picture before its transfer is told complete: it is selected then.
+    const QString third = QStringLiteral("/home/u/Korvelle/Folder_2026-12-13/IMG_00003.JPG");
+    window.handleLibraryFileAdded(third);
+    QCOMPARE(shown.size(), 1);
+    window.handleDownloadCompleted(third);
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(window.shownLibraryFilePath(), third);
+    window.handleLibraryFileAdded(third);
+    QCOMPARE(shown.size(), 2);
 }
 
 void tst_MainWindowController::statusBarShowsTheTransfer()

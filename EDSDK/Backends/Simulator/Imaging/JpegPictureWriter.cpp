@@ -2,15 +2,18 @@
 
 #include "ExifBuilder.h"
 #include "ExposureModel.h"
+#include "JpegEncoder.h"
 #include "JpegRowEncoder.h"
 #include "SceneRenderer.h"
 #include "ToneCurve.h"
 
+#include <QPainter>
 #include <exiv2/exiv2.hpp>
 
 namespace {
 
 constexpr int kQuality = 92;
+const QSize kThumbnailSize(160, 120);
 
 // Length of the marker segment at `offset` (marker included), 0 when there is none.
 qsizetype segmentLength(const QByteArray &jpeg, qsizetype offset)
@@ -40,18 +43,35 @@ QByteArray JpegPictureWriter::write(const ShotSettings &settings, const QImage &
     });
     if (jpeg.isEmpty())
         return jpeg;
-    return withExif(jpeg, settings);
+    return withExif(jpeg, settings, exifThumbnail(scene, tone));
+}
+
+// The thumbnail a Canon body stores in the EXIF: 160 x 120, a 3:2 picture between black bands.
+QByteArray JpegPictureWriter::exifThumbnail(const QImage &scene, const ToneCurve &tone)
+{
+    QImage small = scene.scaled(kThumbnailSize, Qt::KeepAspectRatio, Qt::FastTransformation);
+    tone.apply(small, small);
+    QImage thumbnail(kThumbnailSize, QImage::Format_RGB32);
+    thumbnail.fill(Qt::black);
+    QPainter(&thumbnail).drawImage(QPoint((kThumbnailSize.width() - small.width()) / 2,
+                                          (kThumbnailSize.height() - small.height()) / 2), small);
+    JpegEncoder encoder;
+    return encoder.encode(thumbnail, kQuality);
 }
 
 // The EXIF goes in as an APP1 segment after the start of image and the encoder's JFIF segment,
 // where exiv2 puts it; the picture's bytes are copied once and never parsed.
-QByteArray JpegPictureWriter::withExif(const QByteArray &jpeg, const ShotSettings &settings)
+QByteArray JpegPictureWriter::withExif(const QByteArray &jpeg, const ShotSettings &settings, const QByteArray &thumbnail)
 {
     if (!jpeg.startsWith("\xFF\xD8"))
         return QByteArray();
     Exiv2::Blob tiff;
     try {
-        Exiv2::ExifParser::encode(tiff, Exiv2::littleEndian, ExifBuilder::build(settings));
+        Exiv2::ExifData exif = ExifBuilder::build(settings);
+        if (!thumbnail.isEmpty())
+            Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte *>(thumbnail.constData()),
+                                                     size_t(thumbnail.size()));
+        Exiv2::ExifParser::encode(tiff, Exiv2::littleEndian, exif);
     } catch (const std::exception &e) {
         qWarning("Could not write the picture's EXIF: %s", e.what());
         return QByteArray();
