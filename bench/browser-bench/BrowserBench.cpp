@@ -9,6 +9,7 @@
 //
 //   browser-bench [rounds]   (default 7)
 #include <BenchRounds.h>
+#include <BenchWait.h>
 #include <EDSDK.h>
 #include <ImageBrowser.h>
 #include <ImageBrowserViewController.h>
@@ -84,17 +85,6 @@ private:
     int m_depth = 0;
 };
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QTimer tick;
-    tick.start(20);
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
 // The reference: a plain libjpeg-turbo decode of each file at the smallest DCT scale that still
 // covers `side`, on `workers` threads at the browser workers' priority; returns the time.
 double decodeOnWorkers(const QStringList &paths, int side, int workers)
@@ -130,7 +120,7 @@ double decodeOnWorkers(const QStringList &paths, int side, int workers)
             tjDestroy(handle);
             left.fetch_sub(1);
         });
-    waitUntil([&] { return left.load() == 0; });
+    BenchWait::until([&] { return left.load() == 0; });
     const double elapsed = timer.nsecsElapsed() / 1e6;
     pool.waitForDone();
     return elapsed;
@@ -183,12 +173,12 @@ int main(int argc, char **argv)
         browser.resize(BrowserSize);
         browser.show();
         ImageBrowser *grid = browser.imageBrowser();
-        waitUntil([&] { return grid->isVisible(); });
+        BenchWait::until([&] { return grid->isVisible(); });
         QCoreApplication::processEvents();
         QElapsedTimer firstScreenTimer;
         firstScreenTimer.start();
         browser.setFolders({&folder});
-        if (!waitUntil([&] { return grid->isScreenComplete(); })) {
+        if (!BenchWait::until([&] { return grid->isScreenComplete(); })) {
             std::fprintf(stderr, "the first screen was never complete\n");
             return 0.0;
         }
@@ -211,9 +201,9 @@ int main(int argc, char **argv)
     browser.show();
     ImageBrowser *grid = browser.imageBrowser();
     ThumbnailLoader *loader = grid->thumbnailLoader();
-    waitUntil([&] { return grid->isVisible(); });
+    BenchWait::until([&] { return grid->isVisible(); });
     browser.setFolders({&folder});
-    waitUntil([&] { return grid->isScreenComplete(); });
+    BenchWait::until([&] { return grid->isScreenComplete(); });
 
     // Scrolling from top to bottom a screen at a time, one screen every 50 ms. A stall is the
     // longest event the main thread handles; its CPU time tells the work done from the time
@@ -232,8 +222,8 @@ int main(int argc, char **argv)
             scroller.stop();
     });
     scroller.start(50);
-    waitUntil([&] { return !scroller.isActive(); }, 120000);
-    waitUntil([&] { return grid->isScreenComplete(); });
+    BenchWait::until([&] { return !scroller.isActive(); }, 120000);
+    BenchWait::until([&] { return grid->isScreenComplete(); });
     app.measuring = false;
 
     std::printf("pictures: %d of %d x %d JPEG (%lld bytes each, %s), browser %d x %d, %lld thumbnails of %d px in the "

@@ -12,6 +12,7 @@
 
 #include "AppDelegate.h"
 #include "BenchRounds.h"
+#include "BenchWait.h"
 #include "CameraModel.h"
 #include "EDSDK.h"
 #include "ImageModel.h"
@@ -32,7 +33,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -68,17 +68,6 @@ public:
     std::function<bool()> isShotShown;
     qint64 paintedAt = 0;
 };
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QTimer tick;
-    tick.start(20);
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -180,7 +169,7 @@ int main(int argc, char **argv)
     delegate.applicationDidFinishLaunching();
     MainWindowController *window = delegate.mainWindowController();
     window->resize(1600, 1000);
-    if (!waitUntil([&] { return delegate.activeCamera() && delegate.activeCamera()->isSessionOpened()
+    if (!BenchWait::until([&] { return delegate.activeCamera() && delegate.activeCamera()->isSessionOpened()
                                 && delegate.activeCamera()->av().isValid(); })) {
         std::fprintf(stderr, "the simulated camera did not open its session\n");
         return 1;
@@ -208,17 +197,17 @@ int main(int argc, char **argv)
     std::vector<double> toPlaced[2], toDecoded[2];
     const auto shoot = [&](EdsInt32 quality, int files) {
         CameraSimulator::instance().setPropertyValue(cameraId, kEdsPropID_ImageQuality, quality);
-        if (!waitUntil([&] { return delegate.activeCamera()->imageQuality().toInt() == quality; }, 10000))
+        if (!BenchWait::until([&] { return delegate.activeCamera()->imageQuality().toInt() == quality; }, 10000))
             return 0.0;
         announcedAt = 0;
         app.paintedAt = 0;
         shotImageKey = 0;
         placed.clear();
         delegate.handleCaptureMenuItemPressed();
-        if (!waitUntil([&] { return app.paintedAt != 0 && placed.size() >= files; }))
+        if (!BenchWait::until([&] { return app.paintedAt != 0 && placed.size() >= files; }))
             return 0.0;
         // The next shot starts once the camera and the model are done with this one.
-        waitUntil([&] { return !delegate.activeCamera()->isImageCaptureInProgress() && !model->isProcessing(); });
+        BenchWait::until([&] { return !delegate.activeCamera()->isImageCaptureInProgress() && !model->isProcessing(); });
         firstFile = placed.first();
         toPlaced[files - 1].push_back((firstPlacedAt - announcedAt) / 1e9);
         toDecoded[files - 1].push_back((shotImageAt - announcedAt) / 1e9);

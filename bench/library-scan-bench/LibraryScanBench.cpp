@@ -7,6 +7,7 @@
 //
 //   library-scan-bench [rounds]   (default 7)
 #include <BenchRounds.h>
+#include <BenchWait.h>
 #include <CameraCollection.h>
 #include <CameraModel.h>
 #include <ImageDownloadRequestHandler.h>
@@ -29,7 +30,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -43,19 +43,6 @@ QTextStream out(stdout);
 double median(const QList<double> &values)
 {
     return BenchRounds::median(std::vector<double>(values.begin(), values.end()));
-}
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 120000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    // Sleeps until the next event: a busy main thread would take a core from the scan. (The
-    // overload with a time limit drops WaitForMoreEvents and spins; the tick wakes us for the limit.)
-    QTimer tick;
-    tick.start(50);
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
 }
 
 void touch(const QString &path)
@@ -101,7 +88,7 @@ double timeFullReload(const QString &root, size_t *heapBytes = nullptr)
     QElapsedTimer timer;
     timer.start();
     model->setIsReloadingEnabled(true);
-    waitUntil([&] { return done; });
+    BenchWait::until([&] { return done; }, 120000);
     // The added notifications follow the did-change notification in the same main-thread step.
     const double ms = timer.nsecsElapsed() / 1e6;
     if (heapBytes) {
@@ -163,7 +150,7 @@ void addedFile(const QString &base)
     LibraryContentModel model;
     model.setLibraryPath(root);
     model.setIsReloadingEnabled(true);
-    waitUntil([&] { return model.libraryRootFolder() != nullptr && !model.isLibraryModifying(); });
+    BenchWait::until([&] { return model.libraryRootFolder() != nullptr && !model.isLibraryModifying(); }, 120000);
 
     QElapsedTimer timer;
     bool added = false;
@@ -179,7 +166,7 @@ void addedFile(const QString &base)
     for (int run = 0; run < 15; ++run) {
         added = false;
         touch(QStringLiteral("%1/NEW_%2.JPG").arg(folder).arg(run));
-        waitUntil([&] { return added; }, 10000);
+        BenchWait::until([&] { return added; }, 10000);
         ours << elapsed;
         find << timeCommand(QStringLiteral("find"), {folder});
     }
@@ -199,7 +186,7 @@ void transfer(const QString &base)
     CameraSimulator::instance().setPropertyValue(cameraId, kEdsPropID_ImageQuality, 0x0064FF0F);   // RAW
     CameraCollection collection;
     collection.start();
-    waitUntil([&] { return collection.activeCamera() && collection.activeCamera()->areSettingsRead(); });
+    BenchWait::until([&] { return collection.activeCamera() && collection.activeCamera()->areSettingsRead(); }, 120000);
     const auto camera = collection.activeCamera();
     camera->setImageDownloadDestination(2);
 
@@ -229,7 +216,7 @@ void transfer(const QString &base)
     for (int run = 0; run < 5; ++run) {
         stored.clear();
         camera->pressShutterButtonIsHalfPressed(false);
-        if (!waitUntil([&] { return !stored.isEmpty(); }, 300000))
+        if (!BenchWait::until([&] { return !stored.isEmpty(); }, 300000))
             break;
         ours << elapsed;
         progress << lastProgress;
