@@ -55,6 +55,7 @@ private slots:
         ImageModel model;
         MainWindowController window(nullptr);
         PictureReviewPanels panels(&model, preferences, &window);
+        window.setPreviewView(panels.imagePreviewViewController());
         panels.followLiveView(&collection);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
