@@ -25,6 +25,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// The window with its review panels, on preferences of its own, as the application builds it.
+struct ReviewWindow
+{
+    QTemporaryDir dir;
+    PreferenceStore preferences{dir.filePath(QStringLiteral("prefs.conf"))};
+    ImageModel model;
+    MainWindowController window{nullptr};
+    PictureReviewPanels panels{&model, (PreferenceDefaults::registerDefaults(preferences), preferences), &window};
+
+    ReviewWindow() { window.setPreviewView(panels.imagePreviewViewController()); }
+};
+
 // The picture review in the main window: where the panels sit, the picture the window selects,
 // and the view menu's keyboard commands reaching the preview.
 class tst_PictureReviewPanels : public QObject
@@ -49,13 +61,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(collection.activeCameraObject() && collection.activeCameraObject()->areSettingsRead(), 10000);
         CameraModel *camera = collection.activeCameraObject();
 
-        QTemporaryDir dir;
-        PreferenceStore preferences(dir.filePath(QStringLiteral("prefs.conf")));
-        PreferenceDefaults::registerDefaults(preferences);
-        ImageModel model;
-        MainWindowController window(nullptr);
-        PictureReviewPanels panels(&model, preferences, &window);
-        window.setPreviewView(panels.imagePreviewViewController());
+        ReviewWindow review;
+        auto &[dir, preferences, model, window, panels] = review;
         panels.followLiveView(&collection);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -85,13 +92,8 @@ private slots:
 
     void menuCommandsDriveThePreview()
     {
-        QTemporaryDir dir;
-        PreferenceStore preferences(dir.filePath(QStringLiteral("prefs.conf")));
-        PreferenceDefaults::registerDefaults(preferences);
-        ImageModel model;
-        MainWindowController window(nullptr);
-        PictureReviewPanels panels(&model, preferences, &window);
-        window.setPreviewView(panels.imagePreviewViewController());
+        ReviewWindow review;
+        auto &[dir, preferences, model, window, panels] = review;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -138,13 +140,8 @@ private slots:
     void smallWindowKeepsTheRatingAndThePictureInSight()
     {
         QFETCH(QSize, windowSize);
-        QTemporaryDir dir;
-        PreferenceStore preferences(dir.filePath(QStringLiteral("prefs.conf")));
-        PreferenceDefaults::registerDefaults(preferences);
-        ImageModel model;
-        MainWindowController window(nullptr);
-        PictureReviewPanels panels(&model, preferences, &window);
-        window.setPreviewView(panels.imagePreviewViewController());
+        ReviewWindow review;
+        auto &[dir, preferences, model, window, panels] = review;
         window.resize(windowSize);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
