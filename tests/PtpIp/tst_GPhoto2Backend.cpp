@@ -9,8 +9,15 @@
 #include "TimeSource.h"
 
 #include <QImage>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +102,7 @@ private slots:
     void transferBrokenOffIsOfferedAgain_data();
     void transferBrokenOffIsOfferedAgain();
     void picturesOutliveTheConnection();
+    void leavingTheCameraLeavesDescriptorZeroAlone();
 
 private:
     bool startResponder(quint16 port = 0);
@@ -516,6 +524,44 @@ void tst_GPhoto2Backend::picturesOutliveTheConnection()
     const QString name = QString::fromLatin1(info.szFileName);
     QCOMPARE(downloadedBytes(m_events.items.first(), m_directory.filePath(name), &error), takenWhileAway.value(name));
     QCOMPARE(error, EdsError(EDS_ERR_OK));
+}
+
+// libgphoto2 closes descriptor 0 when it leaves a network camera. Closing any descriptor of a file
+// gives up the process's record locks on it, so a lock taken through descriptor 0 shows whether
+// that close ever reached the process's own descriptor, even for an instant.
+void tst_GPhoto2Backend::leavingTheCameraLeavesDescriptorZeroAlone()
+{
+    QTemporaryFile locked;
+    QVERIFY(locked.open());
+    const int standardInput = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    QVERIFY(::dup2(locked.handle(), STDIN_FILENO) == STDIN_FILENO);
+    const auto restoreStandardInput = qScopeGuard([standardInput] {
+        ::dup2(standardInput, STDIN_FILENO);
+        ::close(standardInput);
+    });
+    locked.close(); // only descriptor 0 is left on the file
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(STDIN_FILENO, F_SETLK, &lock), 0);
+    struct stat file{};
+    QCOMPARE(::fstat(STDIN_FILENO, &file), 0);
+    const QByteArray lockHeld = QByteArray::number(::getpid()) + ' ' + QByteArray::number(quint64(major(file.st_dev)), 16)
+        .rightJustified(2, '0') + ':' + QByteArray::number(quint64(minor(file.st_dev)), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(quint64(file.st_ino)) + ' ';
+    const auto lockIsHeld = [&lockHeld] {
+        QFile locks(QStringLiteral("/proc/locks"));
+        return locks.open(QIODevice::ReadOnly) && locks.readAll().contains(lockHeld);
+    };
+    QVERIFY2(lockIsHeld(), lockHeld.constData());
+
+    EdsCloseSession(m_camera);
+    EdsRelease(m_camera);
+    m_camera = nullptr;
+    m_backend.reset(); // libgphoto2 leaves the camera
+
+    QVERIFY(lockIsHeld());
+    QCOMPARE(::fcntl(STDIN_FILENO, F_GETFD) != -1, true);
 }
 
 QTEST_MAIN(tst_GPhoto2Backend)
