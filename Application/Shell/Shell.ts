@@ -324,6 +324,14 @@
         <translation>Second Screen</translation>
     </message>
     <message>
+        <source>Night mode toggle</source>
+        <translation>Night Mode</translation>
+    </message>
+    <message>
+        <source>Night mode toggle tooltip</source>
+        <translation>Dim and redden every screen for work in the dark</translation>
+    </message>
+    <message>
         <source>Aux window toggle tooltip</source>
         <translation>Show or hide the second window with its own preview and live view</translation>
     </message>

@@ -13,6 +13,8 @@
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "CustomLogger.h"
+#include "FakeGammaFacility.h"
+#include "NightModeModel.h"
 #include "ImagePreviewViewController.h"
 #include "ImagesArrayController.h"
 #include "LogWindowController.h"
@@ -98,6 +100,8 @@ private slots:
     void helpMenuOpensTheLogFile();
     void liveViewFromTheMenu();
     void auxWindowFollowsItsToggle();
+    void nightModeFollowsItsToggleUntilQuit();
+    void nightModeSaysWhyItCannotDim();
     void quitWithShotsQueuedKeepsEveryFiredPicture_data();
     void quitWithShotsQueuedKeepsEveryFiredPicture();
     void quitDuringABulbExposureKeepsItsPicture_data();
@@ -114,6 +118,7 @@ private:
     static QStringList wholePictures(const QString &folder);
 
     RecordingDialogs m_dialogs;
+    std::shared_ptr<FakeGammaFacility::Displays> m_displays;
     QTemporaryDir m_analyticsDir;
     QTemporaryDir m_ledgerDir;
 };
@@ -129,10 +134,13 @@ void tst_AppDelegate::initTestCase()
 void tst_AppDelegate::init()
 {
     m_dialogs = RecordingDialogs();
+    m_displays = std::make_shared<FakeGammaFacility::Displays>();
+    m_displays->tables = {FakeGammaFacility::identityTable(1, 1024), FakeGammaFacility::identityTable(2, 256)};
     CameraSimulator::instance().reset();
     PreferenceStore &preferences = PreferenceStore::standard();
     for (const QString &key : {ImageShootingDestinationPreferenceKey, AskAboutFeedbackPreferenceKey,
-                               IsAuxWindowVisiblePreferenceKey, AuxWindowGeometryPreferenceKey})
+                               IsAuxWindowVisiblePreferenceKey, AuxWindowGeometryPreferenceKey,
+                               IsNightModeActivePreferenceKey})
         preferences.removeValue(key);
 }
 
@@ -152,6 +160,7 @@ std::unique_ptr<AppDelegate> tst_AppDelegate::makeDelegate(std::optional<QDBusCo
     options.sessionBus = QDBusConnection(QStringLiteral("no-session-bus"));
     options.analyticsFilePath = m_analyticsDir.filePath(QStringLiteral("events.jsonl"));
     options.showMainWindow = false;
+    options.displayGammaFacility = [displays = m_displays] { return std::make_unique<FakeGammaFacility>(displays); };
     return std::make_unique<AppDelegate>(options);
 }
 
@@ -846,6 +855,68 @@ QStringList tst_AppDelegate::wholePictures(const QString &folder)
             pictures << file.fileName();
     }
     return pictures;
+}
+
+// The toolbar's night-mode toggle dims every display through the preference, coming back to the
+// application rewrites tables another program changed, and quitting puts them back; the setting
+// is kept for the next start.
+void tst_AppDelegate::nightModeFollowsItsToggleUntilQuit()
+{
+    QList<QPair<QString, QVariantMap>> events;
+    // Record the events here instead of in the delegate's log.
+    const auto recordEvents = [&events] {
+        UsageAnalytics::setSink([&events](const QString &event, const QVariantMap &attributes) { events.append({event, attributes}); });
+    };
+    const auto resetSink = qScopeGuard([] { UsageAnalytics::setSink({}); });
+    const QList<DisplayGammaTable> originals = m_displays->tables;
+    {
+        auto delegate = makeDelegate();
+        recordEvents();
+        MainWindowController *window = delegate->mainWindowController();
+        QVERIFY(!window->isNightModeSegmentSelected());
+        QCOMPARE(m_displays->writeCount, 0);
+        window->nightModeSegment()->trigger();
+        QVERIFY(PreferenceStore::standard().boolValue(IsNightModeActivePreferenceKey));
+        QVERIFY(window->isNightModeSegmentSelected());
+        QVERIFY(delegate->nightModeModel()->isActive());
+        QCOMPARE(m_displays->tables[1].red.back(), 0.5f);
+        QVERIFY(std::abs(m_displays->tables[1].green.back() - 0.1f) < 1e-6f);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.last().first, QStringLiteral("Night mode state changed"));
+        QCOMPARE(events.last().second, QVariantMap({{QStringLiteral("Is active"), true},
+                                                    {QStringLiteral("Redness percent"), 80.0f},
+                                                    {QStringLiteral("Dimming percent"), 50.0f},
+                                                    {QStringLiteral("Is grayscale"), true}}));
+
+        const DisplayGammaTable dimmed = m_displays->tables[0];
+        m_displays->tables[0] = originals[0];
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QCOMPARE(m_displays->tables[0], dimmed);
+    }
+    QCOMPARE(m_displays->tables, originals);
+
+    // Left on at quit, it is on again at the next start; the toggle switches it off.
+    auto delegate = makeDelegate();
+    recordEvents();
+    QVERIFY(delegate->mainWindowController()->isNightModeSegmentSelected());
+    QCOMPARE(m_displays->tables[1].red.back(), 0.5f);
+    delegate->mainWindowController()->nightModeSegment()->trigger();
+    QCOMPARE(m_displays->tables, originals);
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.last().second, QVariantMap({{QStringLiteral("Is active"), false}}));
+}
+
+// A desktop without gamma control: the toggle still stores the setting, and the status bar says
+// why the screens stay as they are.
+void tst_AppDelegate::nightModeSaysWhyItCannotDim()
+{
+    m_displays->unavailableReason = QStringLiteral("This desktop keeps its colour tables to itself.");
+    auto delegate = makeDelegate();
+    StatusTexts texts(delegate->mainWindowController());
+    QCOMPARE(delegate->nightModeModel()->statusText(), m_displays->unavailableReason);
+    delegate->mainWindowController()->nightModeSegment()->trigger();
+    QTRY_VERIFY(texts.texts.contains(m_displays->unavailableReason));
+    QCOMPARE(m_displays->writeCount, 0);
 }
 
 // Live view as the menu drives it: the toggle starts it and the centre panel turns to it, the
