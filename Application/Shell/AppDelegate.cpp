@@ -447,15 +447,18 @@ void AppDelegate::visitWebSiteMenuItemHandler()
 void AppDelegate::showLogFile()
 {
     const QString path = CustomLogger::defaultLogFilePath();
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    const QString previousPath = CustomLogger::previousLogFilePath(path);
+    if (path.isEmpty() || (!QFileInfo::exists(path) && !QFileInfo::exists(previousPath))) {
         m_mainWindowController->showStatusMessage(LocalizedString("No log file status"));
         return;
     }
-    if (m_dialogs->openUrl(QUrl::fromLocalFile(path)))
-        return;
-    // No desktop program takes it (none installed): show it here.
-    if (!m_logWindow)
-        m_logWindow = new LogWindowController(path, m_mainWindowController.get());
+    if (!m_logWindow) {
+        m_logWindow = new LogWindowController(path, previousPath, m_mainWindowController.get());
+        connect(m_logWindow, &LogWindowController::openExternallyRequested, this, [this](const QString &file) {
+            if (!m_dialogs->openUrl(QUrl::fromLocalFile(file)))
+                m_mainWindowController->showPassingNotice(LocalizedString("Log not opened status").arg(file));
+        });
+    }
     m_logWindow->show();
     m_logWindow->raise();
     m_logWindow->activateWindow();

@@ -107,8 +107,8 @@ public:
     void handleCaptureMenuItemPressed();
     void showAboutDialog();
     void visitWebSiteMenuItemHandler();
-    // Opens this run's log file (the desktop's, or the state folder's) with the default program;
-    // when none opens it, shows it in the log window.
+    // Shows this run's log (the desktop's, or the state folder's) in the log window, which
+    // follows it as it grows and can show the previous run's log or open either in an editor.
     void showLogFile();
     LogWindowController *logWindow() const { return m_logWindow; }
 

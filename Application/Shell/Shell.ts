@@ -189,7 +189,11 @@
     </message>
     <message>
         <source>Show log file menu item</source>
-        <translation>Show Log File</translation>
+        <translation>Show Log</translation>
+    </message>
+    <message>
+        <source>Log not opened status</source>
+        <translation>No program opens %1; it is shown in the log window.</translation>
     </message>
     <message>
         <source>No log file status</source>

@@ -36,7 +36,9 @@
 #include "TimeSource.h"
 #include "UsageAnalytics.h"
 
+#include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -431,30 +433,39 @@ void tst_AppDelegate::helpMenuOpensTheLogFile()
 {
     auto delegate = makeDelegate();
     QAction *show = delegate->mainWindowController()->menu()->showLogFileAction;
-    QCOMPARE(show->text(), QStringLiteral("Show Log File"));
+    QCOMPARE(show->text(), QStringLiteral("Show Log"));
     const QString path = CustomLogger::defaultLogFilePath();
+    const QString previousPath = CustomLogger::previousLogFilePath(path);
     QFile::remove(path);
+    QFile::remove(previousPath);
     show->trigger();
-    QVERIFY(m_dialogs.openedUrls.isEmpty()); // nothing to show yet, and the status bar says so
+    QVERIFY(!delegate->logWindow()); // nothing to show yet, and the status bar says so
     QVERIFY(!delegate->mainWindowController()->statusLabel()->text().isEmpty());
 
-    QFile log(path);
-    QVERIFY(log.open(QIODevice::WriteOnly));
-    log.close();
+    for (const auto &[file, line] : {std::pair{path, "a line of this run\n"}, std::pair{previousPath, "the run before\n"}}) {
+        QFile log(file);
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(line);
+    }
     show->trigger();
-    QCOMPARE(m_dialogs.openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
-    QVERIFY(!delegate->logWindow());
+    LogWindowController *window = delegate->logWindow();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->textView()->toPlainText(), QStringLiteral("a line of this run"));
+    window->runChooser()->setCurrentIndex(1);
+    QCOMPARE(window->textView()->toPlainText(), QStringLiteral("the run before"));
 
-    // Without a program that opens it, the log shows in the application.
-    QVERIFY(log.open(QIODevice::WriteOnly));
-    log.write("a line of this run\n");
-    log.close();
+    // The shown log opens in the desktop's program for it; without one the user is told.
+    auto *open = window->findChild<QPushButton *>(QStringLiteral("openLogExternallyButton"));
+    QVERIFY(open);
+    open->click();
+    QCOMPARE(m_dialogs.openedUrls, QList<QUrl>{QUrl::fromLocalFile(previousPath)});
+    StatusTexts texts(delegate->mainWindowController());
     m_dialogs.opensUrls = false;
-    show->trigger();
-    QVERIFY(delegate->logWindow() && delegate->logWindow()->isVisible());
-    QCOMPARE(delegate->logWindow()->textView()->toPlainText(), QStringLiteral("a line of this run"));
+    open->click();
     m_dialogs.opensUrls = true;
+    QTRY_VERIFY(!texts.texts.filter(previousPath).isEmpty());
     QFile::remove(path);
+    QFile::remove(previousPath);
 }
 
 void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
