@@ -1,7 +1,6 @@
 #include "LogWindowController.h"
 
 #include "Localization.h"
-
 #include "TimeSource.h"
 
 #include <QComboBox>

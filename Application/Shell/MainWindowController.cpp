@@ -2,9 +2,9 @@
 
 #include "ApplicationMenu.h"
 #include "DialogPresenter.h"
-#include "NightModeModel.h"
 #include "KorvelleAssert.h"
 #include "Localization.h"
+#include "NightModeModel.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "StatusLabelController.h"
