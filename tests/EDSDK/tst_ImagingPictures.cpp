@@ -1,4 +1,5 @@
 #include "Simulator/Imaging/Cr2PictureWriter.h"
+#include "Simulator/Imaging/EncodingCache.h"
 #include "Simulator/Imaging/JpegPictureWriter.h"
 #include "Simulator/Imaging/SceneCache.h"
 #include "Simulator/PictureFiles.h"
@@ -179,6 +180,7 @@ private slots:
             {"two stops less", [](ShotSettings &s) { s.tv = 0x80; }},
         };
         SceneCache scenes;
+        EncodingCache encodings;
         ShotSettings s = shot();
         s.pictureWidth = 240;
         s.pictureHeight = 160;
@@ -186,7 +188,7 @@ private slots:
         QByteArray previous;
         for (const auto &next : shots) {
             next.apply(s);
-            const QByteArray file = PictureFiles::render(s, kind, scenes);
+            const QByteArray file = PictureFiles::render(s, kind, scenes, encodings);
             QVERIFY2(!file.isEmpty() && file != previous, next.change);
             QVERIFY2(file == (raw ? Cr2PictureWriter::write(s) : JpegPictureWriter::write(s)), next.change);
             previous = file;
@@ -198,6 +200,7 @@ private slots:
     void theCameraKeepsOneScenePerPictureSize()
     {
         SceneCache scenes;
+        EncodingCache encodings;
         ShotSettings s = shot();
         for (int focus : {0, 6, 12}) {
             s.focusPosition = focus;

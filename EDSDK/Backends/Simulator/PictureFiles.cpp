@@ -1,6 +1,7 @@
 #include "PictureFiles.h"
 
 #include "Imaging/Cr2PictureWriter.h"
+#include "Imaging/EncodingCache.h"
 #include "Imaging/JpegPictureWriter.h"
 #include "Imaging/SceneCache.h"
 
@@ -43,11 +44,14 @@ EdsUInt32 PictureFiles::objectFormat(Kind kind)
     return kind == Kind::Raw ? 0xB103 : 0x3801; // CR2, EXIF/JPEG
 }
 
-QByteArray PictureFiles::render(const ShotSettings &settings, Kind kind, SceneCache &scenes)
+QByteArray PictureFiles::render(const ShotSettings &settings, Kind kind, SceneCache &scenes, EncodingCache &encodings)
 {
     if (kind == Kind::Raw) {
         const QSize size = Cr2PictureWriter::pictureSize(settings);
-        return size.isEmpty() ? QByteArray() : Cr2PictureWriter::write(settings, scenes.scene(settings, size));
+        return size.isEmpty() ? QByteArray()
+                              : Cr2PictureWriter::write(settings, scenes.scene(settings, size),
+                                                        Cr2PictureWriter::EmbeddedPreview::FullSize, &encodings);
     }
-    return JpegPictureWriter::write(settings, scenes.scene(settings, QSize(settings.pictureWidth, settings.pictureHeight)));
+    return JpegPictureWriter::write(settings, scenes.scene(settings, QSize(settings.pictureWidth, settings.pictureHeight)),
+                                    &encodings);
 }

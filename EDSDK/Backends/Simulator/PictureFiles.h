@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+class EncodingCache;
 class SceneCache;
 
 // The files a shot makes, as a camera names and writes them.
@@ -22,6 +23,7 @@ public:
     static QString fileName(int fileNumber, Kind kind);
     static EdsUInt32 objectFormat(Kind kind);
     // The file of a shot, from the camera's focused scene for the shot (painted when `scenes`
-    // has none that matches).
-    static QByteArray render(const ShotSettings &settings, Kind kind, SceneCache &scenes);
+    // has none that matches), and from the compressed data of an earlier shot with the same
+    // scene, exposure and colour when `encodings` keeps it.
+    static QByteArray render(const ShotSettings &settings, Kind kind, SceneCache &scenes, EncodingCache &encodings);
 };

@@ -15,6 +15,7 @@
 
 class EvfImageObject;
 class LiveViewFrameRenderer;
+class EncodingCache;
 class SceneCache;
 
 // One simulated EOS body: its identity, session, settings, shutter, bulb, live view, power and
@@ -110,9 +111,10 @@ private:
     int m_powerOffTask = -1;
     int m_notReadyFrames = 0;
 
-    // The scene of the last shots, shared with the clock's work that develops them; emptied when
-    // the session ends.
+    // The scene of the last shots and their compressed data, shared with the clock's work that
+    // develops them; emptied when the session ends.
     const std::shared_ptr<SceneCache> m_scenes;
+    const std::shared_ptr<EncodingCache> m_encodings;
 
     std::mutex m_frameMutex; // the renderer serves one frame request at a time
     std::unique_ptr<LiveViewFrameRenderer> m_frameRenderer;

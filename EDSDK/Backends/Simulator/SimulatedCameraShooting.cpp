@@ -125,12 +125,12 @@ EdsError SimulatedCamera::fireShutterLocked(double exposureSeconds, double bulbS
     // Both tasks run on the clock's thread, development first: they share `files` unlocked.
     auto files = std::make_shared<QList<QByteArray>>();
     if (toComputer) {
-        m_clock.schedule(exposureSeconds, [self, settings, files, scenes = m_scenes] {
+        m_clock.schedule(exposureSeconds, [self, settings, files, scenes = m_scenes, encodings = m_encodings] {
             const auto camera = self.lock();
             if (!camera || !camera->isSessionOpen())
                 return;
             for (PictureFiles::Kind kind : PictureFiles::filesForQuality(settings.imageQuality))
-                files->append(PictureFiles::render(settings, kind, *scenes));
+                files->append(PictureFiles::render(settings, kind, *scenes, *encodings));
         });
     }
     m_clock.schedule(exposureSeconds + m_config.processingSeconds, [self, settings, fileNumber, toComputer, files] {

@@ -1,9 +1,10 @@
 #include "Cr2PictureWriter.h"
 
+#include "EncodingCache.h"
 #include "ExifBuilder.h"
 #include "ExposureModel.h"
 #include "JpegEncoder.h"
-#include "JpegRowEncoder.h"
+#include "JpegPictureWriter.h"
 #include "LosslessJpegEncoder.h"
 #include "PainterThread.h"
 #include "SceneRenderer.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr int kHeaderSize = 16;
 constexpr int kRawBits = 14;
 constexpr int kRawComponents = 2;
-constexpr int kPreviewQuality = 90;
+constexpr int kHalfPreviewQuality = 90;
 // The sensor data is encoded in two parts at once, beside the preview.
 constexpr int kSensorParts = 2;
 // Linear scene white lands a little below the sensor's clipping point.
@@ -144,7 +145,8 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, EmbeddedPreview
     return write(settings, SceneRenderer::focusedScene(size, SceneRenderer::blurSigma(settings, size)), embedded);
 }
 
-QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &focusedScene, EmbeddedPreview embedded)
+QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &focusedScene, EmbeddedPreview embedded,
+                                   EncodingCache *cache)
 {
     const int width = pictureSize(settings).width();
     const int height = pictureSize(settings).height();
@@ -162,11 +164,9 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &f
                 QImage picture;
                 tone.apply(focusedScene, picture);
                 PainterThread::run([&] { picture = picture.scaled(width / 2, height / 2); });
-                return JpegEncoder().encode(picture, kPreviewQuality);
+                return JpegEncoder().encode(picture, kHalfPreviewQuality);
             }
-            return JpegRowEncoder::encode(width, height, kPreviewQuality, [&](int first, int count, uchar *rows, int bytesPerLine) {
-                tone.apply(focusedScene.constScanLine(first), int(focusedScene.bytesPerLine()), rows, bytesPerLine, width, count);
-            });
+            return JpegPictureWriter::encodePicture(focusedScene, tone, cache);
         });
     const std::array<uint16_t, 3> slices = slicesFor(width);
     const SensorTables tables = shotTables(tone);
@@ -174,8 +174,11 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &f
         auto mosaic = std::make_shared<MosaicStream>(focusedScene, tables, slices, qint64(firstRow) * width);
         return [mosaic, width](uint16_t *row) { mosaic->read(row, width); };
     };
-    const QByteArray sensor = LosslessJpegEncoder::encode(rowsFrom, width / kRawComponents, height, kRawComponents,
-                                                          kRawBits, kSensorParts);
+    const auto encodeSensor = [&] {
+        return LosslessJpegEncoder::encode(rowsFrom, width / kRawComponents, height, kRawComponents, kRawBits, kSensorParts);
+    };
+    const QByteArray sensor = cache ? cache->bytes(EncodingCache::key("sensor data", focusedScene, tone), encodeSensor)
+                                    : encodeSensor();
     const QByteArray preview = developing.valid() ? developing.get() : QByteArray();
     if ((preview.isEmpty() && embedded != EmbeddedPreview::None) || sensor.isEmpty())
         return QByteArray();

@@ -2,10 +2,11 @@
 
 #include "ShotSettings.h"
 
-class ToneCurve;
-
 #include <QByteArray>
 #include <QImage>
+
+class EncodingCache;
+class ToneCurve;
 
 // A camera JPEG: the rendered scene at the picture size, with EXIF (make, model, lens, exposure,
 // date, white balance, program, metering, pixel size, orientation, and a 160 x 120 thumbnail as
@@ -15,8 +16,13 @@ class JpegPictureWriter
 public:
     static QByteArray write(const ShotSettings &settings);
     // The same from the shot's focused scene (SceneRenderer::focusedScene at the picture size),
-    // which the shot's exposure and colour are applied to.
-    static QByteArray write(const ShotSettings &settings, const QImage &focusedScene);
+    // which the shot's exposure and colour are applied to. The compressed picture and thumbnail
+    // come from `cache` when an earlier shot made them from the same scene with the same tone.
+    static QByteArray write(const ShotSettings &settings, const QImage &focusedScene, EncodingCache *cache = nullptr);
+
+    // The focused scene developed with `tone` and compressed, with no metadata: the picture of a
+    // JPEG file and the full-size preview of a CR2 file alike. Empty when encoding failed.
+    static QByteArray encodePicture(const QImage &focusedScene, const ToneCurve &tone, EncodingCache *cache = nullptr);
 
     // `jpeg` (as a JPEG encoder writes it) with the shot's EXIF and maker note written into it,
     // and `thumbnail` (a JPEG) as the EXIF thumbnail when given.
