@@ -1,10 +1,14 @@
 // The simulated camera's camera time per shot: from the command that releases the shutter to the
-// file being offered with its bytes ready (the transfer request and the item's information), at
-// the body's full picture size, for a JPEG and for a RAW shot. The body's own processing delay
-// is set to zero, so what is measured is the simulator's work alone; a real body needs about
-// 0.3 s for the same. Rounds alternate a JPEG shot and a RAW shot with the reference, a plain
-// libjpeg-turbo encode of a picture of the same size (quality 92, 4:2:2, as the camera's JPEG).
-// The first shot after the camera opens paints the scene and is reported apart.
+// shot's files being offered with their bytes ready (the transfer request and the item's
+// information; for RAW+JPEG, the second file), at the body's full picture size, for JPEG, RAW and
+// RAW+JPEG shots, each once with the settings of the shot before and once after a change of
+// exposure (a third of a stop of ISO, so that nothing developed for an earlier shot fits). The
+// body's own processing delay is set to zero, so what is measured is the simulator's work alone;
+// a real body needs about 0.3 s for the same, which is the goal for every figure. Rounds alternate
+// the six shots with the reference, a plain libjpeg-turbo encode of a picture of the same size
+// (quality 92, 4:2:2, as the camera's JPEG); a round's measured figure is the mean of its three
+// shots after an exposure change. The first shot after the camera opens paints the scene and is
+// reported apart.
 //
 //   shot-bench [rounds]    (default 7)
 
@@ -26,72 +30,88 @@ namespace {
 
 constexpr EdsInt32 kJpegLargeFine = 0x0013FF0F;
 constexpr EdsInt32 kRaw = 0x0064FF0F;
+constexpr EdsInt32 kRawAndJpeg = 0x00640013;
+// ISO 100 to 320 in thirds of a stop, taken in turn by the shots after an exposure change.
+constexpr EdsInt32 kIsoSteps[] = {0x48, 0x4B, 0x4D, 0x50, 0x53, 0x55};
+constexpr double kGoalSeconds = 0.3;
 
 struct Offer
 {
-    EdsDirectoryItemRef item = nullptr;
-    EdsUInt64 size = 0;
+    std::vector<EdsDirectoryItemRef> items;
+    int expected = 1;
     QEventLoop *loop = nullptr;
 };
 
 EdsError onObject(EdsObjectEvent event, EdsBaseRef item, EdsVoid *context)
 {
     auto *offer = static_cast<Offer *>(context);
-    if (event != kEdsObjectEvent_DirItemRequestTransfer || !item || offer->item) {
+    if (event != kEdsObjectEvent_DirItemRequestTransfer || !item || int(offer->items.size()) >= offer->expected) {
         if (item)
             EdsRelease(item);
         return EDS_ERR_OK;
     }
     EdsDirectoryItemInfo info{};
-    if (EdsGetDirectoryItemInfo(item, &info) == EDS_ERR_OK) // the bytes are ready
-        offer->size = info.size;
-    offer->item = item;
-    if (offer->loop)
+    EdsGetDirectoryItemInfo(item, &info); // the bytes are ready
+    offer->items.push_back(item);
+    if (offer->loop && int(offer->items.size()) == offer->expected)
         offer->loop->quit();
     return EDS_ERR_OK;
 }
 
-// Seconds from the shutter command to the file offered; 0 when it failed.
-double shoot(EdsCameraRef camera, Offer &offer, EdsInt32 quality, EdsUInt64 *bytes)
+bool setProperty(EdsCameraRef camera, EdsPropertyID id, EdsInt32 value)
 {
-    if (EdsSetPropertyData(camera, kEdsPropID_ImageQuality, 0, sizeof quality, &quality) != EDS_ERR_OK)
+    // The camera takes settings again once the shot before is done.
+    for (int i = 0; i < 1000; ++i) {
+        if (EdsSetPropertyData(camera, id, 0, sizeof value, &value) == EDS_ERR_OK)
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return false;
+}
+
+// Seconds from the shutter command to the shot's files offered, at `iso` when given; 0 when it failed.
+double shoot(EdsCameraRef camera, Offer &offer, EdsInt32 quality, EdsInt32 iso = -1)
+{
+    if (!setProperty(camera, kEdsPropID_ImageQuality, quality) || (iso >= 0 && !setProperty(camera, kEdsPropID_ISOSpeed, iso)))
         return 0;
     QEventLoop loop;
-    offer = Offer{nullptr, 0, &loop};
+    offer = Offer{{}, quality == kRawAndJpeg ? 2 : 1, &loop};
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
     if (EdsSendCommand(camera, kEdsCameraCommand_TakePicture, 0) != EDS_ERR_OK)
         return 0;
-    if (!offer.item)
+    if (int(offer.items.size()) < offer.expected)
         loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
     offer.loop = nullptr;
-    if (!offer.item)
-        return 0;
-    *bytes = offer.size;
-    EdsDownloadCancel(offer.item);
-    EdsRelease(offer.item);
-    offer.item = nullptr;
-    // The camera takes commands again once the shot is done.
-    for (int i = 0; i < 1000; ++i) {
-        if (EdsSetPropertyData(camera, kEdsPropID_ImageQuality, 0, sizeof quality, &quality) == EDS_ERR_OK)
-            break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const bool complete = int(offer.items.size()) == offer.expected;
+    for (EdsDirectoryItemRef item : offer.items) {
+        EdsDownloadCancel(item);
+        EdsRelease(item);
     }
-    return seconds;
+    offer.items.clear();
+    return complete ? seconds : 0;
 }
 
-double referenceEncode(tjhandle handle, const QImage &picture, unsigned long *bytes)
+double referenceEncode(tjhandle handle, const QImage &picture)
 {
     QElapsedTimer timer;
     timer.start();
     unsigned char *jpeg = nullptr;
+    unsigned long bytes = 0;
     tjCompress2(handle, picture.constBits(), picture.width(), int(picture.bytesPerLine()), picture.height(), TJPF_BGRX,
-                &jpeg, bytes, TJSAMP_422, 92, TJFLAG_FASTDCT);
+                &jpeg, &bytes, TJSAMP_422, 92, TJFLAG_FASTDCT);
     tjFree(jpeg);
     return timer.nsecsElapsed() / 1e9;
 }
+
+struct ShotKind
+{
+    const char *name;
+    EdsInt32 quality;
+    std::vector<double> same, changed;
+};
 
 } // namespace
 
@@ -123,43 +143,46 @@ int main(int argc, char **argv)
     const QImage picture = SceneRenderer::render(ShotSettings(), size);
     tjhandle handle = tjInitCompress();
 
-    EdsUInt64 jpegBytes = 0, rawBytes = 0;
-    unsigned long referenceBytes = 0;
-    const double first = shoot(camera, offer, kJpegLargeFine, &jpegBytes);
+    const double first = shoot(camera, offer, kJpegLargeFine);
     std::printf("first JPEG after the camera opened: %.0f ms\n", first * 1e3);
 
-    // A round's measured figure is the mean of a JPEG shot and a RAW shot.
-    std::vector<double> jpeg, raw, jpegRatio, rawRatio;
+    ShotKind kinds[] = {{"JPEG", kJpegLargeFine, {}, {}}, {"RAW", kRaw, {}, {}}, {"RAW+JPEG", kRawAndJpeg, {}, {}}};
+    size_t isoStep = 0;
     BenchRounds rounds("shot-bench", "reference", BenchRounds::roundsFromArguments(argc, argv, 7));
     const bool completed = rounds.run(
         [&] {
-            const double j = shoot(camera, offer, kJpegLargeFine, &jpegBytes);
-            const double w = shoot(camera, offer, kRaw, &rawBytes);
-            if (j <= 0 || w <= 0)
-                return 0.0;
-            jpeg.push_back(j);
-            raw.push_back(w);
-            return (j + w) / 2;
+            double changed[3] = {}, same[3] = {};
+            for (size_t k = 0; k < 3; ++k)
+                changed[k] = shoot(camera, offer, kinds[k].quality, kIsoSteps[isoStep++ % std::size(kIsoSteps)]);
+            for (size_t k = 0; k < 3; ++k)
+                same[k] = shoot(camera, offer, kinds[k].quality);
+            double sum = 0;
+            for (size_t k = 0; k < 3; ++k) {
+                if (changed[k] <= 0 || same[k] <= 0)
+                    return 0.0;
+                kinds[k].changed.push_back(changed[k]);
+                kinds[k].same.push_back(same[k]);
+                sum += changed[k];
+            }
+            return sum / 3;
         },
-        [&] { return referenceEncode(handle, picture, &referenceBytes); });
-    if (!completed)
-        return 1;
-    for (size_t i = 0; i < rounds.rounds().size(); ++i) {
-        jpegRatio.push_back(jpeg[i] / rounds.rounds()[i].reference);
-        rawRatio.push_back(raw[i] / rounds.rounds()[i].reference);
-    }
+        [&] { return referenceEncode(handle, picture); });
     tjDestroy(handle);
     EdsCloseSession(camera);
     EdsRelease(camera);
     EdsTerminateSDK();
+    if (!completed)
+        return 1;
 
-    std::printf("\n%dx%d, medians of %d rounds; files of %.1f MB (JPEG), %.1f MB (RAW), reference %.1f MB\n",
-                size.width(), size.height(), int(rounds.rounds().size()), jpegBytes / 1e6, rawBytes / 1e6,
-                referenceBytes / 1e6);
-    std::printf("JPEG press to file offered: %.0f ms, %.2f x reference\n", BenchRounds::median(jpeg) * 1e3,
-                BenchRounds::median(jpegRatio));
-    std::printf("RAW press to file offered: %.0f ms, %.2f x reference\n", BenchRounds::median(raw) * 1e3,
-                BenchRounds::median(rawRatio));
+    std::printf("\n%dx%d, press to files offered, medians of %d rounds (goal: %.0f ms):\n", size.width(), size.height(),
+                int(rounds.rounds().size()), kGoalSeconds * 1e3);
+    std::printf("  %-10s %16s %26s\n", "", "same settings", "after an exposure change");
+    for (const ShotKind &kind : kinds) {
+        const double same = BenchRounds::median(kind.same);
+        const double changed = BenchRounds::median(kind.changed);
+        std::printf("  %-10s %10.0f ms %-4s %15.0f ms %-4s\n", kind.name, same * 1e3, same <= kGoalSeconds ? "ok" : "SLOW",
+                    changed * 1e3, changed <= kGoalSeconds ? "ok" : "SLOW");
+    }
     std::printf("reference encode: %.0f ms\n", rounds.medianReference() * 1e3);
     rounds.printResult();
     return 0;

@@ -91,11 +91,19 @@ public:
             const auto *line = reinterpret_cast<const QRgb *>(m_scene.constScanLine(m_y)) + first + m_x;
             // Even rows alternate red and green sites, odd rows green and blue.
             const bool evenRow = (m_y & 1) == 0;
-            const std::array<uint16_t, 256> *table[2] = {&m_tables[evenRow ? 0 : 1], &m_tables[evenRow ? 1 : 2]};
+            const uint16_t *table[2] = {m_tables[evenRow ? 0 : 1].data(), m_tables[evenRow ? 1 : 2].data()};
             const int shift[2] = {evenRow ? 16 : 8, evenRow ? 8 : 0};
-            int site = (first + m_x) & 1;
-            for (int i = 0; i < take; ++i, site ^= 1)
-                out[i] = (*table[site])[(line[i] >> shift[site]) & 0xFF];
+            int i = 0;
+            if ((first + m_x) & 1) { // starts on the row's second site
+                out[0] = table[1][(line[0] >> shift[1]) & 0xFF];
+                i = 1;
+            }
+            for (; i + 1 < take; i += 2) {
+                out[i] = table[0][(line[i] >> shift[0]) & 0xFF];
+                out[i + 1] = table[1][(line[i + 1] >> shift[1]) & 0xFF];
+            }
+            if (i < take)
+                out[i] = table[0][(line[i] >> shift[0]) & 0xFF];
             out += take;
             count -= take;
             m_x += take;
