@@ -4,7 +4,8 @@
 // RAW+JPEG shots, each once with the settings of the shot before and once after a change of
 // exposure (a third of a stop of ISO, so that nothing developed for an earlier shot fits). The
 // body's own processing delay is set to zero, so what is measured is the simulator's work alone;
-// a real body needs about 0.3 s for the same, which is the goal for every figure. Rounds alternate
+// a real body needs about 0.3 s for the same, which is the goal for every figure. The processor
+// time the process spent on each shot is given beside, as it does not depend on the machine's load. Rounds alternate
 // the six shots with the reference, a plain libjpeg-turbo encode of a picture of the same size
 // (quality 92, 4:2:2, as the camera's JPEG); a round's measured figure is the mean of its three
 // shots after an exposure change. The first shot after the camera opens paints the scene and is
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <turbojpeg.h>
 #include <vector>
 
@@ -34,6 +36,19 @@ constexpr EdsInt32 kRawAndJpeg = 0x00640013;
 // ISO 100 to 320 in thirds of a stop, taken in turn by the shots after an exposure change.
 constexpr EdsInt32 kIsoSteps[] = {0x48, 0x4B, 0x4D, 0x50, 0x53, 0x55};
 constexpr double kGoalSeconds = 0.3;
+
+double processorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+struct Shot
+{
+    double seconds = 0; // 0 when it failed
+    double processorSeconds = 0;
+};
 
 struct Offer
 {
@@ -69,21 +84,22 @@ bool setProperty(EdsCameraRef camera, EdsPropertyID id, EdsInt32 value)
     return false;
 }
 
-// Seconds from the shutter command to the shot's files offered, at `iso` when given; 0 when it failed.
-double shoot(EdsCameraRef camera, Offer &offer, EdsInt32 quality, EdsInt32 iso = -1)
+// From the shutter command to the shot's files offered, at `iso` when given.
+Shot shoot(EdsCameraRef camera, Offer &offer, EdsInt32 quality, EdsInt32 iso = -1)
 {
     if (!setProperty(camera, kEdsPropID_ImageQuality, quality) || (iso >= 0 && !setProperty(camera, kEdsPropID_ISOSpeed, iso)))
-        return 0;
+        return {};
     QEventLoop loop;
     offer = Offer{{}, quality == kRawAndJpeg ? 2 : 1, &loop};
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
+    const double processorStart = processorSeconds();
     if (EdsSendCommand(camera, kEdsCameraCommand_TakePicture, 0) != EDS_ERR_OK)
-        return 0;
+        return {};
     if (int(offer.items.size()) < offer.expected)
         loop.exec();
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    const Shot shot{timer.nsecsElapsed() / 1e9, processorSeconds() - processorStart};
     offer.loop = nullptr;
     const bool complete = int(offer.items.size()) == offer.expected;
     for (EdsDirectoryItemRef item : offer.items) {
@@ -91,7 +107,7 @@ double shoot(EdsCameraRef camera, Offer &offer, EdsInt32 quality, EdsInt32 iso =
         EdsRelease(item);
     }
     offer.items.clear();
-    return complete ? seconds : 0;
+    return complete ? shot : Shot{};
 }
 
 double referenceEncode(tjhandle handle, const QImage &picture)
@@ -110,7 +126,7 @@ struct ShotKind
 {
     const char *name;
     EdsInt32 quality;
-    std::vector<double> same, changed;
+    std::vector<double> same, changed, sameProcessor, changedProcessor;
 };
 
 } // namespace
@@ -143,26 +159,29 @@ int main(int argc, char **argv)
     const QImage picture = SceneRenderer::render(ShotSettings(), size);
     tjhandle handle = tjInitCompress();
 
-    const double first = shoot(camera, offer, kJpegLargeFine);
-    std::printf("first JPEG after the camera opened: %.0f ms\n", first * 1e3);
+    const Shot first = shoot(camera, offer, kJpegLargeFine);
+    std::printf("first JPEG after the camera opened: %.0f ms (processor %.0f ms)\n", first.seconds * 1e3,
+                first.processorSeconds * 1e3);
 
-    ShotKind kinds[] = {{"JPEG", kJpegLargeFine, {}, {}}, {"RAW", kRaw, {}, {}}, {"RAW+JPEG", kRawAndJpeg, {}, {}}};
+    ShotKind kinds[] = {{"JPEG", kJpegLargeFine, {}, {}, {}, {}}, {"RAW", kRaw, {}, {}, {}, {}}, {"RAW+JPEG", kRawAndJpeg, {}, {}, {}, {}}};
     size_t isoStep = 0;
     BenchRounds rounds("shot-bench", "reference", BenchRounds::roundsFromArguments(argc, argv, 7));
     const bool completed = rounds.run(
         [&] {
-            double changed[3] = {}, same[3] = {};
+            Shot changed[3], same[3];
             for (size_t k = 0; k < 3; ++k)
                 changed[k] = shoot(camera, offer, kinds[k].quality, kIsoSteps[isoStep++ % std::size(kIsoSteps)]);
             for (size_t k = 0; k < 3; ++k)
                 same[k] = shoot(camera, offer, kinds[k].quality);
             double sum = 0;
             for (size_t k = 0; k < 3; ++k) {
-                if (changed[k] <= 0 || same[k] <= 0)
+                if (changed[k].seconds <= 0 || same[k].seconds <= 0)
                     return 0.0;
-                kinds[k].changed.push_back(changed[k]);
-                kinds[k].same.push_back(same[k]);
-                sum += changed[k];
+                kinds[k].changed.push_back(changed[k].seconds);
+                kinds[k].same.push_back(same[k].seconds);
+                kinds[k].changedProcessor.push_back(changed[k].processorSeconds);
+                kinds[k].sameProcessor.push_back(same[k].processorSeconds);
+                sum += changed[k].seconds;
             }
             return sum / 3;
         },
@@ -176,12 +195,13 @@ int main(int argc, char **argv)
 
     std::printf("\n%dx%d, press to files offered, medians of %d rounds (goal: %.0f ms):\n", size.width(), size.height(),
                 int(rounds.rounds().size()), kGoalSeconds * 1e3);
-    std::printf("  %-10s %16s %26s\n", "", "same settings", "after an exposure change");
+    std::printf("  %-10s %-32s %-32s\n", "", "same settings", "after an exposure change");
     for (const ShotKind &kind : kinds) {
         const double same = BenchRounds::median(kind.same);
         const double changed = BenchRounds::median(kind.changed);
-        std::printf("  %-10s %10.0f ms %-4s %15.0f ms %-4s\n", kind.name, same * 1e3, same <= kGoalSeconds ? "ok" : "SLOW",
-                    changed * 1e3, changed <= kGoalSeconds ? "ok" : "SLOW");
+        std::printf("  %-10s %5.0f ms %-4s (processor %4.0f ms)   %5.0f ms %-4s (processor %4.0f ms)\n", kind.name,
+                    same * 1e3, same <= kGoalSeconds ? "ok" : "SLOW", BenchRounds::median(kind.sameProcessor) * 1e3,
+                    changed * 1e3, changed <= kGoalSeconds ? "ok" : "SLOW", BenchRounds::median(kind.changedProcessor) * 1e3);
     }
     std::printf("reference encode: %.0f ms\n", rounds.medianReference() * 1e3);
     rounds.printResult();

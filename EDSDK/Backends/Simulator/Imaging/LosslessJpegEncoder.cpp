@@ -85,8 +85,8 @@ public:
     void reserve(qsizetype bits)
     {
         const qsizetype needed = m_cursor.size + (bits / 8 + 2) * 2;
-        if (needed > m_out.size())
-            m_out.resize(std::max(needed, m_out.size() + m_out.size() / 2));
+        if (needed > m_out.size()) // the room reserved first, then half as much again
+            m_out.resize(needed <= m_out.capacity() ? m_out.capacity() : std::max(needed, m_out.size() + m_out.size() / 2));
         m_cursor.data = reinterpret_cast<uint8_t *>(m_out.data());
     }
 
@@ -281,8 +281,11 @@ QByteArray LosslessJpegEncoder::encode(const std::function<RowSource(int firstRo
     for (int p = 0; p <= parts; ++p)
         starts.push_back(std::min(height, p * intervals / parts * interval));
 
+    // Room for two bytes a sample, more than a picture's data takes, so that no buffer grows (and
+    // is copied) on the way; pages that stay unwritten cost nothing.
+    const auto room = [&](int rows) { return qsizetype(width) * rows * components * 2 + 1024; };
     QByteArray out;
-    out.reserve(qsizetype(width) * height * components * 3 / 2);
+    out.reserve(room(height));
     appendHeader(out, width, height, components, bits, interval);
     const auto encodePart = [&](int p, QByteArray &into) {
         appendRows(into, rowsFrom(starts[size_t(p)]), starts[size_t(p)], starts[size_t(p) + 1] - starts[size_t(p)], width,
@@ -290,8 +293,10 @@ QByteArray LosslessJpegEncoder::encode(const std::function<RowSource(int firstRo
     };
     std::vector<QByteArray> later(size_t(parts - 1));
     std::vector<std::future<void>> encoding;
-    for (int p = 1; p < parts; ++p)
+    for (int p = 1; p < parts; ++p) {
+        later[size_t(p - 1)].reserve(room(starts[size_t(p) + 1] - starts[size_t(p)]));
         encoding.push_back(std::async(std::launch::async, encodePart, p, std::ref(later[size_t(p - 1)])));
+    }
     encodePart(0, out);
     for (size_t i = 0; i < encoding.size(); ++i) {
         encoding[i].get();
