@@ -1,14 +1,16 @@
 // The simulated camera's camera time per shot: from the command that releases the shutter to the
 // shot's files being offered with their bytes ready (the transfer request and the item's
 // information; for RAW+JPEG, the second file), at the body's full picture size, for JPEG, RAW and
-// RAW+JPEG shots, each once with the settings of the shot before and once after a change of
-// exposure (a third of a stop of ISO, so that nothing developed for an earlier shot fits). The
+// RAW+JPEG shots: with the settings of the shot before; pressed at once after a change of exposure
+// (a third of a stop of ISO, so that nothing encoded for an earlier shot fits); and pressed after
+// such a change once the camera has encoded the shot ahead (SimulatedCameraConfig::
+// developAheadSeconds after the change, as when the photographer frames before pressing). The
 // body's own processing delay is set to zero, so what is measured is the simulator's work alone;
 // a real body needs about 0.3 s for the same, which is the goal for every figure. The processor
 // time the process spent on each shot is given beside, as it does not depend on the machine's load. Rounds alternate
 // the six shots with the reference, a plain libjpeg-turbo encode of a picture of the same size
 // (quality 92, 4:2:2, as the camera's JPEG); a round's measured figure is the mean of its three
-// shots after an exposure change. The first shot after the camera opens paints the scene and is
+// shots pressed at once after an exposure change. The first shot after the camera opens paints the scene and is
 // reported apart.
 //
 //   shot-bench [rounds]    (default 7)
@@ -16,6 +18,7 @@
 #include "BenchRounds.h"
 #include "EDSDK.h"
 #include "Simulator/CameraSimulator.h"
+#include "Simulator/SimulatedCamera.h"
 #include "Simulator/Imaging/SceneRenderer.h"
 
 #include <QElapsedTimer>
@@ -84,11 +87,24 @@ bool setProperty(EdsCameraRef camera, EdsPropertyID id, EdsInt32 value)
     return false;
 }
 
-// From the shutter command to the shot's files offered, at `iso` when given.
-Shot shoot(EdsCameraRef camera, Offer &offer, EdsInt32 quality, EdsInt32 iso = -1)
+// The moments of a shot the bench tells apart.
+enum Moment { SameSettings, AtOnceAfterChange, DevelopedAhead, Moments };
+const char *const kMomentNames[Moments] = {"same settings", "at once after a change", "developed ahead"};
+
+// From the shutter command to the shot's files offered, at `iso` when given; when `ahead` is
+// given, pressed once it has encoded the shot ahead.
+Shot shoot(EdsCameraRef camera, Offer &offer, EdsInt32 quality, EdsInt32 iso = -1, const SimulatedCamera *ahead = nullptr)
 {
+    const int developedBefore = ahead ? ahead->picturesDevelopedAhead() : 0;
     if (!setProperty(camera, kEdsPropID_ImageQuality, quality) || (iso >= 0 && !setProperty(camera, kEdsPropID_ISOSpeed, iso)))
         return {};
+    QElapsedTimer waiting;
+    waiting.start();
+    while (ahead && ahead->picturesDevelopedAhead() == developedBefore) {
+        if (waiting.elapsed() > 20000)
+            return {};
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     QEventLoop loop;
     offer = Offer{{}, quality == kRawAndJpeg ? 2 : 1, &loop};
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
@@ -126,7 +142,7 @@ struct ShotKind
 {
     const char *name;
     EdsInt32 quality;
-    std::vector<double> same, changed, sameProcessor, changedProcessor;
+    std::vector<double> seconds[Moments], processorSeconds[Moments];
 };
 
 } // namespace
@@ -163,27 +179,32 @@ int main(int argc, char **argv)
     std::printf("first JPEG after the camera opened: %.0f ms (processor %.0f ms)\n", first.seconds * 1e3,
                 first.processorSeconds * 1e3);
 
-    ShotKind kinds[] = {{"JPEG", kJpegLargeFine, {}, {}, {}, {}}, {"RAW", kRaw, {}, {}, {}, {}}, {"RAW+JPEG", kRawAndJpeg, {}, {}, {}, {}}};
+    const std::shared_ptr<SimulatedCamera> simulated = CameraSimulator::instance().attachedCameras().value(0);
+    ShotKind kinds[] = {{"JPEG", kJpegLargeFine, {}, {}}, {"RAW", kRaw, {}, {}}, {"RAW+JPEG", kRawAndJpeg, {}, {}}};
+    constexpr size_t kKinds = std::size(kinds);
     size_t isoStep = 0;
+    const auto nextIso = [&] { return kIsoSteps[isoStep++ % std::size(kIsoSteps)]; };
     BenchRounds rounds("shot-bench", "reference", BenchRounds::roundsFromArguments(argc, argv, 7));
     const bool completed = rounds.run(
         [&] {
-            Shot changed[3], same[3];
-            for (size_t k = 0; k < 3; ++k)
-                changed[k] = shoot(camera, offer, kinds[k].quality, kIsoSteps[isoStep++ % std::size(kIsoSteps)]);
-            for (size_t k = 0; k < 3; ++k)
-                same[k] = shoot(camera, offer, kinds[k].quality);
+            Shot shots[Moments][kKinds];
+            for (size_t k = 0; k < kKinds; ++k)
+                shots[AtOnceAfterChange][k] = shoot(camera, offer, kinds[k].quality, nextIso());
+            for (size_t k = 0; k < kKinds; ++k)
+                shots[SameSettings][k] = shoot(camera, offer, kinds[k].quality);
+            for (size_t k = 0; k < kKinds; ++k)
+                shots[DevelopedAhead][k] = shoot(camera, offer, kinds[k].quality, nextIso(), simulated.get());
             double sum = 0;
-            for (size_t k = 0; k < 3; ++k) {
-                if (changed[k].seconds <= 0 || same[k].seconds <= 0)
-                    return 0.0;
-                kinds[k].changed.push_back(changed[k].seconds);
-                kinds[k].same.push_back(same[k].seconds);
-                kinds[k].changedProcessor.push_back(changed[k].processorSeconds);
-                kinds[k].sameProcessor.push_back(same[k].processorSeconds);
-                sum += changed[k].seconds;
+            for (size_t k = 0; k < kKinds; ++k) {
+                for (int m = 0; m < Moments; ++m) {
+                    if (shots[m][k].seconds <= 0)
+                        return 0.0;
+                    kinds[k].seconds[m].push_back(shots[m][k].seconds);
+                    kinds[k].processorSeconds[m].push_back(shots[m][k].processorSeconds);
+                }
+                sum += shots[AtOnceAfterChange][k].seconds;
             }
-            return sum / 3;
+            return sum / kKinds;
         },
         [&] { return referenceEncode(handle, picture); });
     tjDestroy(handle);
@@ -195,13 +216,18 @@ int main(int argc, char **argv)
 
     std::printf("\n%dx%d, press to files offered, medians of %d rounds (goal: %.0f ms):\n", size.width(), size.height(),
                 int(rounds.rounds().size()), kGoalSeconds * 1e3);
-    std::printf("  %-10s %-32s %-32s\n", "", "same settings", "after an exposure change");
+    std::printf("  %-10s", "");
+    for (const char *moment : kMomentNames)
+        std::printf(" %-33s", moment);
+    std::printf("\n");
     for (const ShotKind &kind : kinds) {
-        const double same = BenchRounds::median(kind.same);
-        const double changed = BenchRounds::median(kind.changed);
-        std::printf("  %-10s %5.0f ms %-4s (processor %4.0f ms)   %5.0f ms %-4s (processor %4.0f ms)\n", kind.name,
-                    same * 1e3, same <= kGoalSeconds ? "ok" : "SLOW", BenchRounds::median(kind.sameProcessor) * 1e3,
-                    changed * 1e3, changed <= kGoalSeconds ? "ok" : "SLOW", BenchRounds::median(kind.changedProcessor) * 1e3);
+        std::printf("  %-10s", kind.name);
+        for (int m = 0; m < Moments; ++m) {
+            const double seconds = BenchRounds::median(kind.seconds[m]);
+            std::printf(" %5.0f ms %-4s (processor %4.0f ms)", seconds * 1e3, seconds <= kGoalSeconds ? "ok" : "SLOW",
+                        BenchRounds::median(kind.processorSeconds[m]) * 1e3);
+        }
+        std::printf("\n");
     }
     std::printf("reference encode: %.0f ms\n", rounds.medianReference() * 1e3);
     rounds.printResult();

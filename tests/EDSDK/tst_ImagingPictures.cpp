@@ -242,6 +242,33 @@ private slots:
         QVERIFY(encodings.count() <= EncodingCache::kMaxEntries);
     }
 
+    // What a camera encodes ahead for a shot is what the shot's files are then written from; with
+    // no scene kept for the shot, nothing is encoded (and nothing painted).
+    void filesPreparedAheadAreTheOnesWritten()
+    {
+        SceneCache scenes;
+        EncodingCache encodings;
+        ShotSettings s = shot();
+        s.pictureWidth = 240;
+        s.pictureHeight = 160;
+        const QList<PictureFiles::Kind> kinds{PictureFiles::Kind::Raw, PictureFiles::Kind::Jpeg};
+        for (PictureFiles::Kind kind : kinds)
+            QVERIFY(!PictureFiles::prepare(s, kind, scenes, encodings));
+        QCOMPARE(scenes.sceneCount(), 0);
+        QCOMPARE(encodings.count(), 0);
+
+        PictureFiles::render(s, PictureFiles::Kind::Jpeg, scenes, encodings); // keeps the scene
+        encodings.clear();
+        s.iso = 0x68;
+        for (PictureFiles::Kind kind : kinds)
+            QVERIFY(PictureFiles::prepare(s, kind, scenes, encodings));
+        const int prepared = encodings.count();
+        QCOMPARE(prepared, 3); // the picture (also the CR2's preview), its thumbnail, the sensor data
+        QVERIFY(PictureFiles::render(s, PictureFiles::Kind::Raw, scenes, encodings) == Cr2PictureWriter::write(s));
+        QVERIFY(PictureFiles::render(s, PictureFiles::Kind::Jpeg, scenes, encodings) == JpegPictureWriter::write(s));
+        QCOMPARE(encodings.count(), prepared);
+    }
+
     // The data a camera keeps for its next shots stays bounded; threads that ask for the same
     // data at once share one encoding; a failed encoding is tried again by the next shot.
     void theCameraKeepsTheLastEncodings()

@@ -55,3 +55,17 @@ QByteArray PictureFiles::render(const ShotSettings &settings, Kind kind, SceneCa
     return JpegPictureWriter::write(settings, scenes.scene(settings, QSize(settings.pictureWidth, settings.pictureHeight)),
                                     &encodings);
 }
+
+bool PictureFiles::prepare(const ShotSettings &settings, Kind kind, const SceneCache &scenes, EncodingCache &encodings)
+{
+    const bool raw = kind == Kind::Raw;
+    const QSize size = raw ? Cr2PictureWriter::pictureSize(settings) : QSize(settings.pictureWidth, settings.pictureHeight);
+    const QImage scene = size.isEmpty() ? QImage() : scenes.keptScene(settings, size);
+    if (scene.isNull())
+        return false;
+    if (raw)
+        Cr2PictureWriter::prepare(settings, scene, encodings);
+    else
+        JpegPictureWriter::prepare(settings, scene, encodings);
+    return true;
+}

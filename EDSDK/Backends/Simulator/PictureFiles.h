@@ -26,4 +26,7 @@ public:
     // has none that matches), and from the compressed data of an earlier shot with the same
     // scene, exposure and colour when `encodings` keeps it.
     static QByteArray render(const ShotSettings &settings, Kind kind, SceneCache &scenes, EncodingCache &encodings);
+    // Encodes into `encodings` what render() takes from there for such a shot, when `scenes`
+    // keeps the shot's scene (painting none); false when it does not.
+    static bool prepare(const ShotSettings &settings, Kind kind, const SceneCache &scenes, EncodingCache &encodings);
 };

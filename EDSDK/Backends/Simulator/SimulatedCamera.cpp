@@ -202,9 +202,14 @@ double SimulatedCamera::exposureSecondsLocked() const
     return shutterSeconds(m_settings.value(kEdsPropID_Tv));
 }
 
+bool SimulatedCamera::autofocusesLocked() const
+{
+    return m_settings.value(kEdsPropID_AFMode) != 3; // the lens is not switched to manual focus
+}
+
 void SimulatedCamera::autofocusLocked()
 {
-    if (m_settings.value(kEdsPropID_AFMode) != 3) // the lens is not switched to manual focus
+    if (autofocusesLocked())
         m_focusPosition = 0;
 }
 

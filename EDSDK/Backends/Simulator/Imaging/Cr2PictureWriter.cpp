@@ -153,18 +153,19 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, EmbeddedPreview
     return write(settings, SceneRenderer::focusedScene(size, SceneRenderer::blurSigma(settings, size)), embedded);
 }
 
-QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &focusedScene, EmbeddedPreview embedded,
-                                   EncodingCache *cache)
+bool Cr2PictureWriter::fits(const ShotSettings &settings, const QImage &focusedScene)
 {
-    const int width = pictureSize(settings).width();
-    const int height = pictureSize(settings).height();
-    if (!isValidSize(QSize(width, height)) || focusedScene.size() != QSize(width, height)
-        || focusedScene.format() != QImage::Format_RGB32)
-        return QByteArray();
-    const ToneCurve tone(ExposureModel::metered(settings));
+    const QSize size = pictureSize(settings);
+    return isValidSize(size) && focusedScene.size() == size && focusedScene.format() == QImage::Format_RGB32;
+}
 
-    // The preview and the sensor data are independent: the preview is developed and encoded on a
-    // thread of its own while this one and another encode the sensor data.
+Cr2PictureWriter::Encoded Cr2PictureWriter::encode(const QImage &focusedScene, const ToneCurve &tone,
+                                                   EmbeddedPreview embedded, EncodingCache *cache)
+{
+    const int width = focusedScene.width();
+    const int height = focusedScene.height();
+    // The preview and the sensor data are independent: the preview is developed and encoded on
+    // threads of its own while this one and another encode the sensor data.
     std::future<QByteArray> developing;
     if (embedded != EmbeddedPreview::None)
         developing = std::async(std::launch::async, [&] {
@@ -185,9 +186,29 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &f
     const auto encodeSensor = [&] {
         return LosslessJpegEncoder::encode(rowsFrom, width / kRawComponents, height, kRawComponents, kRawBits, kSensorParts);
     };
-    const QByteArray sensor = cache ? cache->bytes(EncodingCache::key("sensor data", focusedScene, tone), encodeSensor)
-                                    : encodeSensor();
-    const QByteArray preview = developing.valid() ? developing.get() : QByteArray();
+    Encoded encoded;
+    encoded.sensor = cache ? cache->bytes(EncodingCache::key("sensor data", focusedScene, tone), encodeSensor)
+                           : encodeSensor();
+    encoded.preview = developing.valid() ? developing.get() : QByteArray();
+    return encoded;
+}
+
+void Cr2PictureWriter::prepare(const ShotSettings &settings, const QImage &focusedScene, EncodingCache &cache)
+{
+    if (fits(settings, focusedScene))
+        encode(focusedScene, ToneCurve(ExposureModel::metered(settings)), EmbeddedPreview::FullSize, &cache);
+}
+
+QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &focusedScene, EmbeddedPreview embedded,
+                                   EncodingCache *cache)
+{
+    if (!fits(settings, focusedScene))
+        return QByteArray();
+    const int width = focusedScene.width();
+    const int height = focusedScene.height();
+    const Encoded encoded = encode(focusedScene, ToneCurve(ExposureModel::metered(settings)), embedded, cache);
+    const QByteArray &preview = encoded.preview;
+    const QByteArray &sensor = encoded.sensor;
     if ((preview.isEmpty() && embedded != EmbeddedPreview::None) || sensor.isEmpty())
         return QByteArray();
 
@@ -206,6 +227,7 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &f
     ifd0.addShorts(0x0102, {8, 8, 8});
     ifd0.addShorts(0x0103, {6});
     rawIfd.addShorts(0x0103, {6});
+    const std::array<uint16_t, 3> slices = slicesFor(width);
     rawIfd.addShorts(0xC640, {slices[0], slices[1], slices[2]});
 
     // Offsets and sizes are fixed-size values, so every directory's size is known before the

@@ -24,6 +24,7 @@ QByteArray EncodingCache::bytes(const QByteArray &key, const std::function<QByte
                 m_entries.erase(std::min_element(m_entries.begin(), m_entries.end(),
                                                  [](const Entry &a, const Entry &b) { return a.lastUse < b.lastUse; }));
             m_entries.push_back(Entry{key, encoding.get_future().share(), use, use});
+            ++m_encodings;
         }
     }
     if (kept.valid())
@@ -62,4 +63,10 @@ int EncodingCache::count() const
 {
     std::lock_guard lock(m_mutex);
     return int(m_entries.size());
+}
+
+int EncodingCache::encodings() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_encodings;
 }

@@ -29,6 +29,8 @@ public:
     void clear();
     // Entries held or being encoded.
     int count() const;
+    // How many times bytes() has encoded (rather than found) its data.
+    int encodings() const;
 
     // A full-size JPEG and its thumbnail, sensor data and a preview of another size.
     static constexpr int kMaxEntries = 4;
@@ -45,4 +47,5 @@ private:
     mutable std::mutex m_mutex;
     std::vector<Entry> m_entries;
     uint64_t m_uses = 0;
+    int m_encodings = 0;
 };

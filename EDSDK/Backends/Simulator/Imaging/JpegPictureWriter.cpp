@@ -43,8 +43,23 @@ QByteArray JpegPictureWriter::write(const ShotSettings &settings, const QImage &
     const QByteArray jpeg = encodePicture(scene, tone, cache);
     if (jpeg.isEmpty())
         return jpeg;
+    return withExif(jpeg, settings, keptThumbnail(scene, tone, cache));
+}
+
+void JpegPictureWriter::prepare(const ShotSettings &settings, const QImage &focusedScene, EncodingCache &cache)
+{
+    if (focusedScene.isNull() || focusedScene.size() != QSize(settings.pictureWidth, settings.pictureHeight))
+        return;
+    const QImage scene = focusedScene.convertToFormat(QImage::Format_RGB32);
+    const ToneCurve tone(ExposureModel::metered(settings));
+    encodePicture(scene, tone, &cache);
+    keptThumbnail(scene, tone, &cache);
+}
+
+QByteArray JpegPictureWriter::keptThumbnail(const QImage &scene, const ToneCurve &tone, EncodingCache *cache)
+{
     const auto thumbnail = [&] { return exifThumbnail(scene, tone); };
-    return withExif(jpeg, settings, cache ? cache->bytes(EncodingCache::key("thumbnail", scene, tone), thumbnail) : thumbnail());
+    return cache ? cache->bytes(EncodingCache::key("thumbnail", scene, tone), thumbnail) : thumbnail();
 }
 
 QByteArray JpegPictureWriter::encodePicture(const QImage &focusedScene, const ToneCurve &tone, EncodingCache *cache)

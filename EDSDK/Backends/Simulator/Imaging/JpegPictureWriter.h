@@ -20,6 +20,10 @@ public:
     // come from `cache` when an earlier shot made them from the same scene with the same tone.
     static QByteArray write(const ShotSettings &settings, const QImage &focusedScene, EncodingCache *cache = nullptr);
 
+    // Encodes what write() takes from `cache` for a shot with these settings (the compressed
+    // picture and thumbnail), so that the shot itself only writes its EXIF around them.
+    static void prepare(const ShotSettings &settings, const QImage &focusedScene, EncodingCache &cache);
+
     // The focused scene developed with `tone` and compressed, with no metadata: the picture of a
     // JPEG file and the full-size preview of a CR2 file alike. Empty when encoding failed.
     static QByteArray encodePicture(const QImage &focusedScene, const ToneCurve &tone, EncodingCache *cache = nullptr);
@@ -31,4 +35,6 @@ public:
 
 private:
     static QByteArray exifThumbnail(const QImage &scene, const ToneCurve &tone);
+    // The thumbnail, from `cache` when given.
+    static QByteArray keptThumbnail(const QImage &scene, const ToneCurve &tone, EncodingCache *cache);
 };

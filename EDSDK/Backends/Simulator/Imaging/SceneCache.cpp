@@ -46,6 +46,21 @@ QImage SceneCache::scene(const ShotSettings &settings, QSize size)
     return painted;
 }
 
+QImage SceneCache::keptScene(const ShotSettings &settings, QSize size) const
+{
+    const double sigma = SceneRenderer::blurSigma(settings, size);
+    std::shared_future<QImage> image;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                                        [&](const Entry &e) { return e.size == size && e.sigma == sigma; });
+        if (entry == m_entries.end())
+            return QImage();
+        image = entry->image;
+    }
+    return image.get();
+}
+
 void SceneCache::clear()
 {
     std::vector<Entry> dropped;

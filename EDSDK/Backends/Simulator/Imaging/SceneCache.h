@@ -18,6 +18,8 @@ class SceneCache
 {
 public:
     QImage scene(const ShotSettings &settings, QSize size);
+    // The scene when it is kept (or being painted), else a null image: never paints.
+    QImage keptScene(const ShotSettings &settings, QSize size) const;
 
     // Frees every scene; one being painted is dropped once its callers have it.
     void clear();
