@@ -34,9 +34,14 @@ QByteArray JpegPictureWriter::write(const ShotSettings &settings)
     return write(settings, SceneRenderer::focusedScene(size, SceneRenderer::blurSigma(settings, size)));
 }
 
+bool JpegPictureWriter::fits(const ShotSettings &settings, const QImage &focusedScene)
+{
+    return !focusedScene.isNull() && focusedScene.size() == QSize(settings.pictureWidth, settings.pictureHeight);
+}
+
 QByteArray JpegPictureWriter::write(const ShotSettings &settings, const QImage &focusedScene, EncodingCache *cache)
 {
-    if (focusedScene.isNull() || focusedScene.size() != QSize(settings.pictureWidth, settings.pictureHeight))
+    if (!fits(settings, focusedScene))
         return QByteArray();
     const QImage scene = focusedScene.convertToFormat(QImage::Format_RGB32);
     const ToneCurve tone(ExposureModel::metered(settings));
@@ -48,7 +53,7 @@ QByteArray JpegPictureWriter::write(const ShotSettings &settings, const QImage &
 
 void JpegPictureWriter::prepare(const ShotSettings &settings, const QImage &focusedScene, EncodingCache &cache)
 {
-    if (focusedScene.isNull() || focusedScene.size() != QSize(settings.pictureWidth, settings.pictureHeight))
+    if (!fits(settings, focusedScene))
         return;
     const QImage scene = focusedScene.convertToFormat(QImage::Format_RGB32);
     const ToneCurve tone(ExposureModel::metered(settings));

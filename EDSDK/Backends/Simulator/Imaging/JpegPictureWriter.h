@@ -34,6 +34,8 @@ public:
                                const QByteArray &thumbnail = QByteArray());
 
 private:
+    // Whether `focusedScene` is a scene a shot with these settings can be written from.
+    static bool fits(const ShotSettings &settings, const QImage &focusedScene);
     static QByteArray exifThumbnail(const QImage &scene, const ToneCurve &tone);
     // The thumbnail, from `cache` when given.
     static QByteArray keptThumbnail(const QImage &scene, const ToneCurve &tone, EncodingCache *cache);
