@@ -1,17 +1,17 @@
 // The simulated camera's camera time per shot: from the command that releases the shutter to the
 // shot's files being offered with their bytes ready (the transfer request and the item's
 // information; for RAW+JPEG, the second file), at the body's full picture size, for JPEG, RAW and
-// RAW+JPEG shots: with the settings of the shot before; pressed at once after a change of exposure
-// (a third of a stop of ISO, so that nothing encoded for an earlier shot fits); and pressed after
-// such a change once the camera has encoded the shot ahead (SimulatedCameraConfig::
-// developAheadSeconds after the change, as when the photographer frames before pressing). The
-// body's own processing delay is set to zero, so what is measured is the simulator's work alone;
-// a real body needs about 0.3 s for the same, which is the goal for every figure. The processor
-// time the process spent on each shot is given beside, as it does not depend on the machine's load. Rounds alternate
-// the six shots with the reference, a plain libjpeg-turbo encode of a picture of the same size
-// (quality 92, 4:2:2, as the camera's JPEG); a round's measured figure is the mean of its three
-// shots pressed at once after an exposure change. The first shot after the camera opens paints the scene and is
-// reported apart.
+// RAW+JPEG shots: with the settings of the shot before; pressed at once after a change of
+// exposure (a third of a stop of ISO, so that nothing encoded for an earlier shot fits); and
+// pressed after such a change once the camera has encoded the shot ahead (developAheadSeconds
+// after the change, as when the photographer frames before pressing). The body's own processing
+// delay is set to zero, so what is measured is the simulator's work alone; a real body needs
+// about 0.3 s for the same, which is the goal for every figure. Beside each figure, the processor
+// time the process spent on the shot, which does not depend on the machine's load. Rounds
+// alternate the nine shots with the reference, a plain libjpeg-turbo encode of a picture of the
+// same size (quality 92, 4:2:2, as the camera's JPEG); a round's measured figure is the mean of
+// its three shots pressed at once after a change. The first shot after the camera opens paints
+// the scene and is reported apart.
 //
 //   shot-bench [rounds]    (default 7)
 

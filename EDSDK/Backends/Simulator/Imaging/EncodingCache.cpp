@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include <algorithm>
-#include <new>
+#include <exception>
 
 QByteArray EncodingCache::bytes(const QByteArray &key, const std::function<QByteArray()> &encode)
 {
@@ -33,7 +33,7 @@ QByteArray EncodingCache::bytes(const QByteArray &key, const std::function<QByte
     QByteArray encoded;
     try {
         encoded = encode();
-    } catch (const std::bad_alloc &) {
+    } catch (const std::exception &) { // out of memory or threads
         encoded = QByteArray(); // waiting threads get nothing, as on any failure
     }
     encoding.set_value(encoded);
