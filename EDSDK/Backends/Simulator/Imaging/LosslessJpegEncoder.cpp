@@ -43,7 +43,7 @@ struct BitCursor
     uint64_t buffer = 0; // only the low `count` bits are pending
     int count = 0;
 
-    // `bits` must have no bits set above `count` (at most 32). Whole 32-bit words go out at
+    // `bits` must have no bits set above `bitCount` (at most 32). Whole 32-bit words go out at
     // once unless one of their bytes needs stuffing.
     void put(uint32_t bits, int bitCount)
     {
