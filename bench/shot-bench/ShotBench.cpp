@@ -1,16 +1,24 @@
 // The simulated camera's camera time per shot: from the command that releases the shutter to the
-// file being offered with its bytes ready (the transfer request and the item's information), at
-// the body's full picture size, for a JPEG and for a RAW shot. The body's own processing delay
-// is set to zero, so what is measured is the simulator's work alone; a real body needs about
-// 0.3 s for the same. Rounds alternate a JPEG shot and a RAW shot with the reference, a plain
-// libjpeg-turbo encode of a picture of the same size (quality 92, 4:2:2, as the camera's JPEG).
-// The first shot after the camera opens paints the scene and is reported apart.
+// shot's files being offered with their bytes ready (the transfer request and the item's
+// information; for RAW+JPEG, the second file), at the body's full picture size, for JPEG, RAW and
+// RAW+JPEG shots: with the settings of the shot before; pressed at once after a change of
+// exposure (a third of a stop of ISO, so that nothing encoded for an earlier shot fits); and
+// pressed after such a change once the camera has encoded the shot ahead (developAheadSeconds
+// after the change, as when the photographer frames before pressing). The body's own processing
+// delay is set to zero, so what is measured is the simulator's work alone; a real body needs
+// about 0.3 s for the same, which is the goal for every figure. Beside each figure, the processor
+// time the process spent on the shot, which does not depend on the machine's load. Rounds
+// alternate the nine shots with the reference, a plain libjpeg-turbo encode of a picture of the
+// same size (quality 92, 4:2:2, as the camera's JPEG); a round's measured figure is the mean of
+// its three shots pressed at once after a change. The first shot after the camera opens paints
+// the scene and is reported apart.
 //
 //   shot-bench [rounds]    (default 7)
 
 #include "BenchRounds.h"
 #include "EDSDK.h"
 #include "Simulator/CameraSimulator.h"
+#include "Simulator/SimulatedCamera.h"
 #include "Simulator/Imaging/SceneRenderer.h"
 
 #include <QElapsedTimer>
@@ -19,6 +27,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <turbojpeg.h>
 #include <vector>
 
@@ -26,72 +35,115 @@ namespace {
 
 constexpr EdsInt32 kJpegLargeFine = 0x0013FF0F;
 constexpr EdsInt32 kRaw = 0x0064FF0F;
+constexpr EdsInt32 kRawAndJpeg = 0x00640013;
+// ISO 100 to 320 in thirds of a stop, taken in turn by the shots after an exposure change.
+constexpr EdsInt32 kIsoSteps[] = {0x48, 0x4B, 0x4D, 0x50, 0x53, 0x55};
+constexpr double kGoalSeconds = 0.3;
+
+double processorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+struct Shot
+{
+    double seconds = 0; // 0 when it failed
+    double processorSeconds = 0;
+};
 
 struct Offer
 {
-    EdsDirectoryItemRef item = nullptr;
-    EdsUInt64 size = 0;
+    std::vector<EdsDirectoryItemRef> items;
+    int expected = 1;
     QEventLoop *loop = nullptr;
 };
 
 EdsError onObject(EdsObjectEvent event, EdsBaseRef item, EdsVoid *context)
 {
     auto *offer = static_cast<Offer *>(context);
-    if (event != kEdsObjectEvent_DirItemRequestTransfer || !item || offer->item) {
+    if (event != kEdsObjectEvent_DirItemRequestTransfer || !item || int(offer->items.size()) >= offer->expected) {
         if (item)
             EdsRelease(item);
         return EDS_ERR_OK;
     }
     EdsDirectoryItemInfo info{};
-    if (EdsGetDirectoryItemInfo(item, &info) == EDS_ERR_OK) // the bytes are ready
-        offer->size = info.size;
-    offer->item = item;
-    if (offer->loop)
+    EdsGetDirectoryItemInfo(item, &info); // the bytes are ready
+    offer->items.push_back(item);
+    if (offer->loop && int(offer->items.size()) == offer->expected)
         offer->loop->quit();
     return EDS_ERR_OK;
 }
 
-// Seconds from the shutter command to the file offered; 0 when it failed.
-double shoot(EdsCameraRef camera, Offer &offer, EdsInt32 quality, EdsUInt64 *bytes)
+bool setProperty(EdsCameraRef camera, EdsPropertyID id, EdsInt32 value)
 {
-    if (EdsSetPropertyData(camera, kEdsPropID_ImageQuality, 0, sizeof quality, &quality) != EDS_ERR_OK)
-        return 0;
+    // The camera takes settings again once the shot before is done.
+    for (int i = 0; i < 1000; ++i) {
+        if (EdsSetPropertyData(camera, id, 0, sizeof value, &value) == EDS_ERR_OK)
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return false;
+}
+
+// The moments of a shot the bench tells apart.
+enum Moment { SameSettings, AtOnceAfterChange, DevelopedAhead, Moments };
+const char *const kMomentNames[Moments] = {"same settings", "at once after a change", "developed ahead"};
+
+// From the shutter command to the shot's files offered, at `iso` when given; when `ahead` is
+// given, pressed once it has encoded the shot ahead.
+Shot shoot(EdsCameraRef camera, Offer &offer, EdsInt32 quality, EdsInt32 iso = -1, const SimulatedCamera *ahead = nullptr)
+{
+    const int developedBefore = ahead ? ahead->picturesDevelopedAhead() : 0;
+    if (!setProperty(camera, kEdsPropID_ImageQuality, quality) || (iso >= 0 && !setProperty(camera, kEdsPropID_ISOSpeed, iso)))
+        return {};
+    QElapsedTimer waiting;
+    waiting.start();
+    while (ahead && ahead->picturesDevelopedAhead() == developedBefore) {
+        if (waiting.elapsed() > 20000)
+            return {};
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     QEventLoop loop;
-    offer = Offer{nullptr, 0, &loop};
+    offer = Offer{{}, quality == kRawAndJpeg ? 2 : 1, &loop};
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
+    const double processorStart = processorSeconds();
     if (EdsSendCommand(camera, kEdsCameraCommand_TakePicture, 0) != EDS_ERR_OK)
-        return 0;
-    if (!offer.item)
+        return {};
+    if (int(offer.items.size()) < offer.expected)
         loop.exec();
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    const Shot shot{timer.nsecsElapsed() / 1e9, processorSeconds() - processorStart};
     offer.loop = nullptr;
-    if (!offer.item)
-        return 0;
-    *bytes = offer.size;
-    EdsDownloadCancel(offer.item);
-    EdsRelease(offer.item);
-    offer.item = nullptr;
-    // The camera takes commands again once the shot is done.
-    for (int i = 0; i < 1000; ++i) {
-        if (EdsSetPropertyData(camera, kEdsPropID_ImageQuality, 0, sizeof quality, &quality) == EDS_ERR_OK)
-            break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const bool complete = int(offer.items.size()) == offer.expected;
+    for (EdsDirectoryItemRef item : offer.items) {
+        EdsDownloadCancel(item);
+        EdsRelease(item);
     }
-    return seconds;
+    offer.items.clear();
+    return complete ? shot : Shot{};
 }
 
-double referenceEncode(tjhandle handle, const QImage &picture, unsigned long *bytes)
+double referenceEncode(tjhandle handle, const QImage &picture)
 {
     QElapsedTimer timer;
     timer.start();
     unsigned char *jpeg = nullptr;
+    unsigned long bytes = 0;
     tjCompress2(handle, picture.constBits(), picture.width(), int(picture.bytesPerLine()), picture.height(), TJPF_BGRX,
-                &jpeg, bytes, TJSAMP_422, 92, TJFLAG_FASTDCT);
+                &jpeg, &bytes, TJSAMP_422, 92, TJFLAG_FASTDCT);
     tjFree(jpeg);
     return timer.nsecsElapsed() / 1e9;
 }
+
+struct ShotKind
+{
+    const char *name;
+    EdsInt32 quality;
+    std::vector<double> seconds[Moments], processorSeconds[Moments];
+};
 
 } // namespace
 
@@ -123,43 +175,60 @@ int main(int argc, char **argv)
     const QImage picture = SceneRenderer::render(ShotSettings(), size);
     tjhandle handle = tjInitCompress();
 
-    EdsUInt64 jpegBytes = 0, rawBytes = 0;
-    unsigned long referenceBytes = 0;
-    const double first = shoot(camera, offer, kJpegLargeFine, &jpegBytes);
-    std::printf("first JPEG after the camera opened: %.0f ms\n", first * 1e3);
+    const Shot first = shoot(camera, offer, kJpegLargeFine);
+    std::printf("first JPEG after the camera opened: %.0f ms (processor %.0f ms)\n", first.seconds * 1e3,
+                first.processorSeconds * 1e3);
 
-    // A round's measured figure is the mean of a JPEG shot and a RAW shot.
-    std::vector<double> jpeg, raw, jpegRatio, rawRatio;
+    const std::shared_ptr<SimulatedCamera> simulated = CameraSimulator::instance().attachedCameras().value(0);
+    ShotKind kinds[] = {{"JPEG", kJpegLargeFine, {}, {}}, {"RAW", kRaw, {}, {}}, {"RAW+JPEG", kRawAndJpeg, {}, {}}};
+    constexpr size_t kKinds = std::size(kinds);
+    size_t isoStep = 0;
+    const auto nextIso = [&] { return kIsoSteps[isoStep++ % std::size(kIsoSteps)]; };
     BenchRounds rounds("shot-bench", "reference", BenchRounds::roundsFromArguments(argc, argv, 7));
     const bool completed = rounds.run(
         [&] {
-            const double j = shoot(camera, offer, kJpegLargeFine, &jpegBytes);
-            const double w = shoot(camera, offer, kRaw, &rawBytes);
-            if (j <= 0 || w <= 0)
-                return 0.0;
-            jpeg.push_back(j);
-            raw.push_back(w);
-            return (j + w) / 2;
+            Shot shots[Moments][kKinds];
+            for (size_t k = 0; k < kKinds; ++k)
+                shots[AtOnceAfterChange][k] = shoot(camera, offer, kinds[k].quality, nextIso());
+            for (size_t k = 0; k < kKinds; ++k)
+                shots[SameSettings][k] = shoot(camera, offer, kinds[k].quality);
+            for (size_t k = 0; k < kKinds; ++k)
+                shots[DevelopedAhead][k] = shoot(camera, offer, kinds[k].quality, nextIso(), simulated.get());
+            double sum = 0;
+            for (size_t k = 0; k < kKinds; ++k) {
+                for (int m = 0; m < Moments; ++m) {
+                    if (shots[m][k].seconds <= 0)
+                        return 0.0;
+                    kinds[k].seconds[m].push_back(shots[m][k].seconds);
+                    kinds[k].processorSeconds[m].push_back(shots[m][k].processorSeconds);
+                }
+                sum += shots[AtOnceAfterChange][k].seconds;
+            }
+            return sum / kKinds;
         },
-        [&] { return referenceEncode(handle, picture, &referenceBytes); });
-    if (!completed)
-        return 1;
-    for (size_t i = 0; i < rounds.rounds().size(); ++i) {
-        jpegRatio.push_back(jpeg[i] / rounds.rounds()[i].reference);
-        rawRatio.push_back(raw[i] / rounds.rounds()[i].reference);
-    }
+        [&] { return referenceEncode(handle, picture); });
     tjDestroy(handle);
     EdsCloseSession(camera);
     EdsRelease(camera);
     EdsTerminateSDK();
+    if (!completed)
+        return 1;
 
-    std::printf("\n%dx%d, medians of %d rounds; files of %.1f MB (JPEG), %.1f MB (RAW), reference %.1f MB\n",
-                size.width(), size.height(), int(rounds.rounds().size()), jpegBytes / 1e6, rawBytes / 1e6,
-                referenceBytes / 1e6);
-    std::printf("JPEG press to file offered: %.0f ms, %.2f x reference\n", BenchRounds::median(jpeg) * 1e3,
-                BenchRounds::median(jpegRatio));
-    std::printf("RAW press to file offered: %.0f ms, %.2f x reference\n", BenchRounds::median(raw) * 1e3,
-                BenchRounds::median(rawRatio));
+    std::printf("\n%dx%d, press to files offered, medians of %d rounds (goal: %.0f ms):\n", size.width(), size.height(),
+                int(rounds.rounds().size()), kGoalSeconds * 1e3);
+    std::printf("  %-10s", "");
+    for (const char *moment : kMomentNames)
+        std::printf(" %-33s", moment);
+    std::printf("\n");
+    for (const ShotKind &kind : kinds) {
+        std::printf("  %-10s", kind.name);
+        for (int m = 0; m < Moments; ++m) {
+            const double seconds = BenchRounds::median(kind.seconds[m]);
+            std::printf(" %5.0f ms %-4s (processor %4.0f ms)", seconds * 1e3, seconds <= kGoalSeconds ? "ok" : "SLOW",
+                        BenchRounds::median(kind.processorSeconds[m]) * 1e3);
+        }
+        std::printf("\n");
+    }
     std::printf("reference encode: %.0f ms\n", rounds.medianReference() * 1e3);
     rounds.printResult();
     return 0;

@@ -1,6 +1,7 @@
 #include "EDSDK.h"
 #include "SdkTestSupport.h"
 #include "Simulator/CameraSimulator.h"
+#include "Simulator/SimulatedCamera.h"
 #include "TimeSource.h"
 
 #include <QImage>
@@ -317,6 +318,38 @@ private slots:
         QVERIFY2(sharpness(pictures[3]) > sharpness(pictures[2]) * 1.25,
                  qPrintable(QStringLiteral("%1 %2").arg(sharpness(pictures[2])).arg(sharpness(pictures[3]))));
         QVERIFY(std::abs(brightness(pictures[3]) - brightness(pictures[2])) < brightness(pictures[2]) * 0.1);
+    }
+
+    // Once the settings stand still after a change, the camera encodes the next shot ahead from
+    // the scene it keeps, and the shot shows the new settings. Before the session's first shot
+    // it keeps no scene, and paints none ahead.
+    void theNextShotIsDevelopedAheadAfterAChange()
+    {
+        const int id = CameraSimulator::instance().attachCamera(smallCamera());
+        const auto simulated = CameraSimulator::instance().camera(id);
+        OpenedCamera opened;
+        QVERIFY(opened.open(id));
+        EventRecorder recorder;
+        QCOMPARE(recorder.install(opened.camera), EDS_ERR_OK);
+        QCOMPARE(writeInt(opened.camera, kEdsPropID_SaveTo, kEdsSaveTo_Host), EDS_ERR_OK);
+        QCOMPARE(writeInt(opened.camera, kEdsPropID_ISOSpeed, 0x48), EDS_ERR_OK);
+        QList<QImage> pictures;
+        const auto shoot = [&] {
+            QCOMPARE(EdsSendCommand(opened.camera, kEdsCameraCommand_TakePicture, 0), EDS_ERR_OK);
+            QTRY_COMPARE_WITH_TIMEOUT(recorder.items.size(), pictures.size() + 1, 5000);
+            pictures << QImage::fromData(download(recorder.items.last()), "JPEG");
+            QTRY_COMPARE_WITH_TIMEOUT(writeInt(opened.camera, kEdsPropID_SaveTo, kEdsSaveTo_Host), EDS_ERR_OK, 5000); // done
+        };
+        shoot();
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(simulated->picturesDevelopedAhead(), 0);
+
+        QCOMPARE(writeInt(opened.camera, kEdsPropID_ISOSpeed, 0x58), EDS_ERR_OK); // two stops more
+        QTRY_COMPARE_WITH_TIMEOUT(simulated->picturesDevelopedAhead(), 1, 5000);
+        shoot();
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY2(brightness(pictures[1]) > brightness(pictures[0]) * 1.3,
+                 qPrintable(QStringLiteral("%1 %2").arg(brightness(pictures[0])).arg(brightness(pictures[1]))));
     }
 
     void aDownloadThatCannotBeWrittenFails_data()

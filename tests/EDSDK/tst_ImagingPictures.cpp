@@ -1,10 +1,17 @@
 #include "Simulator/Imaging/Cr2PictureWriter.h"
+#include "Simulator/Imaging/EncodingCache.h"
 #include "Simulator/Imaging/JpegPictureWriter.h"
+#include "Simulator/Imaging/JpegRowEncoder.h"
 #include "Simulator/Imaging/SceneCache.h"
 #include "Simulator/PictureFiles.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <future>
 #include <exiv2/exiv2.hpp>
 #include <functional>
 #include <libraw/libraw.h>
@@ -54,6 +61,26 @@ class ImagingPicturesTest : public QObject
     }
 
     struct LibRawDeleter { void operator()(LibRaw *raw) const { raw->recycle(); delete raw; } };
+
+    // The JPEG a CR2 embeds as its preview, as LibRaw reads it.
+    static QByteArray embeddedPreview(const QByteArray &cr2)
+    {
+        std::unique_ptr<LibRaw, LibRawDeleter> raw(new LibRaw);
+        if (raw->open_buffer(const_cast<char *>(cr2.constData()), size_t(cr2.size())) != LIBRAW_SUCCESS
+            || raw->unpack_thumb() != LIBRAW_SUCCESS || raw->imgdata.thumbnail.tformat != LIBRAW_THUMBNAIL_JPEG)
+            return QByteArray();
+        return QByteArray(raw->imgdata.thumbnail.thumb, qsizetype(raw->imgdata.thumbnail.tlength));
+    }
+
+    // A JPEG file without its EXIF segment.
+    static QByteArray withoutExif(const QByteArray &jpeg)
+    {
+        const qsizetype exif = jpeg.indexOf(QByteArray("\xFF\xE1", 2));
+        if (exif < 0 || exif + 4 > jpeg.size())
+            return jpeg;
+        const qsizetype length = 2 + (qsizetype(uchar(jpeg[exif + 2])) << 8 | uchar(jpeg[exif + 3]));
+        return jpeg.left(exif) + jpeg.mid(exif + length);
+    }
 
 private slots:
     void exifFields_data()
@@ -154,43 +181,169 @@ private slots:
     }
 
     // A camera makes each file from the scene it keeps for the shot's picture size and lens blur,
-    // applying the shot's exposure and colour: the file must be the one a fresh rendering gives,
-    // whatever shots came before.
+    // and from the compressed data it keeps from a shot with the same scene, exposure and colour:
+    // the file must be the one a fresh rendering gives, whatever shots came before, and its
+    // picture must change with every change of focus, exposure or colour and with nothing else.
+    // A RAW+JPEG shot's CR2 embeds the JPEG's picture as its preview.
     void filesFromTheKeptSceneMatchAFreshRendering_data()
     {
-        QTest::addColumn<bool>("raw");
-        QTest::newRow("JPEG") << false;
-        QTest::newRow("CR2") << true;
+        QTest::addColumn<QList<PictureFiles::Kind>>("kinds");
+        QTest::newRow("JPEG") << QList<PictureFiles::Kind>{PictureFiles::Kind::Jpeg};
+        QTest::newRow("CR2") << QList<PictureFiles::Kind>{PictureFiles::Kind::Raw};
+        QTest::newRow("CR2 and JPEG") << QList<PictureFiles::Kind>{PictureFiles::Kind::Raw, PictureFiles::Kind::Jpeg};
     }
     void filesFromTheKeptSceneMatchAFreshRendering()
     {
-        QFETCH(bool, raw);
+        QFETCH(QList<PictureFiles::Kind>, kinds);
         const struct
         {
             const char *change;
+            bool newPicture;
             std::function<void(ShotSettings &)> apply;
         } shots[] = {
-            {"first shot", [](ShotSettings &) {}},
-            {"ISO 1600", [](ShotSettings &s) { s.iso = 0x68; }},
-            {"focus drive", [](ShotSettings &s) { s.focusPosition = 12; }},
-            {"f/2.8 at the same focus (more blur)", [](ShotSettings &s) { s.av = 0x20; }},
-            {"focused again", [](ShotSettings &s) { s.focusPosition = 0; }},
-            {"shade white balance", [](ShotSettings &s) { s.whiteBalance = 8; }},
-            {"two stops less", [](ShotSettings &s) { s.tv = 0x80; }},
+            {"first shot", true, [](ShotSettings &) {}},
+            {"the same settings a second later", false, [](ShotSettings &s) { s.dateTaken = s.dateTaken.addSecs(1); }},
+            {"ISO 1600", true, [](ShotSettings &s) { s.iso = 0x68; }},
+            {"focus drive", true, [](ShotSettings &s) { s.focusPosition = 12; }},
+            {"f/2.8 at the same focus (more blur)", true, [](ShotSettings &s) { s.av = 0x20; }},
+            {"focused again", true, [](ShotSettings &s) { s.focusPosition = 0; }},
+            {"shade white balance", true, [](ShotSettings &s) { s.whiteBalance = 8; }},
+            {"another lens name", false, [](ShotSettings &s) { s.lensName = QStringLiteral("EF50mm f/1.4 USM"); }},
+            {"two stops less", true, [](ShotSettings &s) { s.tv = 0x80; }},
+            {"back to ISO 400", true, [](ShotSettings &s) { s.iso = 0x58; }},
         };
         SceneCache scenes;
+        EncodingCache encodings;
         ShotSettings s = shot();
         s.pictureWidth = 240;
         s.pictureHeight = 160;
-        const PictureFiles::Kind kind = raw ? PictureFiles::Kind::Raw : PictureFiles::Kind::Jpeg;
-        QByteArray previous;
+        QList<QByteArray> previous(kinds.size());
+        QList<QImage> previousPicture(kinds.size());
         for (const auto &next : shots) {
             next.apply(s);
-            const QByteArray file = PictureFiles::render(s, kind, scenes);
-            QVERIFY2(!file.isEmpty() && file != previous, next.change);
-            QVERIFY2(file == (raw ? Cr2PictureWriter::write(s) : JpegPictureWriter::write(s)), next.change);
-            previous = file;
+            QByteArray cr2Preview;
+            for (qsizetype i = 0; i < kinds.size(); ++i) {
+                const bool raw = kinds[i] == PictureFiles::Kind::Raw;
+                const QByteArray file = PictureFiles::render(s, kinds[i], scenes, encodings);
+                QVERIFY2(!file.isEmpty() && file != previous[i], next.change);
+                QVERIFY2(file == (raw ? Cr2PictureWriter::write(s) : JpegPictureWriter::write(s)), next.change);
+                const QByteArray picture = raw ? embeddedPreview(file) : withoutExif(file);
+                const QImage pixels = QImage::fromData(picture, "JPEG");
+                QVERIFY2(!pixels.isNull(), next.change);
+                QVERIFY2((pixels != previousPicture[i]) == next.newPicture, next.change);
+                if (raw)
+                    cr2Preview = picture;
+                else if (!cr2Preview.isEmpty())
+                    QVERIFY2(picture == cr2Preview, next.change);
+                previous[i] = file;
+                previousPicture[i] = pixels;
+            }
         }
+        QVERIFY(encodings.count() <= EncodingCache::kMaxEntries);
+    }
+
+    // What a camera encodes ahead for a shot is what the shot's files are then written from; with
+    // no scene kept for the shot, nothing is encoded (and nothing painted).
+    void filesPreparedAheadAreTheOnesWritten()
+    {
+        SceneCache scenes;
+        EncodingCache encodings;
+        ShotSettings s = shot();
+        s.pictureWidth = 240;
+        s.pictureHeight = 160;
+        const QList<PictureFiles::Kind> kinds{PictureFiles::Kind::Raw, PictureFiles::Kind::Jpeg};
+        for (PictureFiles::Kind kind : kinds)
+            QVERIFY(!PictureFiles::prepare(s, kind, scenes, encodings));
+        QCOMPARE(scenes.sceneCount(), 0);
+        QCOMPARE(encodings.count(), 0);
+
+        PictureFiles::render(s, PictureFiles::Kind::Jpeg, scenes, encodings); // keeps the scene
+        encodings.clear();
+        s.iso = 0x68;
+        for (PictureFiles::Kind kind : kinds)
+            QVERIFY(PictureFiles::prepare(s, kind, scenes, encodings));
+        const int prepared = encodings.count();
+        QCOMPARE(prepared, 3); // the picture (also the CR2's preview), its thumbnail, the sensor data
+        QVERIFY(PictureFiles::render(s, PictureFiles::Kind::Raw, scenes, encodings) == Cr2PictureWriter::write(s));
+        QVERIFY(PictureFiles::render(s, PictureFiles::Kind::Jpeg, scenes, encodings) == JpegPictureWriter::write(s));
+        QCOMPARE(encodings.count(), prepared);
+    }
+
+    // The data a camera keeps for its next shots stays bounded; threads that ask for the same
+    // data at once share one encoding; a failed encoding is tried again by the next shot.
+    void theCameraKeepsTheLastEncodings()
+    {
+        EncodingCache encodings;
+        std::atomic<int> encoded = 0;
+        const auto encode = [&](const char *bytes) {
+            return [&encoded, bytes] {
+                ++encoded;
+                return QByteArray(bytes);
+            };
+        };
+        for (int i = 0; i < EncodingCache::kMaxEntries + 2; ++i)
+            QCOMPARE(encodings.bytes(QByteArray::number(i), encode("data")), QByteArray("data"));
+        QCOMPARE(encodings.count(), EncodingCache::kMaxEntries);
+        QCOMPARE(encodings.bytes(QByteArray::number(EncodingCache::kMaxEntries + 1), encode("other")), QByteArray("data"));
+        QCOMPARE(encodings.bytes("0", encode("again")), QByteArray("again")); // the oldest went first
+
+        QCOMPARE(encodings.bytes("failing", encode("")), QByteArray());
+        QCOMPARE(encodings.bytes("failing", encode("now")), QByteArray("now"));
+
+        encodings.clear();
+        QCOMPARE(encodings.count(), 0);
+        encoded = 0;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::vector<QByteArray> results(4);
+        std::vector<std::thread> threads;
+        for (QByteArray &result : results)
+            threads.emplace_back([&] {
+                result = encodings.bytes("shared", [&] {
+                    released.wait();
+                    ++encoded;
+                    return QByteArray("shared data");
+                });
+            });
+        QTRY_COMPARE(encodings.count(), 1);
+        release.set_value();
+        for (auto &thread : threads)
+            thread.join();
+        for (const QByteArray &result : results)
+            QCOMPARE(result, QByteArray("shared data"));
+        QCOMPARE(encoded.load(), 1);
+    }
+
+    // A JPEG compressed in bands on several threads is the file one thread makes, for any size.
+    void jpegBandsJoinIntoOneFile_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("one pixel") << QSize(1, 1);
+        QTest::newRow("one band") << QSize(100, 64);
+        QTest::newRow("a short last band") << QSize(333, 200);
+        QTest::newRow("one row past a band") << QSize(64, 129);
+    }
+    void jpegBandsJoinIntoOneFile()
+    {
+        QFETCH(QSize, size);
+        QImage source(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                source.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, ((x + y) * 3) & 0xFF));
+        const auto rows = [&](int first, int count, uchar *out, int bytesPerLine) {
+            for (int i = 0; i < count; ++i)
+                std::memcpy(out + i * bytesPerLine, source.constScanLine(first + i), size_t(size.width()) * 4);
+        };
+        const QByteArray single = JpegRowEncoder::encode(size.width(), size.height(), 92, rows, 1);
+        const QImage decoded = QImage::fromData(single, "JPEG").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(decoded.size(), size);
+        double error = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                error += std::abs(qGreen(decoded.pixel(x, y)) - qGreen(source.pixel(x, y)));
+        QVERIFY2(error / (size.width() * size.height()) < 8, qPrintable(QString::number(error)));
+        for (int parts : {2, 3, 8})
+            QVERIFY2(JpegRowEncoder::encode(size.width(), size.height(), 92, rows, parts) == single, qPrintable(QString::number(parts)));
     }
 
     // A 30 MP scene takes 120 MB: one per picture size, two sizes at most, none once cleared.
@@ -198,6 +351,7 @@ private slots:
     void theCameraKeepsOneScenePerPictureSize()
     {
         SceneCache scenes;
+        EncodingCache encodings;
         ShotSettings s = shot();
         for (int focus : {0, 6, 12}) {
             s.focusPosition = focus;
@@ -219,6 +373,47 @@ private slots:
         for (const QImage &result : results)
             QCOMPARE(result.cacheKey(), results.front().cacheKey());
         QCOMPARE(scenes.sceneCount(), 1);
+    }
+
+    // The sensor data holds every site exactly, also across the large steps of a noisy scene:
+    // a site's value depends only on its colour and the scene's value there, and grows with it.
+    void sensorDataHoldsEverySiteExactly()
+    {
+        ShotSettings s = shot();
+        s.pictureWidth = 240;
+        s.pictureHeight = 160;
+        s.whiteBalance = 1; // daylight
+        QImage scene(240, 160, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < scene.height(); ++y)
+            for (int x = 0; x < scene.width(); ++x)
+                scene.setPixel(x, y, 0xFF000000u | (random.generate() & 0xFFFFFFu));
+        const QByteArray cr2 = Cr2PictureWriter::write(s, scene);
+        std::unique_ptr<LibRaw, LibRawDeleter> raw(new LibRaw);
+        QCOMPARE(raw->open_buffer(const_cast<char *>(cr2.constData()), size_t(cr2.size())), int(LIBRAW_SUCCESS));
+        QCOMPARE(raw->unpack(), int(LIBRAW_SUCCESS));
+        const ushort *sensor = raw->imgdata.rawdata.raw_image;
+        const int pitch = raw->imgdata.sizes.raw_pitch / 2;
+        std::array<std::array<int, 256>, 3> seen;
+        for (auto &values : seen)
+            values.fill(-1);
+        for (int y = 0; y < scene.height(); ++y) {
+            for (int x = 0; x < scene.width(); ++x) {
+                // Even rows alternate red and green sites, odd rows green and blue.
+                const int colour = (y & 1) + (x & 1);
+                const int shift = 16 - 8 * colour;
+                const int value = (scene.pixel(x, y) >> shift) & 0xFF;
+                int &expected = seen[size_t(colour)][size_t(value)];
+                if (expected < 0)
+                    expected = sensor[y * pitch + x];
+                QVERIFY2(sensor[y * pitch + x] == expected, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+            }
+        }
+        for (const auto &values : seen) {
+            QVERIFY(values[0] >= 0 && values[255] > 4096); // neighbours differ by more than 2^12
+            for (size_t v = 1; v < values.size(); ++v)
+                QVERIFY(values[v] < 0 || values[v - 1] < 0 || values[v] >= values[v - 1]);
+        }
     }
 
     void libRawOpensPreviewAndSensorData()

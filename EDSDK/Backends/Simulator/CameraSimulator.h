@@ -40,9 +40,12 @@ class CallScript;
 // property, then the value and allowed-list events of whatever else changed with it.
 //
 // Shooting: a full press (or TakePicture) exposes for the shutter speed, then, after the
-// processing time, sends one kEdsObjectEvent_DirItemRequestTransfer per file (RAW before JPEG)
-// when the save target includes the computer; until then shooting calls and property writes
-// answer EDS_ERR_DEVICE_BUSY. In bulb mode (AE mode 4 or Tv 0x0C) the full press or BulbStart
+// processing time (or the development of the files, when that takes longer), sends one
+// kEdsObjectEvent_DirItemRequestTransfer per file (RAW before JPEG) when the save target
+// includes the computer; until then shooting calls and property writes answer
+// EDS_ERR_DEVICE_BUSY. The body keeps the scene and the compressed data of its last shot, and
+// encodes the next shot's files ahead once changed settings have stood still for
+// developAheadSeconds, so that a shot takes about the processing time, as on a real body. In bulb mode (AE mode 4 or Tv 0x0C) the full press or BulbStart
 // opens the shutter, kEdsStateEvent_BulbExposureTime reports the seconds every second, and the
 // release (press 0) or BulbEnd closes it. A press with AF (1 or 3) focuses unless the AF mode is
 // manual (3). The lens drive needs the live-view output to the computer; steps of 1, 4 and 16

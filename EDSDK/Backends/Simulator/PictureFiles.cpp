@@ -1,6 +1,7 @@
 #include "PictureFiles.h"
 
 #include "Imaging/Cr2PictureWriter.h"
+#include "Imaging/EncodingCache.h"
 #include "Imaging/JpegPictureWriter.h"
 #include "Imaging/SceneCache.h"
 
@@ -43,11 +44,28 @@ EdsUInt32 PictureFiles::objectFormat(Kind kind)
     return kind == Kind::Raw ? 0xB103 : 0x3801; // CR2, EXIF/JPEG
 }
 
-QByteArray PictureFiles::render(const ShotSettings &settings, Kind kind, SceneCache &scenes)
+QByteArray PictureFiles::render(const ShotSettings &settings, Kind kind, SceneCache &scenes, EncodingCache &encodings)
 {
     if (kind == Kind::Raw) {
         const QSize size = Cr2PictureWriter::pictureSize(settings);
-        return size.isEmpty() ? QByteArray() : Cr2PictureWriter::write(settings, scenes.scene(settings, size));
+        return size.isEmpty() ? QByteArray()
+                              : Cr2PictureWriter::write(settings, scenes.scene(settings, size),
+                                                        Cr2PictureWriter::EmbeddedPreview::FullSize, &encodings);
     }
-    return JpegPictureWriter::write(settings, scenes.scene(settings, QSize(settings.pictureWidth, settings.pictureHeight)));
+    return JpegPictureWriter::write(settings, scenes.scene(settings, QSize(settings.pictureWidth, settings.pictureHeight)),
+                                    &encodings);
+}
+
+bool PictureFiles::prepare(const ShotSettings &settings, Kind kind, const SceneCache &scenes, EncodingCache &encodings)
+{
+    const bool raw = kind == Kind::Raw;
+    const QSize size = raw ? Cr2PictureWriter::pictureSize(settings) : QSize(settings.pictureWidth, settings.pictureHeight);
+    const QImage scene = size.isEmpty() ? QImage() : scenes.keptScene(settings, size);
+    if (scene.isNull())
+        return false;
+    if (raw)
+        Cr2PictureWriter::prepare(settings, scene, encodings);
+    else
+        JpegPictureWriter::prepare(settings, scene, encodings);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+class EncodingCache;
 class SceneCache;
 
 // The files a shot makes, as a camera names and writes them.
@@ -22,6 +23,10 @@ public:
     static QString fileName(int fileNumber, Kind kind);
     static EdsUInt32 objectFormat(Kind kind);
     // The file of a shot, from the camera's focused scene for the shot (painted when `scenes`
-    // has none that matches).
-    static QByteArray render(const ShotSettings &settings, Kind kind, SceneCache &scenes);
+    // has none that matches), and from the compressed data of an earlier shot with the same
+    // scene, exposure and colour when `encodings` keeps it.
+    static QByteArray render(const ShotSettings &settings, Kind kind, SceneCache &scenes, EncodingCache &encodings);
+    // Encodes into `encodings` what render() takes from there for such a shot, when `scenes`
+    // keeps the shot's scene (painting none); false when it does not.
+    static bool prepare(const ShotSettings &settings, Kind kind, const SceneCache &scenes, EncodingCache &encodings);
 };

@@ -5,6 +5,7 @@
 #include "PictureFiles.h"
 #include "SimulatedCameraState.h"
 #include "Imaging/LiveViewFrameRenderer.h"
+#include "Imaging/EncodingCache.h"
 #include "Imaging/SceneCache.h"
 #include "TimeSource.h"
 
@@ -26,6 +27,7 @@ SimulatedCamera::SimulatedCamera(int id, const SimulatedCameraConfig &config)
     , m_config(config)
     , m_settings(config)
     , m_scenes(std::make_shared<SceneCache>())
+    , m_encodings(std::make_shared<EncodingCache>())
 {
     if (config.persistState) {
         const QString path = stateFilePath(config);
@@ -58,6 +60,7 @@ void SimulatedCamera::sessionEndedByUnbind()
     m_sessionOpen = false;
     m_uiLocked = false;
     m_scenes->clear();
+    m_encodings->clear();
 }
 
 EdsBaseRef SimulatedCamera::switchOff()
@@ -71,6 +74,7 @@ EdsBaseRef SimulatedCamera::switchOff()
     markGone();
     m_clock.stop();
     m_scenes->clear();
+    m_encodings->clear();
     return unbind();
 }
 
@@ -104,6 +108,7 @@ EdsError SimulatedCamera::closeSession()
     m_sessionOpen = false;
     m_uiLocked = false;
     m_scenes->clear();
+    m_encodings->clear();
     // The picture no longer goes to the computer.
     const EdsInt32 output = m_settings.value(kEdsPropID_Evf_OutputDevice);
     m_settings.setValue(kEdsPropID_Evf_OutputDevice, output & ~kEdsEvfOutputDevice_PC);
@@ -197,9 +202,14 @@ double SimulatedCamera::exposureSecondsLocked() const
     return shutterSeconds(m_settings.value(kEdsPropID_Tv));
 }
 
+bool SimulatedCamera::autofocusesLocked() const
+{
+    return m_settings.value(kEdsPropID_AFMode) != 3; // the lens is not switched to manual focus
+}
+
 void SimulatedCamera::autofocusLocked()
 {
-    if (m_settings.value(kEdsPropID_AFMode) != 3) // the lens is not switched to manual focus
+    if (autofocusesLocked())
         m_focusPosition = 0;
 }
 

@@ -9,12 +9,14 @@
 #include "Imaging/ShotSettings.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
 
 class EvfImageObject;
 class LiveViewFrameRenderer;
+class EncodingCache;
 class SceneCache;
 
 // One simulated EOS body: its identity, session, settings, shutter, bulb, live view, power and
@@ -62,6 +64,9 @@ public:
     void triggerWillSoonShutDown();
     ShotSettings currentShotSettings() const;
     bool isUiLocked() const;
+    // How often the camera has had the next shot's files encoded ahead after a change of settings
+    // (encoding what it did not keep yet).
+    int picturesDevelopedAhead() const { return m_developedAhead; }
 
 private:
     void sessionEndedByUnbind() override;
@@ -70,14 +75,16 @@ private:
     EdsError sessionErrorLocked() const;
     struct Snapshot;
     Snapshot snapshotLocked() const;
-    // Sends the events for what changed since `before`; `touched` is always reported.
-    void sendChangesLocked(const Snapshot &before, EdsPropertyID touched);
+    // Sends the events for what changed since `before`; `touched` is always reported. True when
+    // a value changed.
+    bool sendChangesLocked(const Snapshot &before, EdsPropertyID touched);
     void postPropertyEventLocked(EdsPropertyEvent event, EdsPropertyID id);
     void postStateEventLocked(EdsStateEvent event, EdsUInt32 parameter);
     void saveStateLocked();
     bool isBulbModeLocked() const;
     double exposureSecondsLocked() const;
     void autofocusLocked();
+    bool autofocusesLocked() const; // a press focuses before the shutter opens
     ShotSettings shotSettingsLocked() const;
     static QString stateFilePath(const SimulatedCameraConfig &config);
 
@@ -86,6 +93,8 @@ private:
     EdsError endBulbLocked();
     EdsError fireShutterLocked(double exposureSeconds, double bulbSeconds);
     void completeShot(const ShotSettings &settings, int fileNumber, bool toComputer, const QList<QByteArray> &files);
+    void scheduleDevelopAheadLocked();
+    void developAhead();
     void bulbTick(int seconds);
     EdsError driveLensLocked(EdsInt32 parameter);
     void extendShutDownTimerLocked();
@@ -109,10 +118,13 @@ private:
     int m_shutDownTask = -1;
     int m_powerOffTask = -1;
     int m_notReadyFrames = 0;
+    int m_developAheadTask = -1;
+    std::atomic<int> m_developedAhead = 0;
 
-    // The scene of the last shots, shared with the clock's work that develops them; emptied when
-    // the session ends.
+    // The scene of the last shots and their compressed data, shared with the clock's work that
+    // develops them; emptied when the session ends.
     const std::shared_ptr<SceneCache> m_scenes;
+    const std::shared_ptr<EncodingCache> m_encodings;
 
     std::mutex m_frameMutex; // the renderer serves one frame request at a time
     std::unique_ptr<LiveViewFrameRenderer> m_frameRenderer;

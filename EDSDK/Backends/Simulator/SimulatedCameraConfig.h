@@ -21,5 +21,8 @@ struct SimulatedCameraConfig
     double autoPowerOffSeconds = 0;      // idle time (no calls) before the camera announces it
                                          // will soon shut down; 0: never
     double processingSeconds = 0.3;      // from the end of an exposure to the picture being ready
+    // Settings that stand still this long (program time) after a change have the next shot's
+    // files encoded ahead from the scene the camera keeps; 0: never.
+    double developAheadSeconds = 0.5;
     double transferMegabytesPerSecond = 40; // USB transfer speed of downloads; 0: instant
 };

@@ -86,8 +86,10 @@ EdsError SimulatedCamera::setPropertyData(EdsPropertyID id, EdsUInt32 size, cons
     const EdsInt32 newOutput = m_settings.value(kEdsPropID_Evf_OutputDevice);
     if ((newOutput & kEdsEvfOutputDevice_PC) && !(oldOutput & kEdsEvfOutputDevice_PC))
         m_notReadyFrames = m_config.notReadyFramesAfterStart; // the first frames take a moment
-    sendChangesLocked(before, id);
+    const bool changed = sendChangesLocked(before, id);
     saveStateLocked();
+    if (changed)
+        scheduleDevelopAheadLocked();
     return EDS_ERR_OK;
 }
 
@@ -123,7 +125,7 @@ SimulatedCamera::Snapshot SimulatedCamera::snapshotLocked() const
     return snapshot;
 }
 
-void SimulatedCamera::sendChangesLocked(const Snapshot &before, EdsPropertyID touched)
+bool SimulatedCamera::sendChangesLocked(const Snapshot &before, EdsPropertyID touched)
 {
     const Snapshot after = snapshotLocked();
     if (touched != 0)
@@ -138,6 +140,7 @@ void SimulatedCamera::sendChangesLocked(const Snapshot &before, EdsPropertyID to
         if (before.allowed.value(id) != after.allowed.value(id))
             postPropertyEventLocked(kEdsPropertyEvent_PropertyDescChanged, id);
     }
+    return before.values != after.values;
 }
 
 void SimulatedCamera::postPropertyEventLocked(EdsPropertyEvent event, EdsPropertyID id)

@@ -3,6 +3,7 @@
 
 #include "Core/CameraObject.h"
 #include "Core/DirectoryItemObject.h"
+#include "Imaging/EncodingCache.h"
 #include "PictureFiles.h"
 #include "SimulatorLedger.h"
 #include "TimeSource.h"
@@ -125,12 +126,12 @@ EdsError SimulatedCamera::fireShutterLocked(double exposureSeconds, double bulbS
     // Both tasks run on the clock's thread, development first: they share `files` unlocked.
     auto files = std::make_shared<QList<QByteArray>>();
     if (toComputer) {
-        m_clock.schedule(exposureSeconds, [self, settings, files, scenes = m_scenes] {
+        m_clock.schedule(exposureSeconds, [self, settings, files, scenes = m_scenes, encodings = m_encodings] {
             const auto camera = self.lock();
             if (!camera || !camera->isSessionOpen())
                 return;
             for (PictureFiles::Kind kind : PictureFiles::filesForQuality(settings.imageQuality))
-                files->append(PictureFiles::render(settings, kind, *scenes));
+                files->append(PictureFiles::render(settings, kind, *scenes, *encodings));
         });
     }
     m_clock.schedule(exposureSeconds + m_config.processingSeconds, [self, settings, fileNumber, toComputer, files] {
@@ -138,6 +139,40 @@ EdsError SimulatedCamera::fireShutterLocked(double exposureSeconds, double bulbS
             camera->completeShot(settings, fileNumber, toComputer, *files);
     });
     return EDS_ERR_OK;
+}
+
+// Once the settings have stood still for a moment after a change, the camera encodes the next
+// shot's files from the scene it keeps for them, so that a press finds them done. It paints no
+// scene ahead: before the session's first shot, or after the lens moved, nothing is encoded.
+void SimulatedCamera::scheduleDevelopAheadLocked()
+{
+    if (m_config.developAheadSeconds <= 0)
+        return;
+    m_clock.cancel(m_developAheadTask);
+    std::weak_ptr<SimulatedCamera> self = weakSelf();
+    m_developAheadTask = m_clock.schedule(m_config.developAheadSeconds, [self] {
+        if (auto camera = self.lock())
+            camera->developAhead();
+    });
+}
+
+void SimulatedCamera::developAhead()
+{
+    ShotSettings settings;
+    {
+        std::lock_guard lock(m_mutex);
+        m_developAheadTask = -1;
+        if (!m_sessionOpen || m_exposing || !(m_settings.value(kEdsPropID_SaveTo) & kEdsSaveTo_Host))
+            return;
+        settings = shotSettingsLocked();
+        if (autofocusesLocked())
+            settings.focusPosition = 0;
+    }
+    const int encodedBefore = m_encodings->encodings();
+    for (PictureFiles::Kind kind : PictureFiles::filesForQuality(settings.imageQuality))
+        PictureFiles::prepare(settings, kind, *m_scenes, *m_encodings);
+    if (m_encodings->encodings() > encodedBefore) // shots develop on this thread too: all of it was ahead
+        ++m_developedAhead;
 }
 
 void SimulatedCamera::completeShot(const ShotSettings &settings, int fileNumber, bool toComputer, const QList<QByteArray> &files)

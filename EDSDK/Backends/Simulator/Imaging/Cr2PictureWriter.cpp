@@ -1,9 +1,10 @@
 #include "Cr2PictureWriter.h"
 
+#include "EncodingCache.h"
 #include "ExifBuilder.h"
 #include "ExposureModel.h"
 #include "JpegEncoder.h"
-#include "JpegRowEncoder.h"
+#include "JpegPictureWriter.h"
 #include "LosslessJpegEncoder.h"
 #include "PainterThread.h"
 #include "SceneRenderer.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr int kHeaderSize = 16;
 constexpr int kRawBits = 14;
 constexpr int kRawComponents = 2;
-constexpr int kPreviewQuality = 90;
+constexpr int kHalfPreviewQuality = 90;
 // The sensor data is encoded in two parts at once, beside the preview.
 constexpr int kSensorParts = 2;
 // Linear scene white lands a little below the sensor's clipping point.
@@ -90,11 +91,19 @@ public:
             const auto *line = reinterpret_cast<const QRgb *>(m_scene.constScanLine(m_y)) + first + m_x;
             // Even rows alternate red and green sites, odd rows green and blue.
             const bool evenRow = (m_y & 1) == 0;
-            const std::array<uint16_t, 256> *table[2] = {&m_tables[evenRow ? 0 : 1], &m_tables[evenRow ? 1 : 2]};
+            const uint16_t *table[2] = {m_tables[evenRow ? 0 : 1].data(), m_tables[evenRow ? 1 : 2].data()};
             const int shift[2] = {evenRow ? 16 : 8, evenRow ? 8 : 0};
-            int site = (first + m_x) & 1;
-            for (int i = 0; i < take; ++i, site ^= 1)
-                out[i] = (*table[site])[(line[i] >> shift[site]) & 0xFF];
+            int i = 0;
+            if ((first + m_x) & 1) { // starts on the row's second site
+                out[0] = table[1][(line[0] >> shift[1]) & 0xFF];
+                i = 1;
+            }
+            for (; i + 1 < take; i += 2) {
+                out[i] = table[0][(line[i] >> shift[0]) & 0xFF];
+                out[i + 1] = table[1][(line[i + 1] >> shift[1]) & 0xFF];
+            }
+            if (i < take)
+                out[i] = table[0][(line[i] >> shift[0]) & 0xFF];
             out += take;
             count -= take;
             m_x += take;
@@ -144,17 +153,19 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, EmbeddedPreview
     return write(settings, SceneRenderer::focusedScene(size, SceneRenderer::blurSigma(settings, size)), embedded);
 }
 
-QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &focusedScene, EmbeddedPreview embedded)
+bool Cr2PictureWriter::fits(const ShotSettings &settings, const QImage &focusedScene)
 {
-    const int width = pictureSize(settings).width();
-    const int height = pictureSize(settings).height();
-    if (!isValidSize(QSize(width, height)) || focusedScene.size() != QSize(width, height)
-        || focusedScene.format() != QImage::Format_RGB32)
-        return QByteArray();
-    const ToneCurve tone(ExposureModel::metered(settings));
+    const QSize size = pictureSize(settings);
+    return isValidSize(size) && focusedScene.size() == size && focusedScene.format() == QImage::Format_RGB32;
+}
 
-    // The preview and the sensor data are independent: the preview is developed and encoded on a
-    // thread of its own while this one and another encode the sensor data.
+Cr2PictureWriter::Encoded Cr2PictureWriter::encode(const QImage &focusedScene, const ToneCurve &tone,
+                                                   EmbeddedPreview embedded, EncodingCache *cache)
+{
+    const int width = focusedScene.width();
+    const int height = focusedScene.height();
+    // The preview and the sensor data are independent: the preview is developed and encoded on
+    // threads of its own while this one and another encode the sensor data.
     std::future<QByteArray> developing;
     if (embedded != EmbeddedPreview::None)
         developing = std::async(std::launch::async, [&] {
@@ -162,11 +173,9 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &f
                 QImage picture;
                 tone.apply(focusedScene, picture);
                 PainterThread::run([&] { picture = picture.scaled(width / 2, height / 2); });
-                return JpegEncoder().encode(picture, kPreviewQuality);
+                return JpegEncoder().encode(picture, kHalfPreviewQuality);
             }
-            return JpegRowEncoder::encode(width, height, kPreviewQuality, [&](int first, int count, uchar *rows, int bytesPerLine) {
-                tone.apply(focusedScene.constScanLine(first), int(focusedScene.bytesPerLine()), rows, bytesPerLine, width, count);
-            });
+            return JpegPictureWriter::encodePicture(focusedScene, tone, cache);
         });
     const std::array<uint16_t, 3> slices = slicesFor(width);
     const SensorTables tables = shotTables(tone);
@@ -174,9 +183,32 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &f
         auto mosaic = std::make_shared<MosaicStream>(focusedScene, tables, slices, qint64(firstRow) * width);
         return [mosaic, width](uint16_t *row) { mosaic->read(row, width); };
     };
-    const QByteArray sensor = LosslessJpegEncoder::encode(rowsFrom, width / kRawComponents, height, kRawComponents,
-                                                          kRawBits, kSensorParts);
-    const QByteArray preview = developing.valid() ? developing.get() : QByteArray();
+    const auto encodeSensor = [&] {
+        return LosslessJpegEncoder::encode(rowsFrom, width / kRawComponents, height, kRawComponents, kRawBits, kSensorParts);
+    };
+    Encoded encoded;
+    encoded.sensor = cache ? cache->bytes(EncodingCache::key("sensor data", focusedScene, tone), encodeSensor)
+                           : encodeSensor();
+    encoded.preview = developing.valid() ? developing.get() : QByteArray();
+    return encoded;
+}
+
+void Cr2PictureWriter::prepare(const ShotSettings &settings, const QImage &focusedScene, EncodingCache &cache)
+{
+    if (fits(settings, focusedScene))
+        encode(focusedScene, ToneCurve(ExposureModel::metered(settings)), EmbeddedPreview::FullSize, &cache);
+}
+
+QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &focusedScene, EmbeddedPreview embedded,
+                                   EncodingCache *cache)
+{
+    if (!fits(settings, focusedScene))
+        return QByteArray();
+    const int width = focusedScene.width();
+    const int height = focusedScene.height();
+    const Encoded encoded = encode(focusedScene, ToneCurve(ExposureModel::metered(settings)), embedded, cache);
+    const QByteArray &preview = encoded.preview;
+    const QByteArray &sensor = encoded.sensor;
     if ((preview.isEmpty() && embedded != EmbeddedPreview::None) || sensor.isEmpty())
         return QByteArray();
 
@@ -195,6 +227,7 @@ QByteArray Cr2PictureWriter::write(const ShotSettings &settings, const QImage &f
     ifd0.addShorts(0x0102, {8, 8, 8});
     ifd0.addShorts(0x0103, {6});
     rawIfd.addShorts(0x0103, {6});
+    const std::array<uint16_t, 3> slices = slicesFor(width);
     rawIfd.addShorts(0xC640, {slices[0], slices[1], slices[2]});
 
     // Offsets and sizes are fixed-size values, so every directory's size is known before the

@@ -1,5 +1,6 @@
 #include "JpegPictureWriter.h"
 
+#include "EncodingCache.h"
 #include "ExifBuilder.h"
 #include "ExposureModel.h"
 #include "JpegEncoder.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr int kQuality = 92;
+// The picture is compressed in two bands at once.
+constexpr int kParts = 2;
 const QSize kThumbnailSize(160, 120);
 
 // Length of the marker segment at `offset` (marker included), 0 when there is none.
@@ -31,19 +34,49 @@ QByteArray JpegPictureWriter::write(const ShotSettings &settings)
     return write(settings, SceneRenderer::focusedScene(size, SceneRenderer::blurSigma(settings, size)));
 }
 
-QByteArray JpegPictureWriter::write(const ShotSettings &settings, const QImage &focusedScene)
+bool JpegPictureWriter::fits(const ShotSettings &settings, const QImage &focusedScene)
 {
-    if (focusedScene.isNull() || focusedScene.size() != QSize(settings.pictureWidth, settings.pictureHeight))
+    return !focusedScene.isNull() && focusedScene.size() == QSize(settings.pictureWidth, settings.pictureHeight);
+}
+
+QByteArray JpegPictureWriter::write(const ShotSettings &settings, const QImage &focusedScene, EncodingCache *cache)
+{
+    if (!fits(settings, focusedScene))
         return QByteArray();
     const QImage scene = focusedScene.convertToFormat(QImage::Format_RGB32);
     const ToneCurve tone(ExposureModel::metered(settings));
-    const QByteArray jpeg = JpegRowEncoder::encode(scene.width(), scene.height(), kQuality,
-                                                   [&](int first, int count, uchar *rows, int bytesPerLine) {
-        tone.apply(scene.constScanLine(first), int(scene.bytesPerLine()), rows, bytesPerLine, scene.width(), count);
-    });
+    const QByteArray jpeg = encodePicture(scene, tone, cache);
     if (jpeg.isEmpty())
         return jpeg;
-    return withExif(jpeg, settings, exifThumbnail(scene, tone));
+    return withExif(jpeg, settings, keptThumbnail(scene, tone, cache));
+}
+
+void JpegPictureWriter::prepare(const ShotSettings &settings, const QImage &focusedScene, EncodingCache &cache)
+{
+    if (!fits(settings, focusedScene))
+        return;
+    const QImage scene = focusedScene.convertToFormat(QImage::Format_RGB32);
+    const ToneCurve tone(ExposureModel::metered(settings));
+    encodePicture(scene, tone, &cache);
+    keptThumbnail(scene, tone, &cache);
+}
+
+QByteArray JpegPictureWriter::keptThumbnail(const QImage &scene, const ToneCurve &tone, EncodingCache *cache)
+{
+    const auto thumbnail = [&] { return exifThumbnail(scene, tone); };
+    return cache ? cache->bytes(EncodingCache::key("thumbnail", scene, tone), thumbnail) : thumbnail();
+}
+
+QByteArray JpegPictureWriter::encodePicture(const QImage &focusedScene, const ToneCurve &tone, EncodingCache *cache)
+{
+    const QImage scene = focusedScene.convertToFormat(QImage::Format_RGB32);
+    const auto encode = [&] {
+        return JpegRowEncoder::encode(scene.width(), scene.height(), kQuality,
+                                      [&](int first, int count, uchar *rows, int bytesPerLine) {
+            tone.apply(scene.constScanLine(first), int(scene.bytesPerLine()), rows, bytesPerLine, scene.width(), count);
+        }, kParts);
+    };
+    return cache ? cache->bytes(EncodingCache::key("picture", scene, tone), encode) : encode();
 }
 
 // The thumbnail a Canon body stores in the EXIF: 160 x 120, a 3:2 picture between black bands.

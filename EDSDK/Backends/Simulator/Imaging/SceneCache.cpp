@@ -1,5 +1,6 @@
 #include "SceneCache.h"
 
+#include "FocusBlur.h"
 #include "SceneRenderer.h"
 
 #include <algorithm>
@@ -9,8 +10,9 @@ QImage SceneCache::scene(const ShotSettings &settings, QSize size)
     if (size.isEmpty())
         return QImage();
     const double sigma = SceneRenderer::blurSigma(settings, size);
-    std::promise<QImage> painting;
+    std::promise<QImage> scenePainted;
     std::shared_future<QImage> image;
+    QImage painting;
     uint64_t paintingId = 0;
     {
         std::lock_guard lock(m_mutex);
@@ -26,10 +28,11 @@ QImage SceneCache::scene(const ShotSettings &settings, QSize size)
                     m_entries.erase(std::min_element(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
                         return a.lastUse < b.lastUse;
                     }));
-                entry = m_entries.insert(m_entries.end(), Entry{size, sigma, {}, 0, 0});
+                entry = m_entries.insert(m_entries.end(), Entry{size, sigma, {}, {}, 0, 0});
             }
+            painting = entry->painting;
             entry->sigma = sigma;
-            entry->image = painting.get_future().share();
+            entry->image = scenePainted.get_future().share();
             entry->lastUse = paintingId = ++m_uses;
             entry->id = paintingId;
         }
@@ -37,13 +40,34 @@ QImage SceneCache::scene(const ShotSettings &settings, QSize size)
     if (image.valid())
         return image.get();
 
-    const QImage painted = SceneRenderer::focusedScene(size, sigma);
-    painting.set_value(painted);
-    if (painted.isNull()) { // out of memory: the next shot tries again
-        std::lock_guard lock(m_mutex);
-        std::erase_if(m_entries, [&](const Entry &e) { return e.id == paintingId; });
+    if (painting.isNull())
+        painting = SceneRenderer::paintedScene(size);
+    const QImage focused = painting.isNull() ? QImage() : FocusBlur::blur(painting, sigma);
+    scenePainted.set_value(focused);
+    std::lock_guard lock(m_mutex);
+    const auto entry = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.id == paintingId; });
+    if (entry != m_entries.end()) {
+        if (focused.isNull()) // out of memory: the next shot tries again
+            m_entries.erase(entry);
+        else
+            entry->painting = painting;
     }
-    return painted;
+    return focused;
+}
+
+QImage SceneCache::keptScene(const ShotSettings &settings, QSize size) const
+{
+    const double sigma = SceneRenderer::blurSigma(settings, size);
+    std::shared_future<QImage> image;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                                        [&](const Entry &e) { return e.size == size && e.sigma == sigma; });
+        if (entry == m_entries.end())
+            return QImage();
+        image = entry->image;
+    }
+    return image.get();
 }
 
 void SceneCache::clear()

@@ -23,9 +23,14 @@ double SceneRenderer::blurSigma(const ShotSettings &settings, QSize size, const 
 
 QImage SceneRenderer::focusedScene(QSize size, double sigma, const QRectF &source)
 {
+    return FocusBlur::blur(paintedScene(size, source), sigma);
+}
+
+QImage SceneRenderer::paintedScene(QSize size, const QRectF &source)
+{
     if (size.isEmpty())
         return QImage();
-    return FocusBlur::blur(ScenePainter::paint(size, scenePart(size, source)), sigma);
+    return ScenePainter::paint(size, scenePart(size, source));
 }
 
 QImage SceneRenderer::render(const ShotSettings &settings, QSize size, const QRectF &source)

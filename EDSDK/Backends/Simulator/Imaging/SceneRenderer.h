@@ -25,6 +25,8 @@ public:
 
     // The scene painted at `size` and blurred by `sigma` pixels, before exposure and colour.
     static QImage focusedScene(QSize size, double sigma, const QRectF &source = QRectF(0, 0, 1, 1));
+    // The scene painted at `size`, sharp: FocusBlur::blur() of it by `sigma` is focusedScene().
+    static QImage paintedScene(QSize size, const QRectF &source = QRectF(0, 0, 1, 1));
 
 private:
     // `source` relative to what a picture of this shape shows, as fractions of the whole scene.

@@ -99,6 +99,11 @@ ToneCurve::ToneCurve(const ShotSettings &settings)
     }
 }
 
+QByteArray ToneCurve::tableBytes() const
+{
+    return QByteArray(reinterpret_cast<const char *>(m_tables.data()), qsizetype(sizeof m_tables));
+}
+
 void ToneCurve::apply(const uchar *source, int sourceStride, uchar *target, int targetStride, int width, int height) const
 {
     // Whole pixels at a time (0xffRRGGBB, RGB32 in memory), with the tables widened to their

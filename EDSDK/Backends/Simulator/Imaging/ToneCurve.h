@@ -2,6 +2,7 @@
 
 #include "ShotSettings.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <array>
 #include <cstdint>
@@ -25,6 +26,8 @@ public:
 
     // The table of one channel (0 red, 1 green, 2 blue): scene value to recorded value.
     const std::array<uint8_t, 256> &table(int channel) const { return m_tables[size_t(channel)]; }
+    // The three tables one after the other: equal for two curves that develop a scene alike.
+    QByteArray tableBytes() const;
 
     // Applies the tables from `source` (RGB32) into `target` (RGB32, same size; may be `source`).
     void apply(const QImage &source, QImage &target) const;
