@@ -395,7 +395,8 @@ void ImageModel::setImage(const QImage &image)
     // The views have let go of the previous picture by now, and this is its last holder: its
     // pixels (hundreds of megabytes for a full-size picture) are freed off the main thread
     // rather than before the new picture is painted.
-    QThreadPool::globalInstance()->start([previous = std::move(previous)] {});
+    if (!previous.isNull())
+        QThreadPool::globalInstance()->start([previous = std::move(previous)] {});
 }
 
 void ImageModel::setImageSize(QSizeF size)

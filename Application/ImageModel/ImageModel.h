@@ -33,10 +33,10 @@ extern const QString ImageModelErrorDomainName;
 // full-size picture: a JPEG's own, a RAW file's embedded preview at its own size, or, when asked
 // and the embedded preview is smaller than 85 % of the picture, the developed RAW data; each
 // with the picture's focus information and histogram; the metadata and file size are read when
-// the picture is chosen and when its file changes. The full-size pass starts once the quick one has ended. The two
-// files of a RAW + JPEG shot are one picture: chosen one after the other (as the camera sends
-// them), the second takes the first one's quick preview as its own. Results of a picture the
-// user has left are dropped; the file is watched and processed again when it changes.
+// the picture is chosen and when its file changes. The full-size pass starts once the quick one
+// has ended. The two files of a RAW + JPEG shot are one picture: chosen one after the other (as
+// the camera sends them), the second takes the first one's quick preview as its own. Results of
+// a picture the user has left are dropped; the file is watched and processed again when it changes.
 // Properties change on the main thread only.
 class ImageModel : public QObject
 {
