@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 const QString ImageModelErrorNotificationString = QStringLiteral("ImageModelErrorNotification");
 const QString ImageModelErrorNotificationDictionaryKeyString = QStringLiteral("errorObject");
@@ -27,8 +28,8 @@ namespace {
 enum TaskPriority { AnalysisPriority = 1, PreviewPriority = 2 };
 constexpr int PreviewStage = 1;   // then the full-size stage, when there is one
 
-// The full-size thread runs at a lower scheduling weight: on an idle computer it has a core of
-// its own, and when the cores are busy the quick preview, which the user waits for, goes first.
+// The full-size thread runs at a lower scheduling weight: when the cores are busy, the quick
+// preview of the next picture, which the user waits for, goes first.
 void yieldToQuickPasses()
 {
     setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
@@ -39,20 +40,34 @@ void yieldToQuickPasses()
 constexpr double ReplacementGraceSeconds = 0.3;
 } // namespace
 
-// One picture request; tasks carry it, and its cancel mark stops their work.
+// One picture request; tasks carry it, and its cancel marks stop their work.
 struct ImageModel::Request
 {
     QString path;
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> fullSizeCancelled{false};   // set with `cancelled`, and alone for a stand-in
+    std::latch quickPassEnded{1};
+    std::atomic<bool> madeQuickPicture{false};    // set before quickPassEnded counts down
+    // The other file of the same shot, whose quick picture serves as this one's.
+    std::shared_ptr<Request> standIn;
     int shownStage = 0;            // main thread only
     bool reportedUnreadable = false;
 };
+
+namespace {
+// The two files of a RAW + JPEG shot: the same folder and name, another extension.
+bool isSameShot(const QString &a, const QString &b)
+{
+    const QFileInfo first(a), second(b);
+    return first.path() == second.path() && first.completeBaseName() == second.completeBaseName()
+        && PictureDecoder::isJpegPath(a) != PictureDecoder::isJpegPath(b);
+}
+} // namespace
 
 struct ImageModel::DecodePass
 {
     DecodeOptions options;
     bool forceFullSize = false;
-    bool afterQuickPass = false;   // decoded only once the quick pass has ended
 };
 
 ImageModel::ImageModel(QObject *parent)
@@ -67,7 +82,7 @@ ImageModel::ImageModel(QObject *parent)
 
 ImageModel::~ImageModel()
 {
-    cancelRequest();
+    cancelRequest(nullptr);
     m_pool.waitForDone();
     m_fullSizePool.waitForDone();
 }
@@ -75,11 +90,20 @@ ImageModel::~ImageModel()
 void ImageModel::processImage(const QString &path, bool isFullRawPreview)
 {
     m_isFullRawPreview = isFullRawPreview;
+    const bool fileChanged = std::exchange(m_fileChanged, false);
+    const bool isShowable = !path.isEmpty() && QFileInfo(path).isFile() && !UndecodableFileName::isUndecodable(path);
     setFilePath(path);
-    cancelRequest();
+    // The camera sends a RAW + JPEG shot as two files, one after the other: the second one's
+    // quick picture is the first one's, which is on its way or shown (the same shot), and is
+    // not decoded again. The first one's larger pass is dropped. (One stand-in at most: a
+    // request standing in has none of its own.)
+    std::shared_ptr<Request> standIn;
+    if (isShowable && m_request && !m_request->standIn && isSameShot(m_request->path, path))
+        standIn = m_request;
+    cancelRequest(standIn);
     setIsLowQualityPreview(false);
     setError(Error());
-    if (path.isEmpty() || !QFileInfo(path).isFile() || UndecodableFileName::isUndecodable(path)) {
+    if (!isShowable) {
         m_watcher->stop();
         clearPicture();
         setFilePath(QString());
@@ -93,11 +117,13 @@ void ImageModel::processImage(const QString &path, bool isFullRawPreview)
     m_watcher->watch(path);
     // The metadata of the picture chosen is there at once, before any preview: a rating given
     // meanwhile belongs to this picture, and a picture that never yields a preview has it too.
-    if (!m_metaData || m_metaData->imageFilePath() != path)
+    // It is read once per picture, and again when the file changed (a rating written comes back).
+    if (fileChanged || !m_metaData || m_metaData->imageFilePath() != path)
         loadMetaData();
 
     auto request = std::make_shared<Request>();
     request->path = path;
+    request->standIn = std::move(standIn);
     m_request = request;
     if (PictureDecoder::isJpegPath(path)) {
         queueDecode(request, {{{JpegPreviewSide, true, true}, false}, {{0, true, true}, true}});
@@ -105,19 +131,25 @@ void ImageModel::processImage(const QString &path, bool isFullRawPreview)
         queueDecode(request, {{{RawPreviewSide, false, false}, false}, {{0, false, true}, true}});
     } else {
         // The embedded preview at its own size follows the quick one: the clipping maps and the
-        // colour readout must see the camera's pixels, not their averages. It waits for the
-        // quick one, which is what the user waits for (both read the same large file).
-        queueDecode(request, {{{RawPreviewSide, false, false}, false}, {{0, false, false, RawPreviewSide}, false, true}});
+        // colour readout must see the camera's pixels, not their averages.
+        queueDecode(request, {{{RawPreviewSide, false, false}, false}, {{0, false, false, RawPreviewSide}, false}});
         setIsLowQualityPreview(true);
     }
 }
 
-void ImageModel::cancelRequest()
+void ImageModel::cancelRequest(const std::shared_ptr<Request> &standIn)
 {
-    m_pool.clear();
+    // A stand-in's quick pass keeps its place in the queue.
+    if (!standIn)
+        m_pool.clear();
     m_fullSizePool.clear();
-    if (m_request)
-        m_request->cancelled = true;
+    for (Request *request : {m_request.get(), m_request ? m_request->standIn.get() : nullptr}) {
+        if (!request)
+            continue;
+        request->fullSizeCancelled = true;
+        if (request != standIn.get())
+            request->cancelled = true;
+    }
     m_request.reset();
 }
 
@@ -149,33 +181,36 @@ void ImageModel::queueTask(QThreadPool *pool, int priority, std::function<void()
 
 void ImageModel::queueDecode(const std::shared_ptr<Request> &request, QList<DecodePass> passes)
 {
-    // The passes start at once, the full-size one on a thread of its own, so the full-size
-    // picture does not wait for the quick one to be decoded while a core is free; it is handed
-    // over only after the quick one (or after the quick pass ended without a picture), so the
-    // quick picture always shows first.
-    auto quickPassEnded = std::make_shared<std::latch>(1);
+    // The full-size pass waits on a thread of its own until the quick pass has ended (with or
+    // without a picture): the quick picture is what the user waits for, and the two would
+    // compete for the cores and read the same large file. So the quick picture always shows first.
     for (int stage = PreviewStage; stage <= int(passes.size()); ++stage) {
         // The quick pass's task counts the latch down when it ends, run or taken off the queue.
         std::shared_ptr<void> endOfQuickPass;
         if (stage == PreviewStage)
-            endOfQuickPass.reset(static_cast<void *>(nullptr), [quickPassEnded](void *) { quickPassEnded->count_down(); });
+            endOfQuickPass.reset(static_cast<void *>(nullptr), [request](void *) { request->quickPassEnded.count_down(); });
         const DecodePass pass = passes[stage - 1];
         QThreadPool *pool = stage == PreviewStage ? &m_pool : &m_fullSizePool;
-        queueTask(pool, PreviewPriority, [this, request, stage, pass, quickPassEnded, endOfQuickPass = std::move(endOfQuickPass)] {
-            if (request->cancelled)
+        queueTask(pool, PreviewPriority, [this, request, stage, pass, endOfQuickPass = std::move(endOfQuickPass)] {
+            const std::atomic<bool> &cancelled = stage == PreviewStage ? request->cancelled : request->fullSizeCancelled;
+            if (cancelled)
                 return;
-            if (stage != PreviewStage)
+            if (stage != PreviewStage) {
                 yieldToQuickPasses();
-            if (pass.afterQuickPass) {
-                quickPassEnded->wait();
-                if (request->cancelled)
+                request->quickPassEnded.wait();
+            } else if (request->standIn) {
+                // Its quick pass was queued before this one: it has a thread first.
+                request->standIn->quickPassEnded.wait();
+                if (request->standIn->madeQuickPicture)
                     return;
             }
-            PictureDecoder::Result result = PictureDecoder::decode(request->path, pass.options, pass.forceFullSize, &request->cancelled);
-            if (stage != PreviewStage)
-                quickPassEnded->wait();
-            if (request->cancelled)
+            if (cancelled)
                 return;
+            PictureDecoder::Result result = PictureDecoder::decode(request->path, pass.options, pass.forceFullSize, &cancelled);
+            if (cancelled)
+                return;
+            if (stage == PreviewStage && !result.image.isNull())
+                request->madeQuickPicture = true;
             MainThread::async(this, [this, request, stage, result = std::move(result)] { handlePreviewResult(request, stage, result); });
         });
     }
@@ -189,8 +224,13 @@ bool ImageModel::isCurrent(const std::shared_ptr<Request> &request) const
 
 void ImageModel::handlePreviewResult(const std::shared_ptr<Request> &request, int stage, const PictureDecoder::Result &result)
 {
-    if (!isCurrent(request))
+    if (!isCurrent(request)) {
+        // The quick picture of the shot's other file stands in for the current file's own.
+        if (stage == PreviewStage && m_request && m_request->standIn == request && m_request->shownStage == 0
+            && isCurrent(m_request) && !result.image.isNull())
+            handlePreviewResult(m_request, stage, result);
         return;
+    }
     if (!result.readable || (result.image.isNull() && !result.refusal.isEmpty())) {
         handleUnreadablePicture(request, result.refusal);
         return;
@@ -198,7 +238,6 @@ void ImageModel::handlePreviewResult(const std::shared_ptr<Request> &request, in
     if (result.image.isNull())
         return;
     request->shownStage = stage;
-    loadMetaData();
     // The pointer stays on the same spot of the picture when a larger rendition replaces the
     // shown one.
     rescaleHotSpotPoint(m_image.size(), result.image.size());
@@ -275,6 +314,7 @@ void ImageModel::fileChanged(const QString &path)
 {
     if (QFileInfo(path).isFile()) {
         // Replaced or rewritten: everything shown came from the old content.
+        m_fileChanged = true;
         processImage(path, m_isFullRawPreview);
         return;
     }
@@ -283,7 +323,7 @@ void ImageModel::fileChanged(const QString &path)
             return;   // another picture by now, or back under its name (which is reported too)
         // Gone: nothing of it stays on screen. The name stays watched, so that a file that comes
         // back under it is shown.
-        cancelRequest();
+        cancelRequest(nullptr);
         clearPicture();
         setFilePath(QString());
     });
@@ -350,8 +390,13 @@ void ImageModel::setImage(const QImage &image)
 {
     if (image.isNull() && m_image.isNull())
         return;
-    m_image = image;
+    QImage previous = std::exchange(m_image, image);
     emit imageChanged();
+    // The views have let go of the previous picture by now, and this is its last holder: its
+    // pixels (hundreds of megabytes for a full-size picture) are freed off the main thread
+    // rather than before the new picture is painted.
+    if (!previous.isNull())
+        QThreadPool::globalInstance()->start([previous = std::move(previous)] {});
 }
 
 void ImageModel::setImageSize(QSizeF size)

@@ -32,8 +32,11 @@ extern const QString ImageModelErrorDomainName;
 // quick preview (a JPEG decoded at a reduced scale, a RAW file's embedded preview) and then the
 // full-size picture: a JPEG's own, a RAW file's embedded preview at its own size, or, when asked
 // and the embedded preview is smaller than 85 % of the picture, the developed RAW data; each
-// with the picture's metadata, file size, focus information and histogram. Results of a picture
-// the user has left are dropped; the file is watched and processed again when it changes.
+// with the picture's focus information and histogram; the metadata and file size are read when
+// the picture is chosen and when its file changes. The full-size pass starts once the quick one
+// has ended. The two files of a RAW + JPEG shot are one picture: chosen one after the other (as
+// the camera sends them), the second takes the first one's quick preview as its own. Results of
+// a picture the user has left are dropped; the file is watched and processed again when it changes.
 // Properties change on the main thread only.
 class ImageModel : public QObject
 {
@@ -97,7 +100,8 @@ private:
     struct Request;
     struct DecodePass;
 
-    void cancelRequest();
+    // Cancels the current request and the one standing in for it, all but `standIn`'s quick pass.
+    void cancelRequest(const std::shared_ptr<Request> &standIn);
     void queueTask(int priority, std::function<void()> work);
     void queueTask(QThreadPool *pool, int priority, std::function<void()> work);
     void queueDecode(const std::shared_ptr<Request> &request, QList<DecodePass> passes);
@@ -137,6 +141,7 @@ private:
     bool m_isLowQualityPreview = false;
     bool m_isFullRawPreview = false;
     bool m_reprocessScheduled = false;
+    bool m_fileChanged = false;   // the file changed on disk since its metadata was read
     Error m_error;
 
     std::shared_ptr<Request> m_request;

@@ -9,6 +9,7 @@
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr double UserRotationSeconds = 0.25;
@@ -42,7 +43,7 @@ ImagePreviewView::ImagePreviewView(QWidget *parent)
     });
 }
 
-void ImagePreviewView::setImage(const QImage &image)
+void ImagePreviewView::setImage(const QImage &image, bool isNewPicture)
 {
     m_image = image;
     const bool halvable = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
@@ -50,6 +51,7 @@ void ImagePreviewView::setImage(const QImage &image)
                              ImagePyramid::Reduce::Average);
     m_geometry.setImageSize(image.size());
     m_clippingMaps.setImage(image);
+    m_mapsAfterNextPaint = isNewPicture;
     applyRotation(false);
 }
 
@@ -176,7 +178,11 @@ void ImagePreviewView::paintEvent(QPaintEvent *)
     painter.drawImage(QRectF(QPointF(), m_image.size()), m_picturePyramid.levelFor(devicePixelsPerPixel));
     painter.resetTransform();
 
-    if (!m_clippingMaps.isEmpty() && m_clippingOpacity > 0) {
+    const bool mapsLater = std::exchange(m_mapsAfterNextPaint, false);
+    if (mapsLater && !m_clippingMaps.isEmpty()) {
+        // A new picture goes to the screen first; its maps are made for the paint that follows.
+        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    } else if (!m_clippingMaps.isEmpty() && m_clippingOpacity > 0) {
         painter.setOpacity(m_clippingOpacity);
         painter.drawImage(QPointF(), m_clippingMaps.overlay(size(), imageToView, devicePixelRatio));
         painter.setOpacity(1);

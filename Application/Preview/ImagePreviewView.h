@@ -28,8 +28,10 @@ public:
 
     // The picture (the image model's preview picture) and its turn from the orientation tag,
     // in degrees counter-clockwise. Both apply at once; magnification, pan and the user's turn
-    // are kept, the pan re-clamped.
-    void setImage(const QImage &image);
+    // are kept, the pan re-clamped. A new picture (another file than the one shown) is painted
+    // first and its clipping maps follow in the next paint, so making them never holds up the
+    // picture; a larger rendition of the same picture brings its maps in the same paint.
+    void setImage(const QImage &image, bool isNewPicture = false);
     QImage image() const { return m_image; }
     void setImageRotationAngle(double degrees);
     double imageRotationAngle() const { return m_imageRotationAngle; }
@@ -96,6 +98,7 @@ private:
     ClippingMaps m_clippingMaps;
     bool m_clippingAnimated = false;
     double m_clippingOpacity = 1;
+    bool m_mapsAfterNextPaint = false;
     bool m_showFocusPoints = false;
     QByteArray m_focusInfoData;
     bool m_showGrid = false;

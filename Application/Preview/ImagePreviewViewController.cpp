@@ -142,7 +142,9 @@ void ImagePreviewViewController::bindPreferences()
 void ImagePreviewViewController::bindImageModel()
 {
     const auto imageChanged = [this] {
-        m_imagePreviewView->setImage(m_imageModel->image());
+        const bool isNewPicture = m_imageModel->filePath() != m_shownFilePath;
+        m_shownFilePath = m_imageModel->image().isNull() ? QString() : m_imageModel->filePath();
+        m_imagePreviewView->setImage(m_imageModel->image(), isNewPicture);
         // A picture that cannot be shown leaves the preview empty, saying which one and why.
         const Error error = m_imageModel->error();
         m_placeholder->setText(error.isNull() ? LocalizedString("No picture selected") : error.localizedDescription());

@@ -62,6 +62,7 @@ private:
     PreferenceStore &m_preferences;
     ImagePreviewView *m_imagePreviewView = nullptr;
     QStackedWidget *m_stack = nullptr;
+    QString m_shownFilePath;   // the file whose picture the view shows
     QLabel *m_placeholder = nullptr;
     ExtraPreviewLayersSegmentedControl *m_overlayControl = nullptr;
     PreviewSettingsPanel *m_focusPointsHudWindow = nullptr;

@@ -110,18 +110,23 @@ bool firstPreviewDecode(const QString &path)
     return ok;
 }
 
-// cp + sync of the file into the library's folder, plus its first preview's decode; seconds.
-double transferPlusDecode(const QString &path)
+// cp + sync of the file into the library's folder, plus its first preview's decode; seconds,
+// and in `copied` the seconds until the copy was synced.
+double transferPlusDecode(const QString &path, std::vector<double> *copied)
 {
     const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("reference-copy.") + QFileInfo(path).suffix());
     QFile::remove(copy);
     const qint64 start = now();
     if (QProcess::execute(QStringLiteral("cp"), {path, copy}) != 0 || QProcess::execute(QStringLiteral("sync"), {copy}) != 0)
         return 0;
+    const qint64 synced = now();
     const bool decoded = firstPreviewDecode(copy);
     const double seconds = (now() - start) / 1e9;
     QFile::remove(copy);
-    return decoded ? seconds : 0;
+    if (!decoded)
+        return 0;
+    copied->push_back((synced - start) / 1e9);
+    return seconds;
 }
 
 } // namespace
@@ -214,7 +219,7 @@ int main(int argc, char **argv)
         return (app.paintedAt - announcedAt) / 1e9;
     };
 
-    std::vector<double> jpegShots, pairShots, jpegReferences, pairReferences;
+    std::vector<double> jpegShots, pairShots, jpegReferences, pairReferences, referenceCopied[2];
     QStringList referenceFiles;
     // A shot of each kind first, not counted: the window's first pictures, the decoders' tables.
     // Each round's reference copies and decodes the files of the shots taken last.
@@ -243,8 +248,8 @@ int main(int argc, char **argv)
             return jpeg + pair;
         },
         [&] {
-            const double jpeg = transferPlusDecode(referenceFiles[0]);
-            const double pair = transferPlusDecode(referenceFiles[1]);
+            const double jpeg = transferPlusDecode(referenceFiles[0], &referenceCopied[0]);
+            const double pair = transferPlusDecode(referenceFiles[1], &referenceCopied[1]);
             if (jpeg <= 0 || pair <= 0)
                 return 0.0;
             jpegReferences.push_back(jpeg);
@@ -262,15 +267,16 @@ int main(int argc, char **argv)
     std::printf("\n%d x %d pictures, window %d x %d, medians of %d rounds\n", config.pictureWidth, config.pictureHeight,
                 window->width(), window->height(), int(rounds.rounds().size()));
     std::printf("JPEG: announcement to first preview painted %.0f ms (placed after %.0f ms, preview decoded after "
-                "%.0f ms), cp + sync + scaled decode %.0f ms: %.2f x\n",
+                "%.0f ms), cp + sync + scaled decode %.0f ms (synced after %.0f ms): %.2f x\n",
                 BenchRounds::median(jpegShots) * 1e3, BenchRounds::median(toPlaced[0]) * 1e3,
                 BenchRounds::median(toDecoded[0]) * 1e3, BenchRounds::median(jpegReferences) * 1e3,
-                BenchRounds::median(jpegRatio));
+                BenchRounds::median(referenceCopied[0]) * 1e3, BenchRounds::median(jpegRatio));
     std::printf("RAW + JPEG: announcement to first preview painted %.0f ms (CR2 placed after %.0f ms, preview "
-                "decoded after %.0f ms), cp + sync + embedded preview decode of the CR2 %.0f ms: %.2f x\n",
+                "decoded after %.0f ms), cp + sync + embedded preview decode of the CR2 %.0f ms (synced after %.0f ms): "
+                "%.2f x\n",
                 BenchRounds::median(pairShots) * 1e3, BenchRounds::median(toPlaced[1]) * 1e3,
                 BenchRounds::median(toDecoded[1]) * 1e3, BenchRounds::median(pairReferences) * 1e3,
-                BenchRounds::median(pairRatio));
+                BenchRounds::median(referenceCopied[1]) * 1e3, BenchRounds::median(pairRatio));
     rounds.printResult();
     return 0;
 }

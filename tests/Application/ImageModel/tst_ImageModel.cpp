@@ -65,10 +65,14 @@ private slots:
         QVERIFY(writePicture(path(QStringLiteral("IMG_0002.CR2")), smallShot(2400, 1600)));
         QVERIFY(writePicture(path(QStringLiteral("IMG_0003.CR2")), smallShot(2400, 1600), Preview::HalfSize));
         QVERIFY(writePicture(path(QStringLiteral("IMG_0004.CR2")), smallShot(800, 600), Preview::None));
+        // Two RAW + JPEG shots, one without an embedded preview in its CR2.
+        for (const char *name : {"PAIR.CR2", "PAIR.JPG", "BARE.JPG"})
+            QVERIFY(writePicture(path(QLatin1String(name)), smallShot(2400, 1600)));
+        QVERIFY(writePicture(path(QStringLiteral("BARE.CR2")), smallShot(2400, 1600), Preview::None));
     }
 
-    // A JPEG shows a preview of at most 1024 pixels, then the full picture; metadata, focus
-    // information and histogram come with each (the metadata also at once).
+    // A JPEG shows a preview of at most 1024 pixels, then the full picture; focus information
+    // and histogram come with each, the metadata once, when the picture is chosen.
     void jpegInTwoPasses()
     {
         ImageModel model;
@@ -86,8 +90,9 @@ private slots:
         QCOMPARE(shown[1].size(), QSize(2400, 1600));
         QCOMPARE(model.imageSize(), QSizeF(2400, 1600));
         QVERIFY(!model.isLowQualityPreview());
-        // Read when the picture is chosen (a rating may come before any preview), then with each pass.
-        QCOMPARE(metaData.size(), 3);
+        // Read when the picture is chosen (a rating may come before any preview), not again with
+        // each pass (the file did not change).
+        QCOMPARE(metaData.size(), 1);
         QVERIFY(model.metaData());
         QCOMPARE(model.metaData()->cameraModelName().toString(), QStringLiteral("Canon EOS 5D Mark IV"));
         QCOMPARE(model.fileSize().toLongLong(), QFileInfo(path(QStringLiteral("IMG_0001.JPG"))).size());
@@ -236,6 +241,47 @@ private slots:
         model.processImage(path(fileName), false);
         QTRY_VERIFY_WITH_TIMEOUT(!model.focusInfoData().isEmpty() && !model.isProcessing(), 30000);
         QCOMPARE(model.focusInfoData(), QByteArray(4120, '\0'));
+        QVERIFY(model.error().isNull());
+    }
+
+    // The camera sends a RAW + JPEG shot as two files, the second while the first one's quick
+    // picture is being decoded: that picture, of the same shot, is the second file's quick
+    // picture (it is not decoded again), then the second file's own larger pass follows. The
+    // second file is the one under review from the start: its name and metadata. A CR2 without
+    // an embedded preview, or a file of another shot, stands in for nothing.
+    void pairFileStandsInForTheOther_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QList<QSize>>("expectedSizes");
+        const QSize full(2400, 1600);
+        const QSize rawQuick(1500, 1000);   // the CR2's embedded preview under 1600 pixels
+        const QSize jpegQuick(900, 600);    // the JPEG under 1024 pixels
+        QTest::newRow("JPEG after its CR2") << "PAIR.CR2" << "PAIR.JPG" << QList<QSize>{rawQuick, full};
+        QTest::newRow("CR2 after its JPEG") << "PAIR.JPG" << "PAIR.CR2" << QList<QSize>{jpegQuick, full};
+        QTest::newRow("JPEG after its CR2 without a preview") << "BARE.CR2" << "BARE.JPG" << QList<QSize>{jpegQuick, full};
+        QTest::newRow("JPEG after another shot's CR2") << "IMG_0002.CR2" << "PAIR.JPG" << QList<QSize>{jpegQuick, full};
+    }
+    void pairFileStandsInForTheOther()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QList<QSize>, expectedSizes);
+        ImageModel model;
+        QList<QSize> sizes;
+        QStringList underReview;
+        connect(&model, &ImageModel::imageChanged, &model, [&] {
+            sizes.append(model.image().size());
+            underReview.append(model.filePath() + QLatin1Char(' ') + model.metaData()->imageFilePath());
+        });
+        model.processImage(path(first), false);
+        model.processImage(path(second), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isProcessing(), 60000);
+        QCOMPARE(sizes, expectedSizes);
+        QCOMPARE(underReview, QStringList(expectedSizes.size(), path(second) + QLatin1Char(' ') + path(second)));
+        QCOMPARE(model.imageSize(), QSizeF(2400, 1600));
+        QCOMPARE(model.focusInfoData().size(), 4120);
+        QVERIFY(!model.histogram().isNull());
         QVERIFY(model.error().isNull());
     }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <cstring>
@@ -52,6 +53,12 @@ class tst_ImagePreviewView : public QObject
     static QImage render(ImagePreviewView &view)
     {
         return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // What the window system was last given to show of the view.
+    static QImage onScreen(QWidget &view)
+    {
+        return view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     static void sendMouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButtons buttons)
@@ -198,6 +205,37 @@ private slots:
         QCOMPARE(QColor(shot.pixel(grey.toPoint())), QColor(255, 255, 0));
         view.setShowClippedBlackAreas(false, 0, QColor(0, 255, 255));
         QCOMPARE(QColor(render(view).pixel(red.toPoint())), QColor(255, 255, 0));
+    }
+
+    // Another file's picture reaches the screen without waiting for its clipping maps, which
+    // follow in a paint of their own; a larger rendition of the shown picture brings its maps
+    // in its first paint (they do not blink off).
+    void newPictureIsPaintedBeforeItsMaps_data()
+    {
+        QTest::addColumn<bool>("isNewPicture");
+        QTest::newRow("another file's picture") << true;
+        QTest::newRow("the same picture, larger") << false;
+    }
+    void newPictureIsPaintedBeforeItsMaps()
+    {
+        QFETCH(bool, isNewPicture);
+        ImagePreviewView view;
+        view.resize(300, 300);
+        view.setShowBlownAreas(true, 255, QColor(255, 0, 255));
+        showAndWait(view);
+        view.setImage(quadrants(), isNewPicture);
+        const QPoint red = view.geometry().imageToView().map(QPointF(10, 10)).toPoint();
+        QCOMPARE(QColor(render(view).pixel(red)), isNewPicture ? QColor(255, 0, 0) : QColor(255, 0, 255));
+        QCOMPARE(QColor(render(view).pixel(red)), QColor(255, 0, 255));
+        if (!isNewPicture)
+            return;
+        // On screen the maps follow in a paint that nothing else asks for.
+        ImagePreviewView shown;
+        shown.resize(300, 300);
+        shown.setShowBlownAreas(true, 255, QColor(255, 0, 255));
+        shown.setImage(quadrants(), true);
+        showAndWait(shown);
+        QTRY_COMPARE(QColor(onScreen(shown).pixel(red)), QColor(255, 0, 255));
     }
 
     // A point (3000, 2000, 100, 100) of a 6000 x 4000 record over a 600-unit box lands at

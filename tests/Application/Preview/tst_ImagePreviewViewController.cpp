@@ -112,6 +112,27 @@ private slots:
         QVERIFY(!m_panel->placeholderText().isEmpty());
     }
 
+    // A newly chosen picture is painted before its clipping maps are made; its larger rendition
+    // comes with its maps in the same paint (they do not blink off). The pictures are white.
+    void newPictureFirstItsMapsAfter()
+    {
+        QImage white(2400, 1600, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        const QString first = m_dir.filePath(QStringLiteral("white1.jpg"));
+        const QString second = m_dir.filePath(QStringLiteral("white2.jpg"));
+        QVERIFY(white.save(first) && white.save(second));
+        showPicture(first);
+        // What the view's next paint draws at its centre, for each picture the model hands over.
+        QList<QColor> drawn;
+        connect(m_model.get(), &ImageModel::imageChanged, this, [&] {
+            const QImage painted = view()->grab().toImage();
+            drawn.append(painted.pixelColor(painted.rect().center()));
+        });
+        m_model->processImage(second, false);
+        QTRY_VERIFY(drawn.size() == 2 && !m_model->isProcessing());
+        QCOMPARE(drawn, (QList<QColor>{Qt::white, QColor(255, 0, 255)}));
+    }
+
     // A picture taken with the camera turned right (tag 6) shows upright: taller than wide.
     void orientationAndFocusRecordReachTheView()
     {
