@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -190,15 +191,16 @@ void DownloadCommand::removeRequestMark(StagingArea *area, qint64 size, bool car
 
 EdsError DownloadCommand::transfer(EdsUInt64 size, StagingWriter *writer, int *writeError)
 {
-    // In pieces, each through a small memory stream into the staging file: a piece whose write
-    // fails is still at hand to go on elsewhere, and no more than a piece is held in memory.
+    // In pieces, each through the same block of memory into the staging file: a piece whose
+    // write fails is still at hand to go on elsewhere, and no more than a piece is held in memory.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(TransferPieceBytes);
     m_size = size;
     m_done = 0;
     m_lastPercent = 0;
     do {
         m_piece = qMin<EdsUInt64>(TransferPieceBytes, size - m_done);
         EdsStreamRef stream = nullptr;
-        EdsError result = EdsCreateMemoryStream(m_piece, &stream);
+        EdsError result = EdsCreateMemoryStreamFromPointer(buffer.get(), m_piece, &stream);
         if (result == EDS_ERR_OK)
             result = EdsSetProgressCallback(stream, &DownloadCommand::progressCallback, kEdsProgressOption_Periodically, this);
         if (result == EDS_ERR_OK)
