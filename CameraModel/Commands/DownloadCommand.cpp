@@ -298,8 +298,7 @@ void DownloadCommand::reportProgress(EdsUInt32 piecePercent)
     if (percent < m_lastPercent + Step && !(percent == 100 && m_lastPercent < 100))
         return;
     m_lastPercent = percent;
-    CameraModel *model = cameraModel();
     const QVariantMap record{{QStringLiteral("percentage"), percent}, {QStringLiteral("imageFilePath"), m_finalPath}};
-    // Waits for the main thread so that the observers see each percentage before the next.
-    MainThread::sync([model, record] { model->imageDownloadingCompletedInPercent(record); });
+    // Queued in order with the transfer's other notices; the transfer never waits for the window.
+    notifyModel([record](CameraModel *model) { model->imageDownloadingCompletedInPercent(record); });
 }
