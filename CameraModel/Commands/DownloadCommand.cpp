@@ -131,7 +131,6 @@ bool DownloadCommand::execute()
     }
     const QString stagedPath = staged.isEmpty() ? area->stagingPathFor(QFileInfo(m_targetPath).fileName()) : staged;
     removeRequestMark(area, qint64(info.size), cardCopy, stagedPath);
-    journal.recordStaging(m_journalId, stagedPath);
     m_finalPath = FilePlacement::nextFreePath(m_targetPath);
     qInfo("Downloading %s (%lld bytes) as %s", info.szFileName, qint64(info.size), qPrintable(m_finalPath));
 
@@ -150,6 +149,10 @@ bool DownloadCommand::execute()
             journal.recordMoved(m_journalId, from, to);
         });
     int writeError = writer.open();
+    // On the disk before the first byte arrives: the file that takes the bytes, its inode and the
+    // name it will get, so that a later start finds the picture at every step from here on.
+    if (!writeError)
+        journal.recordStaging(m_journalId, writer.path(), m_finalPath, writer.inode());
     result = writeError ? EDS_ERR_FILE_OPEN_ERROR : transfer(info.size, &writer, &writeError);
     if (result == EDS_ERR_OK)
         result = EdsDownloadComplete(m_directoryItem);
@@ -255,7 +258,10 @@ void DownloadCommand::finish(StagingArea *area, const QString &journalId, const 
         placed = {{}, code.value(), QStringLiteral("creating the folder"), folder};
     else
         placed = FilePlacement::place(staged, m_finalPath, [&](const QString &candidate) {
-            journal.recordPlacing(journalId, candidate);
+            // The staging record named this rename already: a file beside its target keeps its
+            // inode when renamed. Any other name, or a copy from another disk, is recorded first.
+            if (candidate != m_finalPath || QFileInfo(staged).path() != QFileInfo(m_finalPath).path())
+                journal.recordPlacing(journalId, candidate);
         });
     if (!placed.ok()) {
         // The library cannot take it now: the picture stays staged and is placed later.

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 void write(const QString &path, const QByteArray &bytes)
 {
@@ -164,6 +166,49 @@ private slots:
         QCOMPARE(QDir(m_journals).entryList(QDir::Files), QStringList{live->instance() + ".journal"});
         QCOMPARE(contents(liveFile), QByteArray("in transfer"));
         QCOMPARE(TransferJournal::read(live->journal().filePath()).size(), 1);
+    }
+
+    // The name a picture will get is on the disk before its transfer starts, and no record
+    // follows the rename to it: after a power cut, that name stands for the picture only while
+    // it holds the staging file's inode, so that a file someone else put there is never taken
+    // for it.
+    void aNamePlannedBeforeTheTransferCountsOnlyWithTheStagingFile_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("renamed, closing record lost") << "renamed" << "";
+        QTest::newRow("rename lost") << "staged" << "is now stored as";
+        QTest::newRow("nothing arrived, another file at the name") << "other"
+                                                                   << "IMG_0042.CR2 did not arrive before Korvelle last stopped.";
+    }
+    void aNamePlannedBeforeTheTransferCountsOnlyWithTheStagingFile()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, message);
+        const QString target = m_lib + "/F/IMG_00001.CR2";
+        const QByteArray picture(10, 'p');
+        const QByteArray other(10, 'o');
+        {
+            auto gone = StagingArea::create(m_root, m_journals);
+            const QString id = gone->journal().recordRequest("EOS", "IMG_0042.CR2", picture.size(), target, false);
+            const QString staged = gone->besideTargetPath(target, picture.size(), false);
+            write(staged, state == "other" ? QByteArray() : picture);
+            struct stat info{};
+            QCOMPARE(::stat(QFile::encodeName(staged).constData(), &info), 0);
+            gone->journal().recordStaging(id, staged, target, info.st_ino);
+            if (state == "renamed")
+                QVERIFY(QFile::rename(staged, target));
+            if (state == "other") {
+                write(target, other);
+                QVERIFY(QFile::remove(staged));
+            }
+            gone->release(false);
+        }
+        const auto result = TemporaryDownloadRecovery::replayJournals(m_lib, m_root, m_journals);
+        QVERIFY2(message.isEmpty() ? result.isEmpty() : result.summary().contains(message), qPrintable(result.summary()));
+        QCOMPARE(filesBelow(m_lib), QStringList{"F/IMG_00001.CR2"});
+        QCOMPARE(contents(target), state == "other" ? other : picture);
+        QVERIFY(QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
 
     // A process that could not keep its journal (its disk was full) or whose journal was
