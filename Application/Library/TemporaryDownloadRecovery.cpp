@@ -205,6 +205,17 @@ QString nameInArea(const QString &stagedName)
     return name.isEmpty() ? stagedName : name;
 }
 
+// Empty files in an area made for a picture named `fileName`: a process stopped between making
+// its staging file and recording it leaves one; the journal's entry tells of the picture.
+QStringList emptyFilesFor(const QString &folder, const QString &fileName)
+{
+    QStringList files;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (file.size() == 0 && nameInArea(file.fileName()) == fileName)
+            files << file.filePath();
+    return files;
+}
+
 // Files in an area that its journal does not name.
 void recoverLooseFiles(const QString &folder, const QStringList &named, const QString &libraryPath, Result *result)
 {
@@ -267,6 +278,10 @@ Result TemporaryDownloadRecovery::replayJournals(const QString &libraryPath, con
             if (requestMark != entry.stagedPath && QFileInfo(requestMark).size() == 0)
                 QFile::remove(requestMark);
             named << entry.stagedPath << entry.abandonedPath;
+            if (entry.stagedPath.isEmpty()) {
+                for (const QString &empty : emptyFilesFor(orphan->folder(), QFileInfo(entry.targetPath).fileName()))
+                    QFile::remove(empty);
+            }
             replayAndClose(journal, entry, orphan->instance(), libraryPath, &result);
         }
         recoverLooseFiles(orphan->folder(), named, libraryPath, &result);

@@ -236,6 +236,11 @@ private slots:
                                                                  << "IMG_00001.CR2 did not arrive; it is still on the camera's card.";
         QTest::newRow("nothing arrived in the area") << "JPG" << "nothing" << "area" << damaged
                                                      << "IMG_00001.JPG did not arrive before Korvelle last stopped.";
+        // Stopped between making the staging file and recording it: told once, by the request.
+        const QByteArray request = "{\"t\":\"request\",\"id\":\"1\",\"camera\":\"EOS\",\"file\":\"IMG_00001.JPG\",\"size\":-1,"
+                                   "\"target\":\"" + QByteArray("/elsewhere/IMG_00001.JPG").toBase64() + "\",\"card\":false}\n";
+        QTest::newRow("nothing arrived in the area, request recorded") << "JPG" << "nothing" << "area" << request
+                                                                       << "IMG_00001.JPG did not arrive before Korvelle last stopped.";
     }
     void unrecordedStagingFilesAreJudgedAndTold()
     {
