@@ -48,8 +48,7 @@ public:
     explicit TransferJournal(QString filePath);
     QString filePath() const { return m_filePath; }
 
-    // Returns the new entry's id.
-    // Written, not yet synced: the staging record makes it durable.
+    // Returns the new entry's id. Written, not yet synced: the staging record makes it durable.
     QString recordRequest(const QString &camera, const QString &cameraFileName, qint64 size, const QString &targetPath,
                           bool cardCopy);
     // Synced: the transfer may start once it returns. `finalPath` is the name the bytes will be
