@@ -92,7 +92,9 @@ void DirectoryItemObject::finish(bool completed)
         if (m_finished)
             return;
         m_finished = true;
-        m_bytes.clear();
+        // Assigned rather than cleared: QByteArray::clear() runs inside Qt, where the thread
+        // sanitizer cannot see the reference count fall, and the bytes were made on another thread.
+        m_bytes = QByteArray();
         m_fetch = nullptr;
         handler = std::move(m_finishHandler);
         kept = std::move(m_keptCamera);

@@ -9,8 +9,15 @@
 #include "TimeSource.h"
 
 #include <QImage>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +95,7 @@ private slots:
     void shotDownloaded_data();
     void shotDownloaded();
     void liveViewFramesFollowTheFocus();
+    void aFrameLongNotReadyIsStillNotReady();
     void focusInformation();
     void bulbExposure();
     void unpluggedAndReattached_data();
@@ -95,6 +103,7 @@ private slots:
     void transferBrokenOffIsOfferedAgain_data();
     void transferBrokenOffIsOfferedAgain();
     void picturesOutliveTheConnection();
+    void leavingTheCameraLeavesDescriptorZeroAlone();
 
 private:
     bool startResponder(quint16 port = 0);
@@ -141,6 +150,8 @@ void tst_GPhoto2Backend::init()
     config.pictureHeight = 640;
     config.transferMegabytesPerSecond = 0;
     config.processingSeconds = 0.2;
+    if (QTest::currentTestFunction() == QByteArrayView("aFrameLongNotReadyIsStillNotReady"))
+        config.notReadyFramesAfterStart = 1 << 20; // longer than libgphoto2 waits for a frame
     CameraSimulator::instance().reset();
     m_cameraId = CameraSimulator::instance().attachCamera(config);
     m_bridge = std::make_unique<EosCameraBridge>();
@@ -298,8 +309,10 @@ QByteArray tst_GPhoto2Backend::nextFrame(EdsStreamRef stream, EdsEvfImageRef ima
 {
     EdsError error = EDS_ERR_OBJECT_NOTREADY;
     if (!QTest::qWaitFor([&] { return (error = EdsDownloadEvfImage(m_camera, image)) != EDS_ERR_OBJECT_NOTREADY; }, 10000)
-        || error)
+        || error) {
+        qWarning("live-view frame: error 0x%x", unsigned(error));
         return {};
+    }
     void *data = nullptr;
     EdsUInt64 length = 0;
     EdsGetPointer(stream, &data);
@@ -322,6 +335,21 @@ void tst_GPhoto2Backend::liveViewFramesFollowTheFocus()
     QVERIFY(!blurred.isNull());
     QCOMPARE(blurred.size(), sharp.size());
     QVERIFY(blurred != sharp);
+    EdsRelease(image);
+    EdsRelease(stream);
+}
+
+// libgphoto2 stops asking after 3 s of "not ready" answers and reports its generic error; the
+// body is still there and live view goes on, so the caller is told to ask again.
+void tst_GPhoto2Backend::aFrameLongNotReadyIsStillNotReady()
+{
+    QCOMPARE(write(kEdsPropID_Evf_OutputDevice, kEdsEvfOutputDevice_TFT | kEdsEvfOutputDevice_PC), EdsError(EDS_ERR_OK));
+    EdsStreamRef stream = nullptr;
+    EdsEvfImageRef image = nullptr;
+    QCOMPARE(EdsCreateMemoryStream(0, &stream), EdsError(EDS_ERR_OK));
+    QCOMPARE(EdsCreateEvfImageRef(stream, &image), EdsError(EDS_ERR_OK));
+    QCOMPARE(EdsDownloadEvfImage(m_camera, image), EdsError(EDS_ERR_OBJECT_NOTREADY));
+    QCOMPARE(read(kEdsPropID_Evf_OutputDevice), kEdsEvfOutputDevice_TFT | kEdsEvfOutputDevice_PC);
     EdsRelease(image);
     EdsRelease(stream);
 }
@@ -516,6 +544,44 @@ void tst_GPhoto2Backend::picturesOutliveTheConnection()
     const QString name = QString::fromLatin1(info.szFileName);
     QCOMPARE(downloadedBytes(m_events.items.first(), m_directory.filePath(name), &error), takenWhileAway.value(name));
     QCOMPARE(error, EdsError(EDS_ERR_OK));
+}
+
+// libgphoto2 closes descriptor 0 when it leaves a network camera. Closing any descriptor of a file
+// gives up the process's record locks on it, so a lock taken through descriptor 0 shows whether
+// that close ever reached the process's own descriptor, even for an instant.
+void tst_GPhoto2Backend::leavingTheCameraLeavesDescriptorZeroAlone()
+{
+    QTemporaryFile locked;
+    QVERIFY(locked.open());
+    const int standardInput = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    QVERIFY(::dup2(locked.handle(), STDIN_FILENO) == STDIN_FILENO);
+    const auto restoreStandardInput = qScopeGuard([standardInput] {
+        ::dup2(standardInput, STDIN_FILENO);
+        ::close(standardInput);
+    });
+    locked.close(); // only descriptor 0 is left on the file
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(STDIN_FILENO, F_SETLK, &lock), 0);
+    struct stat file{};
+    QCOMPARE(::fstat(STDIN_FILENO, &file), 0);
+    const QByteArray lockHeld = QByteArray::number(::getpid()) + ' ' + QByteArray::number(quint64(major(file.st_dev)), 16)
+        .rightJustified(2, '0') + ':' + QByteArray::number(quint64(minor(file.st_dev)), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(quint64(file.st_ino)) + ' ';
+    const auto lockIsHeld = [&lockHeld] {
+        QFile locks(QStringLiteral("/proc/locks"));
+        return locks.open(QIODevice::ReadOnly) && locks.readAll().contains(lockHeld);
+    };
+    QVERIFY2(lockIsHeld(), lockHeld.constData());
+
+    EdsCloseSession(m_camera);
+    EdsRelease(m_camera);
+    m_camera = nullptr;
+    m_backend.reset(); // libgphoto2 leaves the camera
+
+    QVERIFY(lockIsHeld());
+    QCOMPARE(::fcntl(STDIN_FILENO, F_GETFD) != -1, true);
 }
 
 QTEST_MAIN(tst_GPhoto2Backend)

@@ -3,6 +3,7 @@
 #include "Camera/EosCameraBridge.h"
 #include "Simulator/CameraSimulator.h"
 #include "Server/PtpIpResponder.h"
+#include "SpawnedProgram.h"
 #include "TimeSource.h"
 
 #include <QImage>
@@ -72,20 +73,12 @@ int Gphoto2ClientTest::gphoto2(const QStringList &arguments, QString *output, co
 {
     // libgphoto2 takes the event channel's port from the address too; without it, 15740.
     const QString port = QString::number(responderPort ? responderPort : m_responder->port());
-    QProcess process;
-    process.setWorkingDirectory(directory.isEmpty() ? m_directory.path() : directory);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    QSignalSpy finished(&process, &QProcess::finished);
-    process.start(QStringLiteral("gphoto2"), QStringList{QStringLiteral("--port"),
-                                                         QStringLiteral("ptpip:%1:%2:%2").arg(address, port),
-                                                         QStringLiteral("--camera"), QStringLiteral("Canon EOS (WLAN)")}
-                                                 + arguments);
-    if (!finished.wait(60000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    *output = QString::fromLocal8Bit(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    const QStringList options{QStringLiteral("--port"), QStringLiteral("ptpip:%1:%2:%2").arg(address, port),
+                              QStringLiteral("--camera"), QStringLiteral("Canon EOS (WLAN)")};
+    const SpawnedProgram::Result result = SpawnedProgram::run(
+        QStringLiteral("gphoto2"), options + arguments, directory.isEmpty() ? m_directory.path() : directory, 60000);
+    *output = QString::fromLocal8Bit(result.output);
+    return result.exitCode;
 }
 
 void Gphoto2ClientTest::summaryNamesTheBody()

@@ -38,9 +38,10 @@ GPhoto2Backend::GPhoto2Backend(QString port)
     // A network camera that goes away leaves libgphoto2 writing to a closed socket: that must
     // be an error to report, not a signal that ends the program.
     std::signal(SIGPIPE, SIG_IGN);
-    // libgphoto2 closes descriptor 0 when it leaves a network camera (put back at once, see
-    // GPhoto2Camera). In a process started without standard input, descriptor 0 would instead be
-    // the next file or socket opened, which that close would cut: it is held on /dev/null.
+    // libgphoto2 closes descriptor 0 when it leaves a network camera, taking it for a socket of
+    // its own (see GPhoto2Camera). In a process started without standard input, descriptor 0
+    // would be the next file or socket opened, which that close would concern: it is held on
+    // /dev/null.
     if (::fcntl(0, F_GETFD) == -1) {
         const int placeholder = ::open("/dev/null", O_RDONLY);
         if (placeholder > 0)

@@ -3,6 +3,7 @@
 #include "Core/CameraObject.h"
 #include "Core/EvfImageObject.h"
 #include "Core/StreamObject.h"
+#include "DescriptorTableCopy.h"
 #include "GPhoto2Result.h"
 
 #include <gphoto2/gphoto2.h>
@@ -43,16 +44,26 @@ EdsError setUp(Camera *camera, const QString &port, const QString &model, GPCont
 }
 
 // libgphoto2 2.5.30 closes descriptor 0 as well when it leaves a PTP/IP camera (a socket it never
-// opened). Standard input is put back at once, before the descriptor can go to anything else.
-void exitAndFree(Camera *camera, GPContext *context)
+// opened). It leaves in a copy of the descriptor table, where that close reaches nothing of ours;
+// where no copy can be made, standard input is put back at once.
+void exitAndFree(Camera *camera, GPContext *context, const QString &port)
 {
     std::lock_guard lock(GPhoto2Camera::driverMutex());
-    const int standardInput = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
-    gp_camera_exit(camera, context);
-    gp_camera_free(camera);
+    const auto leave = [camera, context] {
+        gp_camera_exit(camera, context);
+        gp_camera_free(camera);
+    };
+    if (!port.startsWith(QLatin1String("ptpip:"))) {
+        leave();
+        return;
+    }
+    if (DescriptorTableCopy::run(leave, STDIN_FILENO))
+        return;
+    const int standardInput = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    leave();
     if (standardInput >= 0) {
-        if (::fcntl(0, F_GETFD) == -1)
-            ::dup2(standardInput, 0);
+        if (::fcntl(STDIN_FILENO, F_GETFD) == -1)
+            ::dup2(standardInput, STDIN_FILENO);
         ::close(standardInput);
     }
 }
@@ -78,7 +89,7 @@ GPhoto2Camera::~GPhoto2Camera()
 {
     m_worker.reset(); // runs what is queued, then joins
     if (m_camera)
-        exitAndFree(m_camera, m_context);
+        exitAndFree(m_camera, m_context, m_port);
     gp_context_unref(m_context);
 }
 
@@ -152,7 +163,7 @@ EdsError GPhoto2Camera::connect()
                 gp_widget_free(widget);
             }
         } else {
-            exitAndFree(m_camera, m_context);
+            exitAndFree(m_camera, m_context, m_port);
             m_camera = nullptr;
         }
     });
@@ -281,8 +292,10 @@ EdsError GPhoto2Camera::downloadEvfImage(EvfImageObject &image)
         gp_file_new(&file);
         const int result = gp_camera_capture_preview(m_camera, file, m_context);
         EdsError error = checked(result);
-        if (error == EDS_ERR_DEVICE_BUSY)
-            error = EDS_ERR_OBJECT_NOTREADY; // no frame yet
+        // No frame yet: the body answered busy, or it is still there but libgphoto2 gave up
+        // after 3 s of "not ready" answers, with its generic error.
+        if (error == EDS_ERR_DEVICE_BUSY || (result == GP_ERROR && error == EDS_ERR_INTERNAL_ERROR))
+            error = EDS_ERR_OBJECT_NOTREADY;
         if (!error) {
             const char *data = nullptr;
             unsigned long size = 0;
