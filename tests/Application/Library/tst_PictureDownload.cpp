@@ -359,7 +359,7 @@ private slots:
     // first byte arrives it names the staging file (by path and inode) and the name the picture
     // will get; once the picture has that name, the next start finds it there by the journal and
     // stores it once, saying nothing, although the closing record never reached the disk.
-    void aPowerCutAtAnyStepLeavesAJournalThatFindsThePicture()
+    void aPowerCutDuringOrAfterATransferLeavesAJournalThatFindsThePicture()
     {
         setQuality(LargeFineJpeg);
         const SyncRecorder disk(StagingArea::current()->journal().filePath());
