@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -55,9 +56,11 @@ bool StagingWriter::needsAnotherDisk(int error)
 int StagingWriter::open()
 {
     // Read as well as written: what arrived is read back if the picture has to move on.
-    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (m_fd >= 0)
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        takeFile(fd);
         return 0;
+    }
     const int error = errno;
     return needsAnotherDisk(error) ? moveOn(error) : error;
 }
@@ -122,11 +125,18 @@ int StagingWriter::moveOn(int error)
     const QString first = m_path;
     if (m_fd >= 0)
         ::close(m_fd);
-    m_fd = fd;
+    takeFile(fd);
     m_path = second;
     m_moveError = error;
     if (m_movedOn)
         m_movedOn(first, second);
     ::unlink(QFile::encodeName(first).constData());   // a read-only disk keeps it; the journal names it
     return 0;
+}
+
+void StagingWriter::takeFile(int fd)
+{
+    m_fd = fd;
+    struct stat info{};
+    m_inode = ::fstat(fd, &info) == 0 ? quint64(info.st_ino) : 0;
 }

@@ -25,19 +25,22 @@ public:
     // Syncs the bytes to the disk and closes the file.
     int finish();
 
-    // Where the bytes are now.
+    // Where the bytes are now, and that file's inode (0 before it is open).
     QString path() const { return m_path; }
+    quint64 inode() const { return m_inode; }
     // The error that made the picture move to the second file; 0 when it did not.
     int moveError() const { return m_moveError; }
 
 private:
     static bool needsAnotherDisk(int error);
     int moveOn(int error);
+    void takeFile(int fd);
 
     QString m_path;
     std::function<QString()> m_secondPath;
     std::function<void(const QString &, const QString &)> m_movedOn;
     int m_fd = -1;
+    quint64 m_inode = 0;
     qint64 m_written = 0;
     int m_moveError = 0;
 };

@@ -1,16 +1,19 @@
 #include "TransferJournal.h"
 
 #include "Error.h"
+#include "FilePlacement.h"
 #include "Localization.h"
 #include "NotificationCenter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const QString TransferJournalWriteFailedNotificationString = QStringLiteral("TransferJournalWriteFailedNotification");
@@ -18,6 +21,10 @@ const QString TransferJournalWriteFailedNotificationErrorKeyString = QStringLite
 
 namespace {
 Q_LOGGING_CATEGORY(lcJournal, "korvelle.transfer.journal")
+
+// A journal with nothing open starts afresh once it is this long. Not after every picture: a
+// file cut to nothing and grown again makes the next sync write the file system's own records.
+constexpr off_t RestartBytes = 64 * 1024;
 
 QString pathText(const QString &path)
 {
@@ -27,6 +34,17 @@ QString pathText(const QString &path)
 QString pathFrom(const QJsonValue &value)
 {
     return QFile::decodeName(QByteArray::fromBase64(value.toString().toLatin1()));
+}
+
+// Inodes as text: a JSON number would lose the upper bits of a large one.
+QString inodeText(quint64 inode)
+{
+    return QString::number(inode);
+}
+
+quint64 inodeFrom(const QJsonValue &value)
+{
+    return value.toString().toULongLong();
 }
 
 QByteArray lineOf(const QJsonObject &object)
@@ -49,18 +67,30 @@ void apply(const QJsonObject &record, QMap<QString, TransferJournal::Entry> *ope
         entry.cardCopy = record.value(QLatin1String("card")).toBool();
         entry.stagedPath = pathFrom(record.value(QLatin1String("staged")));
         entry.placingPath = pathFrom(record.value(QLatin1String("placing")));
+        entry.stagedInode = inodeFrom(record.value(QLatin1String("ino")));
         entry.abandonedPath = pathFrom(record.value(QLatin1String("abandoned")));
         entry.kept = record.value(QLatin1String("kept")).toBool();
         if (!open->contains(id))
             order->append(id);
         open->insert(id, entry);
     } else if (kind == QLatin1String("staging") && open->contains(id)) {
-        (*open)[id].stagedPath = pathFrom(record.value(QLatin1String("path")));
+        TransferJournal::Entry &entry = (*open)[id];
+        entry.stagedPath = pathFrom(record.value(QLatin1String("path")));
+        if (record.contains(QLatin1String("name"))) {
+            entry.placingPath = pathFrom(record.value(QLatin1String("name")));
+            entry.stagedInode = inodeFrom(record.value(QLatin1String("ino")));
+        }
     } else if (kind == QLatin1String("moved") && open->contains(id)) {
-        (*open)[id].abandonedPath = pathFrom(record.value(QLatin1String("from")));
-        (*open)[id].stagedPath = pathFrom(record.value(QLatin1String("path")));
+        // The bytes went on in another file: the name planned for the first one no longer says anything.
+        TransferJournal::Entry &entry = (*open)[id];
+        entry.abandonedPath = pathFrom(record.value(QLatin1String("from")));
+        entry.stagedPath = pathFrom(record.value(QLatin1String("path")));
+        entry.placingPath.clear();
+        entry.stagedInode = 0;
     } else if (kind == QLatin1String("placing") && open->contains(id)) {
+        // Tried now, perhaps with a copy of the staging file: its inode says nothing any more.
         (*open)[id].placingPath = pathFrom(record.value(QLatin1String("path")));
+        (*open)[id].stagedInode = 0;
     } else if (kind == QLatin1String("kept") && open->contains(id)) {
         (*open)[id].kept = true;
     } else if (kind == QLatin1String("incomplete") && open->contains(id)) {
@@ -84,6 +114,8 @@ QJsonObject requestRecord(const TransferJournal::Entry &entry)
         record.insert(QStringLiteral("staged"), pathText(entry.stagedPath));
     if (!entry.placingPath.isEmpty())
         record.insert(QStringLiteral("placing"), pathText(entry.placingPath));
+    if (entry.stagedInode)
+        record.insert(QStringLiteral("ino"), inodeText(entry.stagedInode));
     if (!entry.abandonedPath.isEmpty())
         record.insert(QStringLiteral("abandoned"), pathText(entry.abandonedPath));
     if (entry.kept)
@@ -113,10 +145,16 @@ TransferJournal::TransferJournal(QString filePath)
 {
 }
 
-void TransferJournal::append(const QByteArray &line)
+void TransferJournal::append(const QByteArray &line, Sync sync)
 {
-    // One write per record on a file opened for appending, synced before the work goes on.
-    const int fd = ::open(QFile::encodeName(m_filePath).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // One write per record on a file opened for appending; a record to be synced is on the disk,
+    // with every record before it, before the work goes on.
+    const QByteArray path = QFile::encodeName(m_filePath);
+    int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        m_folderUnsynced = m_folderUnsynced || fd >= 0;
+    }
     if (fd < 0) {
         noteWrite(errno);
         return;
@@ -130,12 +168,19 @@ void TransferJournal::append(const QByteArray &line)
         else if (written == 0 || errno != EINTR)
             error = written == 0 ? ENOSPC : errno;
     }
-    if (!error && ::fdatasync(fd) != 0)
+    if (!error && sync == Sync::Now && ::fdatasync(fd) != 0)
         error = errno;
+    // A file just made: its name is durable once its folder is synced.
+    if (!error && sync == Sync::Now && m_folderUnsynced) {
+        error = FilePlacement::syncFolder(QFile::encodeName(QFileInfo(m_filePath).path()));
+        m_folderUnsynced = error != 0;
+    }
     noteWrite(error);
-    // Nothing open any more: the journal starts afresh instead of growing for the whole run.
-    if (m_open.isEmpty() && ::ftruncate(fd, 0) == 0)
-        ::fdatasync(fd);
+    // Nothing open any more: the journal starts afresh instead of growing for the whole run. Its
+    // records are all closed, so the cut needs no sync of its own; the next synced record takes it along.
+    struct stat info{};
+    if (m_open.isEmpty() && ::fstat(fd, &info) == 0 && info.st_size >= RestartBytes)
+        ::ftruncate(fd, 0);
     ::close(fd);
 }
 
@@ -165,10 +210,16 @@ QString TransferJournal::recordRequest(const QString &camera, const QString &cam
                                        const QString &targetPath, bool cardCopy)
 {
     std::lock_guard lock(m_mutex);
-    Entry entry{QString::number(++m_next), camera, cameraFileName, size, targetPath, cardCopy, {}, {}, {}, false, false};
+    Entry entry;
+    entry.id = QString::number(++m_next);
+    entry.camera = camera;
+    entry.cameraFileName = cameraFileName;
+    entry.size = size;
+    entry.targetPath = targetPath;
+    entry.cardCopy = cardCopy;
     m_open.insert(entry.id, entry);
     m_order.append(entry.id);
-    append(lineOf(requestRecord(entry)));
+    append(lineOf(requestRecord(entry)), Sync::WithNext);
     logRequest(entry);
     return entry.id;
 }
@@ -180,7 +231,7 @@ void TransferJournal::adopt(const Entry &entry)
     own.id = QString::number(++m_next);
     m_open.insert(own.id, own);
     m_order.append(own.id);
-    append(lineOf(requestRecord(own)));
+    append(lineOf(requestRecord(own)), Sync::Now);
 }
 
 void TransferJournal::load()
@@ -196,14 +247,22 @@ void TransferJournal::load()
     }
 }
 
-void TransferJournal::recordStaging(const QString &id, const QString &stagedPath)
+void TransferJournal::recordStaging(const QString &id, const QString &stagedPath, const QString &finalPath, quint64 inode)
 {
     std::lock_guard lock(m_mutex);
     if (!m_open.contains(id))
         return;
-    m_open[id].stagedPath = stagedPath;
-    append(lineOf({{QStringLiteral("t"), QStringLiteral("staging")}, {QStringLiteral("id"), id},
-                   {QStringLiteral("path"), pathText(stagedPath)}}));
+    Entry &entry = m_open[id];
+    entry.stagedPath = stagedPath;
+    QJsonObject record{{QStringLiteral("t"), QStringLiteral("staging")}, {QStringLiteral("id"), id},
+                       {QStringLiteral("path"), pathText(stagedPath)}};
+    if (!finalPath.isEmpty()) {
+        entry.placingPath = finalPath;
+        entry.stagedInode = inode;
+        record.insert(QStringLiteral("name"), pathText(finalPath));
+        record.insert(QStringLiteral("ino"), inodeText(inode));
+    }
+    append(lineOf(record), Sync::Now);
 }
 
 void TransferJournal::recordMoved(const QString &id, const QString &abandonedPath, const QString &stagedPath)
@@ -211,10 +270,14 @@ void TransferJournal::recordMoved(const QString &id, const QString &abandonedPat
     std::lock_guard lock(m_mutex);
     if (!m_open.contains(id))
         return;
-    m_open[id].abandonedPath = abandonedPath;
-    m_open[id].stagedPath = stagedPath;
+    Entry &entry = m_open[id];
+    entry.abandonedPath = abandonedPath;
+    entry.stagedPath = stagedPath;
+    entry.placingPath.clear();
+    entry.stagedInode = 0;
     append(lineOf({{QStringLiteral("t"), QStringLiteral("moved")}, {QStringLiteral("id"), id},
-                   {QStringLiteral("from"), pathText(abandonedPath)}, {QStringLiteral("path"), pathText(stagedPath)}}));
+                   {QStringLiteral("from"), pathText(abandonedPath)}, {QStringLiteral("path"), pathText(stagedPath)}}),
+           Sync::Now);
 }
 
 void TransferJournal::recordPlacing(const QString &id, const QString &path)
@@ -223,8 +286,10 @@ void TransferJournal::recordPlacing(const QString &id, const QString &path)
     if (!m_open.contains(id))
         return;
     m_open[id].placingPath = path;
+    m_open[id].stagedInode = 0;
     append(lineOf({{QStringLiteral("t"), QStringLiteral("placing")}, {QStringLiteral("id"), id},
-                   {QStringLiteral("path"), pathText(path)}}));
+                   {QStringLiteral("path"), pathText(path)}}),
+           Sync::Now);
 }
 
 void TransferJournal::recordKept(const QString &id)
@@ -233,7 +298,7 @@ void TransferJournal::recordKept(const QString &id)
     if (!m_open.contains(id))
         return;
     m_open[id].kept = true;
-    append(lineOf({{QStringLiteral("t"), QStringLiteral("kept")}, {QStringLiteral("id"), id}}));
+    append(lineOf({{QStringLiteral("t"), QStringLiteral("kept")}, {QStringLiteral("id"), id}}), Sync::Now);
 }
 
 void TransferJournal::recordIncomplete(const QString &id)
@@ -242,7 +307,7 @@ void TransferJournal::recordIncomplete(const QString &id)
     if (!m_open.contains(id))
         return;
     m_open[id].incomplete = true;
-    append(lineOf({{QStringLiteral("t"), QStringLiteral("incomplete")}, {QStringLiteral("id"), id}}));
+    append(lineOf({{QStringLiteral("t"), QStringLiteral("incomplete")}, {QStringLiteral("id"), id}}), Sync::Now);
 }
 
 void TransferJournal::recordClosed(const QString &id)
@@ -251,7 +316,7 @@ void TransferJournal::recordClosed(const QString &id)
     if (!m_open.remove(id))
         return;
     m_order.removeOne(id);
-    append(lineOf({{QStringLiteral("t"), QStringLiteral("closed")}, {QStringLiteral("id"), id}}));
+    append(lineOf({{QStringLiteral("t"), QStringLiteral("closed")}, {QStringLiteral("id"), id}}), Sync::WithNext);
 }
 
 QList<TransferJournal::Entry> TransferJournal::openEntries() const

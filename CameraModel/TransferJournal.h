@@ -15,8 +15,17 @@ extern const QString TransferJournalWriteFailedNotificationErrorKeyString;
 // crash, a kill or a power cut is finished or reported at the next start. Each transfer is
 // recorded before its download starts and closed when its file is placed (or kept aside, or
 // reported as missing). A record that cannot be written is told to the user once, until
-// records can be written again. One JSON object per line, appended and synced; paths are stored as
-// the file system's bytes (base64), so a name that is not valid text survives. Thread-safe.
+// records can be written again. One JSON object per line, appended; paths are stored as the
+// file system's bytes (base64), so a name that is not valid text survives. Thread-safe.
+//
+// A picture's way costs the journal one sync: the staging record, which makes the request
+// before it durable too, is synced before the first byte arrives, and it already names the file
+// the bytes go to, that file's inode and the name the picture will be given. The rename to that
+// name keeps the inode, so after a power cut that name holding that inode tells that the
+// picture was placed: no record is needed before the rename, and the closing record waits for
+// the next sync (until then the entry replays as placed). Records that change what a later start
+// does with the bytes (moved, placing under another name, kept, incomplete, adopted) are synced
+// at once; the journal's folder is synced once, when the file is made.
 class TransferJournal
 {
 public:
@@ -29,7 +38,8 @@ public:
         QString targetPath;       // the intended path in the library
         bool cardCopy = false;    // the camera keeps its own copy on its card
         QString stagedPath;       // where the bytes are written, once known
-        QString placingPath;      // the last name a rename was tried to
+        QString placingPath;      // the last name a rename was tried to, or the name the transfer will give
+        quint64 stagedInode = 0;  // with placingPath: the staging file's inode; 0 when not told
         QString abandonedPath;    // a first staging file given up part way, to be removed
         bool kept = false;        // whole and staged, waiting for the library to take it
         bool incomplete = false;  // the transfer failed part way; kept aside at the next start
@@ -38,15 +48,18 @@ public:
     explicit TransferJournal(QString filePath);
     QString filePath() const { return m_filePath; }
 
-    // Returns the new entry's id.
+    // Returns the new entry's id. Written, not yet synced: the staging record makes it durable.
     QString recordRequest(const QString &camera, const QString &cameraFileName, qint64 size, const QString &targetPath,
                           bool cardCopy);
-    void recordStaging(const QString &id, const QString &stagedPath);
+    // Synced: the transfer may start once it returns. `finalPath` is the name the bytes will be
+    // renamed to and `inode` the staging file's (both optional).
+    void recordStaging(const QString &id, const QString &stagedPath, const QString &finalPath = {}, quint64 inode = 0);
     // The transfer went on in another staging file; `abandonedPath` is to be removed.
     void recordMoved(const QString &id, const QString &abandonedPath, const QString &stagedPath);
     void recordPlacing(const QString &id, const QString &path);
     void recordKept(const QString &id);
     void recordIncomplete(const QString &id);
+    // Written, synced with the next record that is.
     void recordClosed(const QString &id);
     // Takes over an entry of another journal (a gone process's) as it stands.
     void adopt(const Entry &entry);
@@ -61,7 +74,8 @@ public:
     static QList<Entry> read(const QString &filePath);
 
 private:
-    void append(const QByteArray &line);
+    enum class Sync { Now, WithNext };
+    void append(const QByteArray &line, Sync sync);
     void noteWrite(int error);
 
     const QString m_filePath;
@@ -70,4 +84,5 @@ private:
     QList<QString> m_order;
     int m_next = 0;
     bool m_failing = false;
+    bool m_folderUnsynced = false;   // the file was made and its name is not yet durable
 };

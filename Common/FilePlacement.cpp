@@ -97,7 +97,8 @@ int FilePlacement::copyToNewFile(const QByteArray &from, const QByteArray &to)
                 written += w;
         }
     }
-    if (!error && ::fsync(out) != 0)
+    // The bytes and the size the rename needs; the file's times need no sync of their own.
+    if (!error && ::fdatasync(out) != 0)
         error = errno;
     if (::close(out) != 0 && !error)
         error = errno;

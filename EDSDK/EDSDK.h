@@ -339,6 +339,7 @@ EdsError EdsGetDirectoryItemInfo(EdsDirectoryItemRef inDirItemRef, EdsDirectoryI
 EdsError EdsCreateFileStreamEx(const EdsChar *inPath, EdsFileCreateDisposition inCreateDisposition,
                                EdsAccess inDesiredAccess, EdsStreamRef *outStream);
 EdsError EdsCreateMemoryStream(EdsUInt64 inBufferSize, EdsStreamRef *outStream);
+EdsError EdsCreateMemoryStreamFromPointer(EdsVoid *inUserBuffer, EdsUInt64 inBufferSize, EdsStreamRef *outStream);
 EdsError EdsGetPointer(EdsStreamRef inStream, EdsVoid **outPointer);
 EdsError EdsGetLength(EdsStreamRef inStream, EdsUInt64 *outLength);
 EdsError EdsSetProgressCallback(EdsBaseRef inRef, EdsProgressCallback inProgressCallback,

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 Q_LOGGING_CATEGORY(lcRecovery, "korvelle.library.recovery")
@@ -89,6 +90,18 @@ void keepAsIncomplete(const QString &staged, const QString &fileName, const QStr
                             .arg(shownName, where);
 }
 
+// Whether the picture of an entry whose staging file is gone is at the name its journal gave:
+// that file has the announced size and, for a name planned before the transfer, the staging
+// file's inode (the rename kept it), so that a file someone else put there is never taken for it.
+bool isPlaced(const Entry &entry)
+{
+    struct stat info{};
+    if (entry.placingPath.isEmpty() || ::stat(QFile::encodeName(entry.placingPath).constData(), &info) != 0
+        || !S_ISREG(info.st_mode))
+        return false;
+    return (entry.size < 0 || info.st_size == entry.size) && (entry.stagedInode == 0 || info.st_ino == entry.stagedInode);
+}
+
 void replayEntry(const Entry &entry, const QString &instance, const QString &libraryPath, Result *result,
                  const std::function<void(const QString &)> &beforeRename)
 {
@@ -125,9 +138,8 @@ void replayEntry(const Entry &entry, const QString &instance, const QString &lib
     }
     if (staged.exists())
         QFile::remove(entry.stagedPath);   // empty: nothing arrived
-    // Killed between the rename and its record: the picture is in its place.
-    const QFileInfo placing(entry.placingPath);
-    if (!entry.placingPath.isEmpty() && placing.exists() && (entry.size < 0 || placing.size() == entry.size))
+    // Stopped between the rename and the closing record: the picture is in its place.
+    if (isPlaced(entry))
         return;
     result->messages << LocalizedString(entry.cardCopy ? "Recovery Missing On Card Message" : "Recovery Missing Message")
                             .arg(displayName(entry));
@@ -193,6 +205,17 @@ QString nameInArea(const QString &stagedName)
     return name.isEmpty() ? stagedName : name;
 }
 
+// Empty files in an area made for a picture named `fileName`: a process stopped between making
+// its staging file and recording it leaves one; the journal's entry tells of the picture.
+QStringList emptyFilesFor(const QString &folder, const QString &fileName)
+{
+    QStringList files;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (file.size() == 0 && nameInArea(file.fileName()) == fileName)
+            files << file.filePath();
+    return files;
+}
+
 // Files in an area that its journal does not name.
 void recoverLooseFiles(const QString &folder, const QStringList &named, const QString &libraryPath, Result *result)
 {
@@ -255,6 +278,10 @@ Result TemporaryDownloadRecovery::replayJournals(const QString &libraryPath, con
             if (requestMark != entry.stagedPath && QFileInfo(requestMark).size() == 0)
                 QFile::remove(requestMark);
             named << entry.stagedPath << entry.abandonedPath;
+            if (entry.stagedPath.isEmpty()) {
+                for (const QString &empty : emptyFilesFor(orphan->folder(), QFileInfo(entry.targetPath).fileName()))
+                    QFile::remove(empty);
+            }
             replayAndClose(journal, entry, orphan->instance(), libraryPath, &result);
         }
         recoverLooseFiles(orphan->folder(), named, libraryPath, &result);

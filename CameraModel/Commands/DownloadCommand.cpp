@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -130,7 +131,6 @@ bool DownloadCommand::execute()
     }
     const QString stagedPath = staged.isEmpty() ? area->stagingPathFor(QFileInfo(m_targetPath).fileName()) : staged;
     removeRequestMark(area, qint64(info.size), cardCopy, stagedPath);
-    journal.recordStaging(m_journalId, stagedPath);
     m_finalPath = FilePlacement::nextFreePath(m_targetPath);
     qInfo("Downloading %s (%lld bytes) as %s", info.szFileName, qint64(info.size), qPrintable(m_finalPath));
 
@@ -149,6 +149,10 @@ bool DownloadCommand::execute()
             journal.recordMoved(m_journalId, from, to);
         });
     int writeError = writer.open();
+    // On the disk before the first byte arrives: the file that takes the bytes, its inode and the
+    // name it will get, so that a later start finds the picture at every step from here on.
+    if (!writeError)
+        journal.recordStaging(m_journalId, writer.path(), m_finalPath, writer.inode());
     result = writeError ? EDS_ERR_FILE_OPEN_ERROR : transfer(info.size, &writer, &writeError);
     if (result == EDS_ERR_OK)
         result = EdsDownloadComplete(m_directoryItem);
@@ -190,15 +194,16 @@ void DownloadCommand::removeRequestMark(StagingArea *area, qint64 size, bool car
 
 EdsError DownloadCommand::transfer(EdsUInt64 size, StagingWriter *writer, int *writeError)
 {
-    // In pieces, each through a small memory stream into the staging file: a piece whose write
-    // fails is still at hand to go on elsewhere, and no more than a piece is held in memory.
+    // In pieces, each through the same block of memory into the staging file: a piece whose
+    // write fails is still at hand to go on elsewhere, and no more than a piece is held in memory.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(TransferPieceBytes);
     m_size = size;
     m_done = 0;
     m_lastPercent = 0;
     do {
         m_piece = qMin<EdsUInt64>(TransferPieceBytes, size - m_done);
         EdsStreamRef stream = nullptr;
-        EdsError result = EdsCreateMemoryStream(m_piece, &stream);
+        EdsError result = EdsCreateMemoryStreamFromPointer(buffer.get(), m_piece, &stream);
         if (result == EDS_ERR_OK)
             result = EdsSetProgressCallback(stream, &DownloadCommand::progressCallback, kEdsProgressOption_Periodically, this);
         if (result == EDS_ERR_OK)
@@ -253,7 +258,10 @@ void DownloadCommand::finish(StagingArea *area, const QString &journalId, const 
         placed = {{}, code.value(), QStringLiteral("creating the folder"), folder};
     else
         placed = FilePlacement::place(staged, m_finalPath, [&](const QString &candidate) {
-            journal.recordPlacing(journalId, candidate);
+            // The staging record named this rename already: a file beside its target keeps its
+            // inode when renamed. Any other name, or a copy from another disk, is recorded first.
+            if (candidate != m_finalPath || QFileInfo(staged).path() != QFileInfo(m_finalPath).path())
+                journal.recordPlacing(journalId, candidate);
         });
     if (!placed.ok()) {
         // The library cannot take it now: the picture stays staged and is placed later.
@@ -296,8 +304,7 @@ void DownloadCommand::reportProgress(EdsUInt32 piecePercent)
     if (percent < m_lastPercent + Step && !(percent == 100 && m_lastPercent < 100))
         return;
     m_lastPercent = percent;
-    CameraModel *model = cameraModel();
     const QVariantMap record{{QStringLiteral("percentage"), percent}, {QStringLiteral("imageFilePath"), m_finalPath}};
-    // Waits for the main thread so that the observers see each percentage before the next.
-    MainThread::sync([model, record] { model->imageDownloadingCompletedInPercent(record); });
+    // Queued in order with the transfer's other notices; the transfer never waits for the window.
+    notifyModel([record](CameraModel *model) { model->imageDownloadingCompletedInPercent(record); });
 }

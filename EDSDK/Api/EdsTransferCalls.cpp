@@ -2,11 +2,14 @@
 #include "ApiSupport.h"
 #include "Core/DirectoryItemObject.h"
 #include "Core/ObjectRegistry.h"
+#include "Core/PointerStreamObject.h"
 #include "Core/StreamObject.h"
 #include "Core/CameraDevice.h"
 #include "TimeSource.h"
 
 #include <QFile>
+
+#include <limits>
 
 using namespace ApiSupport;
 
@@ -71,6 +74,15 @@ EdsError EdsCreateMemoryStream(EdsUInt64 inBufferSize, EdsStreamRef *outStream)
     return EDS_ERR_OK;
 }
 
+EdsError EdsCreateMemoryStreamFromPointer(EdsVoid *inUserBuffer, EdsUInt64 inBufferSize, EdsStreamRef *outStream)
+{
+    if (!inUserBuffer || !outStream)
+        return EDS_ERR_INVALID_POINTER;
+    *outStream = ObjectRegistry::instance().add(
+        std::make_shared<PointerStreamObject>(static_cast<char *>(inUserBuffer), qint64(qMin<EdsUInt64>(inBufferSize, std::numeric_limits<qint64>::max()))));
+    return EDS_ERR_OK;
+}
+
 EdsError EdsGetPointer(EdsStreamRef inStream, EdsVoid **outPointer)
 {
     const auto stream = streamOf(inStream);
@@ -112,31 +124,35 @@ EdsError EdsDownload(EdsDirectoryItemRef inDirItemRef, EdsUInt64 inReadSize, Eds
         return EDS_ERR_COMM_DISCONNECTED;
     if (const EdsError scripted = enter(*camera, QStringLiteral("EdsDownload"), {dec(qint64(inReadSize))}))
         return scripted;
-    QByteArray data;
-    if (const EdsError error = item->read(inReadSize, &data))
+    // The piece is read where the item keeps the file, with no copy of its own.
+    QByteArray file;
+    qint64 start = 0;
+    if (const EdsError error = item->read(inReadSize, &file, &start))
         return error;
+    const char *data = file.constData() + start;
+    const qint64 length = qint64(inReadSize);
 
     // The file arrives in pieces; the progress callback hears of each (no lock is held).
     const StreamObject::Progress progress = stream->progress();
     const double bytesPerSecond = camera->transferBytesPerSecond();
-    const qint64 chunk = qMax<qint64>(1, (data.size() + ProgressSteps - 1) / ProgressSteps);
-    for (qint64 offset = 0; offset < data.size();) {
-        const qint64 size = qMin(chunk, data.size() - offset);
+    const qint64 chunk = qMax<qint64>(1, (length + ProgressSteps - 1) / ProgressSteps);
+    for (qint64 offset = 0; offset < length;) {
+        const qint64 size = qMin(chunk, length - offset);
         if (bytesPerSecond > 0)
             TimeSource::sleep(size / bytesPerSecond);
-        if (const EdsError error = stream->write(data.constData() + offset, size))
+        if (const EdsError error = stream->write(data + offset, size))
             return error;
         offset += size;
         if (progress.callback && progress.option == kEdsProgressOption_Periodically) {
             EdsBool cancel = false;
-            progress.callback(EdsUInt32(offset * 100 / data.size()), progress.context, &cancel);
+            progress.callback(EdsUInt32(offset * 100 / length), progress.context, &cancel);
             if (cancel)
                 return EDS_ERR_OPERATION_CANCELLED;
         }
     }
     if (const EdsError error = stream->flush())
         return error;
-    if (progress.callback && (progress.option == kEdsProgressOption_Done || data.isEmpty())) {
+    if (progress.callback && (progress.option == kEdsProgressOption_Done || length == 0)) {
         EdsBool cancel = false;
         progress.callback(100, progress.context, &cancel);
     }

@@ -67,7 +67,7 @@ EdsError DirectoryItemObject::info(EdsDirectoryItemInfo *info)
     return EDS_ERR_OK;
 }
 
-EdsError DirectoryItemObject::read(EdsUInt64 size, QByteArray *data)
+EdsError DirectoryItemObject::read(EdsUInt64 size, QByteArray *file, qint64 *offset)
 {
     std::lock_guard lock(m_mutex);
     if (m_finished)
@@ -75,9 +75,10 @@ EdsError DirectoryItemObject::read(EdsUInt64 size, QByteArray *data)
     if (const EdsError error = fetchLocked())
         return error;
     const qint64 available = m_bytes.size() - m_readOffset;
-    if (qint64(size) > available)
+    if (size > EdsUInt64(available))
         return EDS_ERR_INVALID_LENGTH;
-    *data = m_bytes.mid(m_readOffset, qint64(size));
+    *file = m_bytes;
+    *offset = m_readOffset;
     m_readOffset += qint64(size);
     return EDS_ERR_OK;
 }

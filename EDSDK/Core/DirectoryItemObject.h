@@ -31,8 +31,10 @@ public:
     std::shared_ptr<CameraDevice> camera() const { return m_camera.lock(); }
     QString fileName() const { return m_fileName; }
     EdsError info(EdsDirectoryItemInfo *info);
-    // The next `size` bytes of the file; EDS_ERR_FILE_NOT_FOUND once the transfer has ended.
-    EdsError read(EdsUInt64 size, QByteArray *data);
+    // The next `size` bytes of the file, without a copy: `*file` shares the whole file with the
+    // item (and keeps it while the caller reads, even if the transfer ends meanwhile) and the
+    // piece starts at `*offset`. EDS_ERR_FILE_NOT_FOUND once the transfer has ended.
+    EdsError read(EdsUInt64 size, QByteArray *file, qint64 *offset);
     void finish(bool completed);
     bool isFinished() const;
 

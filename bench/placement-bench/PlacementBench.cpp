@@ -10,6 +10,7 @@
 //   placement-bench [rounds] [folder]    (default 5 rounds, a temporary folder)
 
 #include "BenchRounds.h"
+#include "BenchWait.h"
 #include "CameraModel.h"
 #include "EDSDK.h"
 #include "Localization.h"
@@ -19,13 +20,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -35,16 +34,11 @@ namespace {
 constexpr EdsInt32 kJpegLargeFine = 0x0013FF0F;
 constexpr EdsInt32 kRaw = 0x0064FF0F;
 
-bool waitFor(const std::function<bool()> &condition, int milliseconds = 120000)
+// The event loop sleeps until the next event, as the application's does: a waiting thread
+// that spun would take a core from the transfer on a busy machine.
+bool waitFor(const std::function<bool()> &condition)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return BenchWait::until(condition, 120000);
 }
 
 // Seconds for a durable write of `bytes` as `path`; 0 when it failed.

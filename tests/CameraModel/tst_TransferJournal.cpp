@@ -2,6 +2,7 @@
 #include "Localization.h"
 #include "NotificationCenter.h"
 #include "StagingArea.h"
+#include "SyncRecorder.h"
 #include "TransferJournal.h"
 #include "WriteFaultTrap.h"
 
@@ -55,12 +56,65 @@ private slots:
         QCOMPARE(entry.placingPath, "/lib/x.CR2");
     }
 
-    void aJournalWithNothingOpenIsEmptied()
+    // Cut to nothing once long, and only when every entry in it is closed.
+    void aJournalWithNothingOpenStartsAfresh()
     {
         QTemporaryDir dir;
-        TransferJournal journal(dir.filePath("j"));
-        journal.recordClosed(journal.recordRequest("EOS", "IMG_0001.JPG", 10, "/lib/a.JPG", false));
-        QCOMPARE(QFileInfo(dir.filePath("j")).size(), 0);
+        const QString path = dir.filePath("j");
+        TransferJournal journal(path);
+        const QString open = journal.recordRequest("EOS", "IMG_0001.JPG", 10, "/lib/a.JPG", false);
+        while (QFileInfo(path).size() < 256 * 1024)
+            journal.recordClosed(journal.recordRequest("EOS", "IMG_0002.JPG", 10, "/lib/b.JPG", false));
+        QCOMPARE(TransferJournal::read(path).size(), 1);
+        journal.recordClosed(open);
+        QCOMPARE(QFileInfo(path).size(), 0);
+    }
+
+    // What a power cut leaves of the journal at each step of a picture's way. The staging record
+    // is on the disk before the transfer starts, with the request before it, the file the bytes
+    // go to, its inode and the name it will get; a closing record goes with the next sync (until
+    // then the entry replays as placed); a rename to another name is recorded first. The
+    // journal's folder is synced once, when the file is made, so that the file itself survives.
+    void aPowerCutLeavesWhatTheNextStartNeeds()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journals/j");
+        QVERIFY(QDir().mkpath(dir.filePath("journals")));
+        const SyncRecorder disk(path);
+        if (!disk.isSet())
+            QSKIP("The sync recorder is not available in this build");
+        const auto afterPowerCut = [&] {
+            QFile file(dir.filePath("after power cut"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(disk.durable()) != disk.durable().size())
+                return QList<TransferJournal::Entry>();
+            file.close();
+            return TransferJournal::read(file.fileName());
+        };
+        TransferJournal journal(path);
+        const QString first = journal.recordRequest("EOS", "IMG_0001.CR2", 10, "/lib/IMG_00001.CR2", true);
+        journal.recordStaging(first, "/lib/.IMG_00001.CR2.staging", "/lib/IMG_00001.CR2", 0xFEDCBA9876543210ULL);
+        QList<TransferJournal::Entry> entries = afterPowerCut();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().cameraFileName, "IMG_0001.CR2");
+        QCOMPARE(entries.first().size, 10);
+        QVERIFY(entries.first().cardCopy);
+        QCOMPARE(entries.first().stagedPath, "/lib/.IMG_00001.CR2.staging");
+        QCOMPARE(entries.first().placingPath, "/lib/IMG_00001.CR2");
+        QCOMPARE(entries.first().stagedInode, 0xFEDCBA9876543210ULL);
+
+        journal.recordClosed(first);
+        QCOMPARE(afterPowerCut().size(), 1);
+        const QString second = journal.recordRequest("EOS", "IMG_0002.CR2", 20, "/lib/IMG_00002.CR2", false);
+        journal.recordStaging(second, "/lib/.IMG_00002.CR2.staging", "/lib/IMG_00002.CR2", 7);
+        entries = afterPowerCut();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().cameraFileName, "IMG_0002.CR2");
+
+        journal.recordPlacing(second, "/lib/IMG_00002(00001).CR2");
+        entries = afterPowerCut();
+        QCOMPARE(entries.first().placingPath, "/lib/IMG_00002(00001).CR2");
+        QCOMPARE(entries.first().stagedInode, 0u);
+        QCOMPARE(disk.syncedFolders(), QStringList{dir.filePath("journals")});
     }
 
     // Records that cannot be written leave transfers without their safety net: the user hears

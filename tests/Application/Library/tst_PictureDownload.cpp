@@ -13,6 +13,7 @@
 #include <Simulator/CameraSimulator.h>
 #include <Simulator/SimulatedCamera.h>
 #include <StagingArea.h>
+#include <SyncRecorder.h>
 #include <TemporaryDownloadRecovery.h>
 #include <TimeSource.h>
 #include <ValueTables/CameraValueTransformers.h>
@@ -27,6 +28,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 constexpr EdsInt32 LargeFineJpeg = 0x0013FF0F;
@@ -351,6 +353,53 @@ private slots:
         QCOMPARE(StagingArea::current()->journal().openEntries().size(), 1);
         QVERIFY(StagingArea::current()->journal().openEntries().first().incomplete);
         StagingArea::current()->journal().recordClosed(StagingArea::current()->journal().openEntries().first().id);
+    }
+
+    // What a power cut would leave of the journal, on the real way of a picture: before the
+    // first byte arrives it names the staging file (by path and inode) and the name the picture
+    // will get; once the picture has that name, the next start finds it there by the journal and
+    // stores it once, saying nothing, although the closing record never reached the disk.
+    void aPowerCutDuringOrAfterATransferLeavesAJournalThatFindsThePicture()
+    {
+        setQuality(LargeFineJpeg);
+        const SyncRecorder disk(StagingArea::current()->journal().filePath());
+        if (!disk.isSet())
+            QSKIP("The sync recorder is not available in this build");
+        const QString journalCopy = m_dir->filePath("journals/after power cut.journal");
+        QVERIFY(QDir().mkpath(QFileInfo(journalCopy).path()));
+        const auto afterPowerCut = [&] {
+            QFile file(journalCopy);
+            if (!file.open(QIODevice::WriteOnly) || file.write(disk.durable()) != disk.durable().size())
+                return QList<TransferJournal::Entry>();
+            file.close();
+            return TransferJournal::read(journalCopy);
+        };
+        CameraSimulator::instance().delayCalls(m_cameraId, "EdsDownload", 20);
+        camera()->pressShutterButtonIsHalfPressed(false);
+        QTRY_VERIFY_WITH_TIMEOUT(logHas("EdsDownload"), 10000);
+        QList<TransferJournal::Entry> entries = afterPowerCut();
+        QCOMPARE(entries.size(), 1);
+        const QString staged = entries.first().stagedPath;
+        struct stat info{};
+        QCOMPARE(::stat(QFile::encodeName(staged).constData(), &info), 0);
+        QCOMPARE(entries.first().stagedInode, quint64(info.st_ino));
+        QCOMPARE(entries.first().placingPath, folder() + "/IMG_00000.JPG");
+        QCOMPARE(QFileInfo(staged).path(), folder());
+
+        QTRY_COMPARE_WITH_TIMEOUT(eventsStartingWith("done:"), QStringList{folder() + "/IMG_00000.JPG"}, 10000);
+        QVERIFY(disk.syncedFolders().contains(folder()));
+        QCOMPARE(afterPowerCut().size(), 1);
+        // The journal as the disk has it, as a gone process's.
+        const QString root = m_dir->filePath("tempDownload");
+        {
+            auto gone = StagingArea::create(root, QFileInfo(journalCopy).path());
+            QVERIFY(QFile::rename(journalCopy, gone->journal().filePath()));
+            gone->release(false);
+        }
+        const auto result = TemporaryDownloadRecovery::replayJournals(m_lib, root, QFileInfo(journalCopy).path());
+        QVERIFY2(result.isEmpty(), qPrintable(result.summary()));
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"IMG_00000.JPG"});
+        QCOMPARE(ledgerHashes(), QStringList{hashOf(folder() + "/IMG_00000.JPG")});
     }
 
     void aPictureTheLibraryCannotTakeIsKeptAndPlacedLater_data()

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 void write(const QString &path, const QByteArray &bytes)
 {
@@ -166,6 +168,49 @@ private slots:
         QCOMPARE(TransferJournal::read(live->journal().filePath()).size(), 1);
     }
 
+    // The name a picture will get is on the disk before its transfer starts, and no record
+    // follows the rename to it: after a power cut, that name stands for the picture only while
+    // it holds the staging file's inode, so that a file someone else put there is never taken
+    // for it.
+    void aNamePlannedBeforeTheTransferCountsOnlyWithTheStagingFile_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("renamed, closing record lost") << "renamed" << "";
+        QTest::newRow("rename lost") << "staged" << "is now stored as";
+        QTest::newRow("nothing arrived, another file at the name") << "other"
+                                                                   << "IMG_0042.CR2 did not arrive before Korvelle last stopped.";
+    }
+    void aNamePlannedBeforeTheTransferCountsOnlyWithTheStagingFile()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, message);
+        const QString target = m_lib + "/F/IMG_00001.CR2";
+        const QByteArray picture(10, 'p');
+        const QByteArray other(10, 'o');
+        {
+            auto gone = StagingArea::create(m_root, m_journals);
+            const QString id = gone->journal().recordRequest("EOS", "IMG_0042.CR2", picture.size(), target, false);
+            const QString staged = gone->besideTargetPath(target, picture.size(), false);
+            write(staged, state == "other" ? QByteArray() : picture);
+            struct stat info{};
+            QCOMPARE(::stat(QFile::encodeName(staged).constData(), &info), 0);
+            gone->journal().recordStaging(id, staged, target, info.st_ino);
+            if (state == "renamed")
+                QVERIFY(QFile::rename(staged, target));
+            if (state == "other") {
+                write(target, other);
+                QVERIFY(QFile::remove(staged));
+            }
+            gone->release(false);
+        }
+        const auto result = TemporaryDownloadRecovery::replayJournals(m_lib, m_root, m_journals);
+        QVERIFY2(message.isEmpty() ? result.isEmpty() : result.summary().contains(message), qPrintable(result.summary()));
+        QCOMPARE(filesBelow(m_lib), QStringList{"F/IMG_00001.CR2"});
+        QCOMPARE(contents(target), state == "other" ? other : picture);
+        QVERIFY(QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    }
+
     // A process that could not keep its journal (its disk was full) or whose journal was
     // damaged: its staging files beside their targets and in its area are judged by the size
     // their name announces or else by their structure, placed among the recovered pictures when
@@ -191,6 +236,11 @@ private slots:
                                                                  << "IMG_00001.CR2 did not arrive; it is still on the camera's card.";
         QTest::newRow("nothing arrived in the area") << "JPG" << "nothing" << "area" << damaged
                                                      << "IMG_00001.JPG did not arrive before Korvelle last stopped.";
+        // Stopped between making the staging file and recording it: told once, by the request.
+        const QByteArray request = "{\"t\":\"request\",\"id\":\"1\",\"camera\":\"EOS\",\"file\":\"IMG_00001.JPG\",\"size\":-1,"
+                                   "\"target\":\"" + QByteArray("/elsewhere/IMG_00001.JPG").toBase64() + "\",\"card\":false}\n";
+        QTest::newRow("nothing arrived in the area, request recorded") << "JPG" << "nothing" << "area" << request
+                                                                       << "IMG_00001.JPG did not arrive before Korvelle last stopped.";
     }
     void unrecordedStagingFilesAreJudgedAndTold()
     {
