@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,12 +18,14 @@ class AuxWindowController;
 class CameraCollection;
 class CameraModel;
 class DialogPresenter;
+class DisplayGammaFacility;
 class ImageBrowserViewController;
 class ImageDownloadRequestHandler;
 class ImageModel;
 class LeftPanelViewController;
 class LibraryContentModel;
 class MainWindowController;
+class NightModeModel;
 class PictureReviewPanels;
 class PreferenceStore;
 class QUrl;
@@ -46,6 +49,8 @@ public:
         QString analyticsFilePath;                   // default: the support folder's event log
         bool showMainWindow = true;
         QString feedbackAddress;                     // default: the localized "Feedback url"
+        // The displays night mode dims; default: the X server's CRTCs through XRandR.
+        std::function<std::unique_ptr<DisplayGammaFacility>()> displayGammaFacility;
     };
 
     // Observation contexts: which observed value changed.
@@ -83,6 +88,9 @@ public:
     LeftPanelViewController *leftPanelViewController() const { return m_leftPanel; }
     PictureReviewPanels *pictureReviewPanels() const { return m_pictureReview; }
     SleepGuard *sleepGuard() const { return m_sleepGuard; }
+    // Follows the night-mode preferences; its statusText says why night mode cannot work here.
+    // Gone once quitting has put the screens back.
+    NightModeModel *nightModeModel() const { return m_nightModeModel.get(); }
     AnalyticsLog *analytics() const { return m_analytics; }
     CameraModel *activeCamera() const;
 
@@ -99,8 +107,8 @@ public:
     void handleCaptureMenuItemPressed();
     void showAboutDialog();
     void visitWebSiteMenuItemHandler();
-    // Opens this run's log file (the desktop's, or the state folder's) with the default program;
-    // when none opens it, shows it in the log window.
+    // Shows this run's log (the desktop's, or the state folder's) in the log window, which
+    // follows it as it grows and can show the previous run's log or open either in an editor.
     void showLogFile();
     LogWindowController *logWindow() const { return m_logWindow; }
 
@@ -122,6 +130,7 @@ private:
     void finishQueuedCameraWork();
     void removeTemporaryDownloadFolder();
     void replayTransferJournals();
+    void makeNightModeModel(const Options &options);
     void waitForPicturesInTransfer();
     void waitForRatingWrites();
 
@@ -136,6 +145,7 @@ private:
     std::unique_ptr<MainWindowController> m_mainWindowController;
     ImageBrowserViewController *m_imageBrowserViewController = nullptr;
     std::unique_ptr<AuxWindowController> m_auxWindowController;
+    std::unique_ptr<NightModeModel> m_nightModeModel;
     LeftPanelViewController *m_leftPanel = nullptr;
     PictureReviewPanels *m_pictureReview = nullptr;
     QPointer<LogWindowController> m_logWindow;
