@@ -179,6 +179,22 @@ private slots:
         QVERIFY(!ShootingSequences::isAnyRunning());
     }
 
+    // A second run takes the slot: the first ends, and its end leaves the second's state alone.
+    void newerRunReplacesTheRunningOne()
+    {
+        openCamera();
+        QVERIFY(m_model->intervalShootingStart(TimeSource::now().addSecs(1000), 5, 10));
+        QTRY_VERIFY(m_model->isIntervalShootingInProgress());
+        QVERIFY(m_model->intervalShootingStart(TimeSource::now().addSecs(5), 1, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(m_finished == 1, 5000);
+        QVERIFY(m_shots.isEmpty());
+        QVERIFY(m_model->isIntervalShootingInProgress());
+        QVERIFY(ShootingSequences::isAnyRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(m_finished == 2, 10000);
+        QCOMPARE(m_shots.size(), 1);
+        QTRY_VERIFY(!m_model->isIntervalShootingInProgress());
+    }
+
     void noShotsEndsAtOnce()
     {
         openCamera();

@@ -5,7 +5,6 @@
 #include "CliCommand.h"
 #include "CliLibrary.h"
 #include "CommandProcessor.h"
-#include "Commands/BaseIntervalShootingStartCommand.h"
 #include "Error.h"
 #include "EventLoopWait.h"
 #include "ImageDownloadRequestHandler.h"
@@ -245,7 +244,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const int left = progress.value(IntervalShootingProgressNumOfShotsLeftKey).toInt();
     out << "taken " << progress.value(IntervalShootingProgressNumOfTakenShotsKey).toInt() << ", failed "
         << progress.value(IntervalShootingProgressNumOfFailedShotsKey).toInt() << ", left "
-        << (plan.weekDays ? QStringLiteral("unlimited") : QString::number(plan.numOfShots > 0 && progress.isEmpty() ? plan.numOfShots : left))
+        << (plan.weekDays ? QStringLiteral("unlimited") : QString::number(progress.isEmpty() ? plan.numOfShots : left))
         << "\n";
     for (const QString &failure : cliLibrary.failures())
         err << "korvelle-cli interval: " << failure << "\n";
