@@ -6,7 +6,9 @@
 #include "EvfFrameRecord.h"
 #include "Notification.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QTime>
 #include <QString>
 #include <QVariantMap>
 #include <atomic>
@@ -127,6 +129,39 @@ public:
     void handleBulbShootingEndFailure();
     static constexpr double BulbEndRetryPauseSeconds = 1.0;
 
+    // Interval runs (main thread). The plain forms queue a run only when the camera is not in
+    // bulb mode, the bulb forms only when it is; a run is also refused (nothing queued) when no
+    // session is open, the interval is below one second or not a number, or a bulb exposure is
+    // not above 0. A run's count is clamped to 0 ... IntervalShootingMaximumNumOfShots (0: the
+    // run starts and ends at once). Each answers whether a run was queued. The weekday forms
+    // take the days (1 = Monday ... 7 = Sunday) and the window's start time.
+    bool intervalShootingStart(const QDateTime &startDate, int numOfShots, double framesInterval);
+    bool intervalBulbShootingStart(const QDateTime &startDate, int numOfShots, double framesInterval, double exposure);
+    bool intervalShootingStart(const QList<int> &daysOfWeek, const QTime &startTime, int numOfShots,
+                               double framesInterval);
+    bool intervalBulbShootingStart(const QList<int> &daysOfWeek, const QTime &startTime, int numOfShots,
+                                   double framesInterval, double exposure);
+    // While a run is in progress: marks it as stopping and cancels it.
+    void intervalShootingStop();
+    void handleIntervalShootingDidStart(const Notification &notification);
+    void handleIntervalShootingProgress(const Notification &notification);
+    void handleIntervalShootingDidFinish(const Notification &notification);
+    // Shots of a run that ends at `endDate` (truncated), and of a daily window from `startTime`
+    // until `endTime` (rounded up; a window past midnight ends the next day); both clamped to
+    // 0 ... IntervalShootingMaximumNumOfShots, and 0 for an interval below the minimum.
+    static int intervalShootingNumOfShots(const QDateTime &startDate, const QDateTime &endDate, double framesInterval);
+    static int intervalShootingNumOfShotsEachDay(const QTime &startTime, const QTime &endTime, double framesInterval);
+    static constexpr double IntervalShootingMinimumFramesInterval = 1.0;
+    static constexpr int IntervalShootingMaximumNumOfShots = 1000000;
+    // The session is open (any thread; a sequence asks before each shot).
+    bool isSessionOpenForWorkers() const { return m_sessionOpenForWorkers.load(); }
+    // A picture has been shot and not yet offered by the camera (any thread).
+    bool isImageCaptureInProgressForWorkers() const { return m_imageCaptureInProgressForWorkers.load(); }
+    // The save target, shutter-speed code and live-view AF mode as last known (any thread; -1: none).
+    int imageDownloadDestinationForWorkers() const { return m_imageDownloadDestinationForWorkers.load(); }
+    EdsInt32 tvForWorkers() const { return m_tvForWorkers.load(); }
+    EdsInt32 evfAFModeForWorkers() const { return m_evfAFModeForWorkers.load(); }
+
     // Picture download
     void handleImageDownloadingRequested(EdsDirectoryItemRef item);
     QString getDirectoryItemPath(EdsDirectoryItemRef item);
@@ -200,6 +235,13 @@ private:
     // Guards the replacement of m_commandProcessor against posts from other threads.
     mutable std::mutex m_commandProcessorLock;
     std::atomic<bool> m_usesLegacyProtocol{false};
+    std::atomic<bool> m_sessionOpenForWorkers{false};
+    std::atomic<bool> m_imageCaptureInProgressForWorkers{false};
+    std::atomic<int> m_imageDownloadDestinationForWorkers{0};
+    std::atomic<EdsInt32> m_tvForWorkers{-1};
+    std::atomic<EdsInt32> m_evfAFModeForWorkers{-1};
+    void setupWorkerMirrors();
+    const void *m_intervalRunSender = nullptr; // the run whose notices the interval state shows
     int m_imageDownloadDestination = 0;
     std::atomic<quint64> m_sessionGeneration{0};
     // Commands posted so far, from any thread: tells whether work was queued behind a barrier.

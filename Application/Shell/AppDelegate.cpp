@@ -33,6 +33,7 @@
 #include "RatingWriteQueue.h"
 #include "PictureReviewPanels.h"
 #include "PreviewViewController.h"
+#include "ShootingSequences.h"
 #include "SleepGuard.h"
 #include "SleepWakeMonitor.h"
 #include "TemporaryDownloadRecovery.h"
@@ -415,6 +416,8 @@ void AppDelegate::enableSleepMode()
 void AppDelegate::computerWillSleep()
 {
     qInfo() << "The computer is going to sleep: closing the camera";
+    // A run is ended with its shutter closed, and kept for a resume after the wake.
+    ShootingSequences::tearDown(ShootingSequences::Reason::Sleep, activeCamera());
     m_cameraCollection->stop();
 }
 
@@ -511,6 +514,9 @@ void AppDelegate::applicationWillTerminate()
     m_sleepGuard->enableSleepMode();
     // From here on no worker waits for the main thread, so the camera's threads can be joined.
     MainThread::beginShutdown();
+    // An interval run ends with its shutter closed and stays in its journal for the next start
+    // (the manual bulb exposure is ended below, keeping its picture).
+    ShootingSequences::tearDown(ShootingSequences::Reason::Quit);
     finishQueuedCameraWork();
     m_cameraCollection->stop();
     // Nothing writes into the temporary folder any more.
