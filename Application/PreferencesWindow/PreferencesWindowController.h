@@ -59,7 +59,6 @@ public:
     void showWindow();
     // The window, built on first use.
     ToolbarWindow *window();
-    bool isWindowLoaded() const { return m_window != nullptr; }
 
     GeneralPage *generalPage() { return window(), m_generalPage; }
     FileNamesToolbarPage *filesFoldersPage() { return window(), m_filesFoldersPage; }

@@ -25,7 +25,6 @@ public:
     // Starts a check of `feed` against `currentVersion`; one that is running is abandoned.
     // checkFinished follows, from the event loop.
     void checkForUpdates(const QUrl &feed, const QString &currentVersion);
-    bool isChecking() const { return !m_reply.isNull(); }
 
     // The answer for a feed document, and the text the user reads.
     static Outcome outcomeForFeed(const QByteArray &document, const QString &currentVersion, QString *message);
