@@ -6,11 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 Error refusal(const QString &format, const QString &path, const QString &reason = {})
@@ -39,8 +38,10 @@ Error LibraryFolderCheck::refusalForFolder(const QString &path)
     } else if (!info.isDir()) {
         return refusal(LocalizedString("Library folder is not a folder error"), path);
     }
-    if (::access(encoded.constData(), W_OK | X_OK) != 0)
-        return refusal(LocalizedString("Library folder not writable error"), path,
-                       QString::fromLocal8Bit(std::strerror(errno)));
+    // Permission bits do not tell (the superuser passes them, a read-only mount or a system
+    // folder still takes no file): place a file there and take it away again.
+    QTemporaryFile probe(QDir(path).filePath(QStringLiteral(".korvelle-library-check-XXXXXX")));
+    if (!probe.open())
+        return refusal(LocalizedString("Library folder not writable error"), path, probe.errorString());
     return {};
 }

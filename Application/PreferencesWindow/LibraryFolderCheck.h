@@ -11,6 +11,7 @@ class LibraryFolderCheck
 {
 public:
     // The reason `path` cannot be the library (a null error when it can). Creates the folder
-    // with its missing parents when nothing is there yet.
+    // with its missing parents when nothing is there yet, and writes and removes a small file
+    // in it.
     static Error refusalForFolder(const QString &path);
 };

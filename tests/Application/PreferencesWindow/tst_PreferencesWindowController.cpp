@@ -175,6 +175,8 @@ private slots:
         QTest::newRow("a file") << QStringLiteral("file");
         QTest::newRow("below a file") << QStringLiteral("below file");
         QTest::newRow("a folder without write permission") << QStringLiteral("read-only");
+        // Refused for the superuser too, whom permission bits let through.
+        QTest::newRow("a system folder that takes no files") << QStringLiteral("/proc");
     }
 
     void unusableLibraryFolderIsRefused()
@@ -184,7 +186,9 @@ private slots:
         const QString file = f.dir.filePath(QStringLiteral("notes.txt"));
         QFile(file).open(QIODevice::WriteOnly);
         QString chosen = file;
-        if (kind == QStringLiteral("below file")) {
+        if (kind.startsWith(QLatin1Char('/'))) {
+            chosen = kind;
+        } else if (kind == QStringLiteral("below file")) {
             chosen = file + QStringLiteral("/Pictures");
         } else if (kind == QStringLiteral("read-only")) {
             if (::geteuid() == 0)
@@ -203,7 +207,8 @@ private slots:
         QCOMPARE(f.store->stringValue(WhereToStoreImagesPathPreferenceKey), f.libraryFolder);
         QCOMPARE(f.library.libraryPath(), f.libraryFolder);
         QCOMPARE(f.controller->exampleText(), before);
-        QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (kind == QStringLiteral("read-only"))
+            QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void counterDigitsAndStartValue_data()
