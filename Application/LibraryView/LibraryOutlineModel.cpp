@@ -7,12 +7,21 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 #include <algorithm>
 
 namespace {
 // The group row's text colour.
 const QColor GroupRowTextColor(80, 80, 80);
+// Dark grey reads on a light window only; on a dark one the group row is a light grey.
+const QColor GroupRowTextColorOnDark(160, 160, 160);
+
+QColor groupRowTextColor()
+{
+    return QApplication::palette().color(QPalette::Window).lightness() < 128 ? GroupRowTextColorOnDark
+                                                                             : GroupRowTextColor;
+}
 } // namespace
 
 LibraryOutlineModel::LibraryOutlineModel(LibraryContentModel *library, QObject *parent)
@@ -256,7 +265,7 @@ QVariant LibraryOutlineModel::data(const QModelIndex &index, int role) const
             return QIcon(QPixmap::fromImage(folder->icon()));
         return {};
     case Qt::ForegroundRole:
-        return isGroup && index.column() == TitleColumn ? QVariant(GroupRowTextColor) : QVariant();
+        return isGroup && index.column() == TitleColumn ? QVariant(groupRowTextColor()) : QVariant();
     case Qt::FontRole: {
         QFont font = QApplication::font();
         if (font.pointSizeF() > 0)

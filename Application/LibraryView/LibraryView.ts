@@ -20,6 +20,10 @@
         <translation>Rename</translation>
     </message>
     <message>
+        <source>Folder menu customize naming</source>
+        <translation>Customize Folder and File Names…</translation>
+    </message>
+    <message>
         <source>Library view state not saved</source>
         <translation>The library's expanded and selected folders could not be kept in %1: %2.</translation>
     </message>

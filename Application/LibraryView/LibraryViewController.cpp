@@ -110,6 +110,9 @@ LibraryViewController::LibraryViewController(LibraryContentModel *libraryContent
                                                    &LibraryViewController::moveToTrash);
     m_renameAction = m_contextMenu->addAction(LocalizedString("Folder menu rename"), this,
                                               &LibraryViewController::renameSelectedFolder);
+    m_contextMenu->addSeparator();
+    m_customizeNamingAction = m_contextMenu->addAction(LocalizedString("Folder menu customize naming"), this,
+                                                       &LibraryViewController::customizeNamingRequested);
     connect(m_outlineView, &QWidget::customContextMenuRequested, this, &LibraryViewController::openContextMenuAt);
 
     // The selection, told once per change.

@@ -42,6 +42,8 @@ public:
     QAction *showInFileManagerAction() const { return m_showInFileManagerAction; }
     QAction *moveToTrashAction() const { return m_moveToTrashAction; }
     QAction *renameAction() const { return m_renameAction; }
+    // Opens the naming settings (the preferences' Files and Folders page).
+    QAction *customizeNamingAction() const { return m_customizeNamingAction; }
     QLabel *nextImagePathLabel() const { return m_nextImagePathLabel; }
 
     // Where alerts and errors go (not owned; the default shows message boxes).
@@ -86,6 +88,8 @@ public slots:
 signals:
     void selectedFoldersChanged(const QList<LibraryFolderObject *> &folders);
     void nextImagePathChanged(const QString &nextImagePath);
+    // The user asked to change how folders and files are named.
+    void customizeNamingRequested();
 
 private:
     void libraryWillChange();
@@ -107,6 +111,7 @@ private:
     QAction *m_showInFileManagerAction;
     QAction *m_moveToTrashAction;
     QAction *m_renameAction;
+    QAction *m_customizeNamingAction = nullptr;
     QPersistentModelIndex m_clickedIndex;
     std::unique_ptr<LibraryViewAlertPresenter> m_defaultAlerts;
     LibraryViewAlertPresenter *m_alerts = nullptr;

@@ -79,6 +79,8 @@ QVariantMap PreferenceDefaults::defaultValues(const QDateTime &now)
         {LiveViewFocusPeakingColorPreferenceKey, color(1, 0, 0)},
         {LiveViewShowsSharpnessPreferenceKey, true},
         {IsGenerateFullPreviewFrowRawFilesPreferenceKey, false},
+        {AppearancePreferenceKey, int(Appearance::DarkNeutral)},
+        {UpdateFeedUrlPreferenceKey, QString()},
     };
 }
 

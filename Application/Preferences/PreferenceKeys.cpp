@@ -70,3 +70,6 @@ const QString IsRightPanelCollapsedPreferenceKey = QStringLiteral("IsRightPanelC
 const QString RightPanelHistogramHeightPreferenceKey = QStringLiteral("RightPanelHistogramHeight");
 const QString MainWindowGeometryPreferenceKey = QStringLiteral("MainWindowGeometry");
 const QString AuxWindowGeometryPreferenceKey = QStringLiteral("AuxWindowGeometry");
+
+const QString AppearancePreferenceKey = QStringLiteral("Appearance");
+const QString UpdateFeedUrlPreferenceKey = QStringLiteral("UpdateFeedURL");

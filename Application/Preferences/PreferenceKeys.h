@@ -78,3 +78,8 @@ extern const QString IsRightPanelCollapsedPreferenceKey;
 extern const QString RightPanelHistogramHeightPreferenceKey;
 extern const QString MainWindowGeometryPreferenceKey;
 extern const QString AuxWindowGeometryPreferenceKey;
+// The application's look: 0 the desktop's own colours, 1 a neutral dark grey (integer).
+extern const QString AppearancePreferenceKey;
+enum class Appearance { System = 0, DarkNeutral = 1 };
+// Where the update check looks for the newest version (a URL; empty when none is configured).
+extern const QString UpdateFeedUrlPreferenceKey;

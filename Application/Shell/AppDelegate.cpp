@@ -3,6 +3,7 @@
 #include "ActiveCameraPropertyObserver.h"
 #include "AppPaths.h"
 #include "AnalyticsLog.h"
+#include "AppearancePalette.h"
 #include "ApplicationMenu.h"
 #include "AuxWindowController.h"
 #include "CameraBackendChoice.h"
@@ -30,6 +31,7 @@
 #include "PreferenceDefaults.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
+#include "PreferencesWindowController.h"
 #include "RatingWriteQueue.h"
 #include "PictureReviewPanels.h"
 #include "PreviewViewController.h"
@@ -101,6 +103,10 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_analytics->setUploadAddress(QUrl(m_preferences.stringValue(UsageAnalyticsUploadAddressPreferenceKey)));
     m_analytics->install();
 
+    // The application's look, before any window takes its colours.
+    m_preferences.observe(AppearancePreferenceKey, this,
+                          [](const QVariant &appearance) { AppearancePalette::apply(appearance.toInt()); }, true);
+
     // The models, then the window that shows them.
     m_cameraCollection = new CameraCollection(this);
     m_libraryContentModel = new LibraryContentModel(this);
@@ -141,8 +147,14 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     // The second screen's window: its own picture and live view.
     m_auxWindowController = std::make_unique<AuxWindowController>(m_imageModel, m_cameraCollection, m_preferences);
     LiveViewMenuActions::install(m_mainWindowController->menu(), m_cameraCollection, centerPanel, m_preferences, this);
+    // The preferences window.
+    m_preferencesWindowController = std::make_unique<PreferencesWindowController>(m_libraryContentModel, m_preferences);
+    m_preferencesWindowController->setMainWindow(m_mainWindowController.get());
+    connect(libraryView, &LibraryViewController::customizeNamingRequested, this,
+            [this] { m_preferencesWindowController->showPage(PreferencesWindowController::FilesAndFoldersPageIndex); });
     connectMenu();
     makeNightModeModel(options);
+    m_preferencesWindowController->setNightModeModel(m_nightModeModel.get());
 
     const QDBusConnection systemBus = options.systemBus.value_or(QDBusConnection::systemBus());
     const QDBusConnection sessionBus = options.sessionBus.value_or(QDBusConnection::sessionBus());
@@ -231,6 +243,7 @@ AppDelegate::~AppDelegate()
 {
     applicationWillTerminate();
     NotificationCenter::defaultCenter().removeObserversWithContext(this);
+    m_preferencesWindowController.reset();
     m_auxWindowController.reset();
     m_mainWindowController.reset();
     if (theAppDelegate == this)
@@ -326,6 +339,8 @@ void AppDelegate::connectMenu()
     connect(menu->aboutAction, &QAction::triggered, this, &AppDelegate::showAboutDialog);
     connect(menu->visitWebSiteAction, &QAction::triggered, this, &AppDelegate::visitWebSiteMenuItemHandler);
     connect(menu->showLogFileAction, &QAction::triggered, this, &AppDelegate::showLogFile);
+    connect(menu->preferencesAction, &QAction::triggered, this,
+            [this] { m_preferencesWindowController->showPage(PreferencesWindowController::GeneralPageIndex); });
 }
 
 void AppDelegate::observeValueForContext(ObservationContext context)

@@ -28,6 +28,7 @@ class MainWindowController;
 class NightModeModel;
 class PictureReviewPanels;
 class PreferenceStore;
+class PreferencesWindowController;
 class QUrl;
 class SleepGuard;
 class SleepWakeMonitor;
@@ -91,6 +92,9 @@ public:
     // Follows the night-mode preferences; its statusText says why night mode cannot work here.
     // Gone once quitting has put the screens back.
     NightModeModel *nightModeModel() const { return m_nightModeModel.get(); }
+    // The preferences window; the Preferences menu command opens it on its General page, the
+    // library view's naming command on its Files and Folders page.
+    PreferencesWindowController *preferencesWindowController() const { return m_preferencesWindowController.get(); }
     AnalyticsLog *analytics() const { return m_analytics; }
     CameraModel *activeCamera() const;
 
@@ -146,6 +150,7 @@ private:
     ImageBrowserViewController *m_imageBrowserViewController = nullptr;
     std::unique_ptr<AuxWindowController> m_auxWindowController;
     std::unique_ptr<NightModeModel> m_nightModeModel;
+    std::unique_ptr<PreferencesWindowController> m_preferencesWindowController;
     LeftPanelViewController *m_leftPanel = nullptr;
     PictureReviewPanels *m_pictureReview = nullptr;
     QPointer<LogWindowController> m_logWindow;

@@ -23,7 +23,7 @@ ApplicationMenu::ApplicationMenu(QMainWindow *window)
     QMenuBar *bar = window->menuBar();
 
     QMenu *app = bar->addMenu(LocalizedString("Application menu"));
-    preferencesAction = addItem(app, "Preferences menu item", {QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma)}, false);
+    preferencesAction = addItem(app, "Preferences menu item", {QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma)});
     preferencesAction->setMenuRole(QAction::PreferencesRole);
     app->addSeparator();
     quitAction = addItem(app, "Quit menu item", {QKeySequence(Qt::CTRL | Qt::Key_Q)});

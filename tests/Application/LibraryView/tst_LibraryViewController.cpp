@@ -210,6 +210,9 @@ private slots:
     void renameRefusesNamesThatLeaveOrHideTheFolder();
     void renameOfAFolderGoneFromDiskIsReported();
     void rootCannotBeRenamedOrTrashed();
+    void rootRowReadsOnLightAndDarkWindows_data();
+    void rootRowReadsOnLightAndDarkWindows();
+    void namingCommandAsksForTheNamingSettings();
     void aFolderNameThatIsNotTextIsNeitherRenamedNorTrashed();
     void rightClickSelectsAnUnselectedRowFirst();
     void trashTakesEverySelectedFolderAndGoesOnAfterAFailure();
@@ -413,6 +416,40 @@ void TestLibraryViewController::renameOfAFolderGoneFromDiskIsReported()
     const QString told = m_alerts.errors.first().localizedDescription();
     QVERIFY2(told.contains("“A”") && told.contains("“X”"), qPrintable(told));
     QVERIFY(!QFile::exists(path("X")));
+}
+
+void TestLibraryViewController::rootRowReadsOnLightAndDarkWindows_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::newRow("light window") << QColor(236, 236, 236);
+    QTest::newRow("dark neutral window") << QColor(48, 48, 48);
+}
+
+void TestLibraryViewController::rootRowReadsOnLightAndDarkWindows()
+{
+    QFETCH(QColor, window);
+    const QPalette before = QApplication::palette();
+    QPalette palette = before;
+    palette.setColor(QPalette::Window, window);
+    QApplication::setPalette(palette);
+    auto model = makeModel({"A/IMG_1.JPG"});
+    auto controller = makeController(model.get());
+    const QColor text = indexOf(controller.get(), "").data(Qt::ForegroundRole).value<QColor>();
+    QApplication::setPalette(before);
+    QVERIFY2(qAbs(text.lightness() - window.lightness()) >= 70,
+             qPrintable(QStringLiteral("text %1 on %2").arg(text.name(), window.name())));
+}
+
+void TestLibraryViewController::namingCommandAsksForTheNamingSettings()
+{
+    auto model = makeModel({"A/IMG_1.JPG"});
+    auto controller = makeController(model.get());
+    QSignalSpy asked(controller.get(), &LibraryViewController::customizeNamingRequested);
+    rightClick(controller.get(), "A");
+    QVERIFY(controller->contextMenu()->actions().contains(controller->customizeNamingAction()));
+    QVERIFY(controller->customizeNamingAction()->isEnabled());
+    controller->customizeNamingAction()->trigger();
+    QCOMPARE(asked.size(), 1);
 }
 
 void TestLibraryViewController::rootCannotBeRenamedOrTrashed()

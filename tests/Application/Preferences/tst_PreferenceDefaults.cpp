@@ -53,6 +53,7 @@ const QList<Expected> &firstRunValues()
         {"IsLiveViewImageFlippedHorizontally", false}, {"IsGenerateFullPreviewFrowRawFiles", false},
         {"LiveViewFocusPeakingIsOn", false}, {"LiveViewFocusPeakingColor", QColor::fromRgbF(1, 0, 0, 1)},
         {"LiveViewShowsSharpness", true},
+        {"Appearance", 1}, {"UpdateFeedURL", QString()},
     };
     return values;
 }

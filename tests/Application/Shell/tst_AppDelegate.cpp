@@ -1,4 +1,10 @@
 #include "AppDelegate.h"
+#include "AppearancePalette.h"
+#include "LeftPanelViewController.h"
+#include "LibraryViewController.h"
+#include "PreferencesWindowController.h"
+#include "ToolbarPage.h"
+#include "ToolbarWindow.h"
 #include "ImageBrowserViewController.h"
 #include "LibraryFileObject.h"
 #include "AppPaths.h"
@@ -106,6 +112,8 @@ private slots:
     void auxWindowFollowsItsToggle();
     void nightModeFollowsItsToggleUntilQuit();
     void nightModeSaysWhyItCannotDim();
+    void preferencesOpenOnThePageOfTheirCommand();
+    void appearanceIsNeutralDarkUnlessSystemIsChosen();
     void quitWithShotsQueuedKeepsEveryFiredPicture_data();
     void quitWithShotsQueuedKeepsEveryFiredPicture();
     void quitDuringABulbExposureKeepsItsPicture_data();
@@ -430,6 +438,50 @@ void tst_AppDelegate::aboutBoxHasTheIconAndAPlainTitle()
     auto delegate = makeDelegate();
     QVERIFY(!QApplication::windowIcon().pixmap(64, 64).isNull());
     QCOMPARE(WidgetDialogPresenter::aboutTitle(), QStringLiteral("About Korvelle"));
+}
+
+void tst_AppDelegate::preferencesOpenOnThePageOfTheirCommand()
+{
+    auto delegate = makeDelegate();
+    PreferencesWindowController *preferences = delegate->preferencesWindowController();
+    QVERIFY(preferences);
+    QAction *menuCommand = delegate->mainWindowController()->menu()->preferencesAction;
+    QVERIFY(menuCommand->isEnabled());
+    QVERIFY(menuCommand->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Comma)));
+    auto *libraryView = delegate->leftPanelViewController()->findChild<LibraryViewController *>();
+    QVERIFY(libraryView);
+    const struct
+    {
+        QAction *command;
+        int page;
+    } commands[] = {{menuCommand, PreferencesWindowController::GeneralPageIndex},
+                    {libraryView->customizeNamingAction(), PreferencesWindowController::FilesAndFoldersPageIndex},
+                    {menuCommand, PreferencesWindowController::GeneralPageIndex}};
+    for (const auto &entry : commands) {
+        entry.command->trigger();
+        ToolbarWindow *window = preferences->window();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->currentPage(), window->pages().at(entry.page));
+    }
+}
+
+void tst_AppDelegate::appearanceIsNeutralDarkUnlessSystemIsChosen()
+{
+    PreferenceStore &store = PreferenceStore::standard();
+    store.removeValue(AppearancePreferenceKey);
+    auto delegate = makeDelegate();
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::Highlight}) {
+        const QColor color = QApplication::palette().color(role);
+        QCOMPARE(color.red(), color.green());
+        QCOMPARE(color.green(), color.blue());
+        QVERIFY(color.value() < 128);
+    }
+    const QColor darkWindow = AppearancePalette::darkNeutralPalette().color(QPalette::Window);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), darkWindow);
+    store.setValue(AppearancePreferenceKey, int(Appearance::System));
+    QVERIFY(QApplication::palette().color(QPalette::Window) != darkWindow);
+    store.removeValue(AppearancePreferenceKey);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), darkWindow);
 }
 
 void tst_AppDelegate::helpMenuOpensTheLogFile()
