@@ -6,6 +6,7 @@
 #include "Commands/OpenSessionCommand.h"
 #include "Commands/PressShutterButtonCommand.h"
 #include "Commands/BarrierCommand.h"
+#include "IntervalShootingNotifications.h"
 #include "NotificationCenter.h"
 #include "PreferenceStore.h"
 #include "TimeSource.h"
@@ -27,8 +28,7 @@ constexpr double EventHandlerSetupDelay = 1.0;
 const QStringList &shootingNotificationNames()
 {
     static const QStringList names{
-        QStringLiteral("IntervalShootingProgress"), QStringLiteral("IntervalShootingDidStart"),
-        QStringLiteral("IntervalShootingDidFinish"), QStringLiteral("FocusBracketingShootingDidStart"),
+        QStringLiteral("FocusBracketingShootingDidStart"),
         QStringLiteral("FocusBracketingShootingDidFinish"), QStringLiteral("FocusBracketingShootingProgress"),
         QStringLiteral("ExposureBracketingShootingDidStart"), QStringLiteral("ExposureBracketingShootingDidFinish"),
         QStringLiteral("ExposureBracketingShootingProgress"), QStringLiteral("MovieRecordingDidStart"),
@@ -55,6 +55,11 @@ CameraModel::CameraModel(EdsCameraRef camera)
     retriveCommonInfo();
     subscribeToNotifications();
     setupLiveViewState();
+    // Mirrors for the sequence threads, which must not read the main thread's state.
+    connect(this, &CameraModelState::isSessionOpenedChanged, this,
+            [this] { m_sessionOpenForWorkers.store(isSessionOpened()); });
+    connect(this, &CameraModelState::isImageCaptureInProgressChanged, this,
+            [this] { m_imageCaptureInProgressForWorkers.store(isImageCaptureInProgress()); });
 }
 
 CameraModel::~CameraModel()
@@ -71,6 +76,12 @@ void CameraModel::subscribeToNotifications()
     auto &center = NotificationCenter::defaultCenter();
     center.addObserver(ImageCaptureDidStartNotificationName, nullptr,
                        [this](const Notification &n) { handleImageCaptureDidStart(n); }, this);
+    center.addObserver(IntervalShootingDidStartNotificationName, nullptr,
+                       [this](const Notification &n) { handleIntervalShootingDidStart(n); }, this);
+    center.addObserver(IntervalShootingProgressNotificationName, nullptr,
+                       [this](const Notification &n) { handleIntervalShootingProgress(n); }, this);
+    center.addObserver(IntervalShootingDidFinishNotificationName, nullptr,
+                       [this](const Notification &n) { handleIntervalShootingDidFinish(n); }, this);
     for (const QString &name : shootingNotificationNames())
         center.addObserver(name, nullptr, [this](const Notification &n) { handleShootingNotification(n); }, this);
 }

@@ -6,7 +6,9 @@
 #include "EvfFrameRecord.h"
 #include "Notification.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QTime>
 #include <QString>
 #include <QVariantMap>
 #include <atomic>
@@ -127,6 +129,29 @@ public:
     void handleBulbShootingEndFailure();
     static constexpr double BulbEndRetryPauseSeconds = 1.0;
 
+    // Interval runs (main thread). The plain forms queue a run only when the camera is not in
+    // bulb mode, the bulb forms only when it is; a run is also refused (nothing queued) when the
+    // interval is below one second or not a number, or a count is negative. A run's count is
+    // clamped to IntervalShootingMaximumNumOfShots. Each answers whether a run was queued. The
+    // weekday forms take the days (1 = Monday ... 7 = Sunday) and the window's start time.
+    bool intervalShootingStart(const QDateTime &startDate, int numOfShots, double framesInterval);
+    bool intervalBulbShootingStart(const QDateTime &startDate, int numOfShots, double framesInterval, double exposure);
+    bool intervalShootingStart(const QList<int> &daysOfWeek, const QTime &startTime, int numOfShots,
+                               double framesInterval);
+    bool intervalBulbShootingStart(const QList<int> &daysOfWeek, const QTime &startTime, int numOfShots,
+                                   double framesInterval, double exposure);
+    // While a run is in progress: marks it as stopping and cancels it.
+    void intervalShootingStop();
+    void handleIntervalShootingDidStart(const Notification &notification);
+    void handleIntervalShootingProgress(const Notification &notification);
+    void handleIntervalShootingDidFinish(const Notification &notification);
+    static constexpr double IntervalShootingMinimumFramesInterval = 1.0;
+    static constexpr int IntervalShootingMaximumNumOfShots = 1000000;
+    // The session is open (any thread; a sequence asks before each shot).
+    bool isSessionOpenForWorkers() const { return m_sessionOpenForWorkers.load(); }
+    // A picture has been shot and not yet offered by the camera (any thread).
+    bool isImageCaptureInProgressForWorkers() const { return m_imageCaptureInProgressForWorkers.load(); }
+
     // Picture download
     void handleImageDownloadingRequested(EdsDirectoryItemRef item);
     QString getDirectoryItemPath(EdsDirectoryItemRef item);
@@ -200,6 +225,8 @@ private:
     // Guards the replacement of m_commandProcessor against posts from other threads.
     mutable std::mutex m_commandProcessorLock;
     std::atomic<bool> m_usesLegacyProtocol{false};
+    std::atomic<bool> m_sessionOpenForWorkers{false};
+    std::atomic<bool> m_imageCaptureInProgressForWorkers{false};
     int m_imageDownloadDestination = 0;
     std::atomic<quint64> m_sessionGeneration{0};
     // Commands posted so far, from any thread: tells whether work was queued behind a barrier.

@@ -1,0 +1,176 @@
+#include "IntervalRunJournal.h"
+
+#include "AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <mutex>
+
+namespace {
+std::mutex directoryMutex;
+QString testDirectory;
+
+// Larger files are no journal of ours.
+constexpr qint64 MaximumJournalBytes = 64 * 1024;
+
+QString kindName(IntervalRunJournal::Kind kind)
+{
+    switch (kind) {
+    case IntervalRunJournal::Kind::Plain:
+        return QStringLiteral("plain");
+    case IntervalRunJournal::Kind::Bulb:
+        return QStringLiteral("bulb");
+    case IntervalRunJournal::Kind::WeekDays:
+        return QStringLiteral("weekdays");
+    case IntervalRunJournal::Kind::WeekDaysBulb:
+        return QStringLiteral("weekdays-bulb");
+    }
+    return {};
+}
+
+std::optional<IntervalRunJournal::Kind> kindFromName(const QString &name)
+{
+    for (auto kind : {IntervalRunJournal::Kind::Plain, IntervalRunJournal::Kind::Bulb,
+                      IntervalRunJournal::Kind::WeekDays, IntervalRunJournal::Kind::WeekDaysBulb}) {
+        if (kindName(kind) == name)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+QString dateText(const QDateTime &date)
+{
+    return date.isValid() ? date.toString(Qt::ISODateWithMs) : QString();
+}
+} // namespace
+
+QString IntervalRunJournal::path()
+{
+    std::lock_guard lock(directoryMutex);
+    const QString directory = testDirectory.isEmpty() ? AppPaths::stateDirectory() : testDirectory;
+    return directory.isEmpty() ? QString() : QDir(directory).filePath(QStringLiteral("interval-run.json"));
+}
+
+void IntervalRunJournal::setDirectoryForTesting(const QString &directory)
+{
+    std::lock_guard lock(directoryMutex);
+    testDirectory = directory;
+}
+
+bool IntervalRunJournal::write(const Record &record)
+{
+    const QString file = path();
+    if (file.isEmpty())
+        return false;
+    QJsonObject object{
+        {QStringLiteral("kind"), kindName(record.kind)},
+        {QStringLiteral("startDate"), dateText(record.startDate)},
+        {QStringLiteral("startTime"), record.startTime.isValid() ? record.startTime.toString(QStringLiteral("HH:mm")) : QString()},
+        {QStringLiteral("numOfShotsEachDay"), record.numOfShotsEachDay},
+        {QStringLiteral("framesInterval"), record.framesInterval},
+        {QStringLiteral("exposure"), record.exposure},
+        {QStringLiteral("numOfTakenShots"), record.numOfTakenShots},
+        {QStringLiteral("numOfFailedShots"), record.numOfFailedShots},
+        {QStringLiteral("numOfShotsLeft"), record.numOfShotsLeft},
+        {QStringLiteral("nextShotStartDate"), dateText(record.nextShotStartDate)},
+    };
+    QJsonArray days;
+    for (int day : record.daysOfWeek)
+        days.append(day);
+    object.insert(QStringLiteral("daysOfWeek"), days);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return out.commit();
+}
+
+std::optional<IntervalRunJournal::Record> IntervalRunJournal::read()
+{
+    QFile in(path());
+    if (!in.open(QIODevice::ReadOnly) || in.size() > MaximumJournalBytes)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(in.read(MaximumJournalBytes));
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const auto kind = kindFromName(object.value(QStringLiteral("kind")).toString());
+    if (!kind)
+        return std::nullopt;
+    Record record;
+    record.kind = *kind;
+    record.startDate = QDateTime::fromString(object.value(QStringLiteral("startDate")).toString(), Qt::ISODateWithMs);
+    record.startTime = QTime::fromString(object.value(QStringLiteral("startTime")).toString(), QStringLiteral("HH:mm"));
+    record.numOfShotsEachDay = object.value(QStringLiteral("numOfShotsEachDay")).toInt();
+    record.framesInterval = object.value(QStringLiteral("framesInterval")).toDouble();
+    record.exposure = object.value(QStringLiteral("exposure")).toDouble();
+    record.numOfTakenShots = object.value(QStringLiteral("numOfTakenShots")).toInt();
+    record.numOfFailedShots = object.value(QStringLiteral("numOfFailedShots")).toInt();
+    record.numOfShotsLeft = object.value(QStringLiteral("numOfShotsLeft")).toInt();
+    record.nextShotStartDate = QDateTime::fromString(object.value(QStringLiteral("nextShotStartDate")).toString(), Qt::ISODateWithMs);
+    for (const QJsonValue &day : object.value(QStringLiteral("daysOfWeek")).toArray()) {
+        if (day.toInt() >= 1 && day.toInt() <= 7)
+            record.daysOfWeek << day.toInt();
+    }
+    const bool weekDays = record.kind == Kind::WeekDays || record.kind == Kind::WeekDaysBulb;
+    // A record this program could not have written is not resumed.
+    if (!(record.framesInterval >= 1) || !record.nextShotStartDate.isValid() || record.numOfTakenShots < 0
+        || record.numOfFailedShots < 0 || record.numOfShotsLeft < 0
+        || (weekDays && (record.daysOfWeek.isEmpty() || !record.startTime.isValid())))
+        return std::nullopt;
+    return record;
+}
+
+void IntervalRunJournal::remove()
+{
+    const QString file = path();
+    if (!file.isEmpty())
+        QFile::remove(file);
+}
+
+bool IntervalRunJournal::hasUnfinishedRun()
+{
+    return read().has_value();
+}
+
+QString IntervalRunJournal::describeUnfinishedRun()
+{
+    const auto record = read();
+    if (!record)
+        return {};
+    const QString counts = QCoreApplication::translate("IntervalRunJournal", "%1 taken, %2 failed")
+                               .arg(record->numOfTakenShots)
+                               .arg(record->numOfFailedShots);
+    const QString next = record->nextShotStartDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (record->kind == Kind::WeekDays || record->kind == Kind::WeekDaysBulb) {
+        QStringList days;
+        for (int day : record->daysOfWeek)
+            days << QString::number(day);
+        return QCoreApplication::translate("IntervalRunJournal",
+                                           "Weekday interval run (days %1 from %2, %3 shots every %4 s): %5; next shot %6")
+            .arg(days.join(QLatin1Char(',')), record->startTime.toString(QStringLiteral("HH:mm")))
+            .arg(record->numOfShotsEachDay)
+            .arg(record->framesInterval)
+            .arg(counts, next);
+    }
+    return QCoreApplication::translate("IntervalRunJournal", "Interval run (every %1 s): %2, %3 left; next shot %4")
+        .arg(record->framesInterval)
+        .arg(counts)
+        .arg(record->numOfShotsLeft)
+        .arg(next);
+}
+
+bool IntervalRunJournal::resumeUnfinishedRun(const std::shared_ptr<CameraModel> &)
+{
+    return false;
+}
+
+void IntervalRunJournal::forgetUnfinishedRun()
+{
+    remove();
+}

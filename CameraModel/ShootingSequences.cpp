@@ -1,0 +1,10 @@
+#include "ShootingSequences.h"
+
+void ShootingSequences::tearDown(Reason)
+{
+}
+
+bool ShootingSequences::isAnyRunning()
+{
+    return false;
+}
