@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CameraModel.h"
 #include "IntervalRunPlan.h"
 
 #include <QDateTime>
@@ -30,8 +31,8 @@ public:
         const char *bodyKey;
     };
 
-    // The most shots one run counts; more stand for "unlimited" in the progress.
-    static constexpr int MaximumNumOfShots = 2147483646;
+    // The most shots the camera model counts in one run.
+    static constexpr int MaximumNumOfShots = CameraModel::IntervalShootingMaximumNumOfShots;
 
     IntervalRunPlanner(const PreferenceStore &preferences, const QDateTime &now);
 

@@ -171,5 +171,9 @@
         <source>Seconds suffix</source>
         <translation> s</translation>
     </message>
+    <message>
+        <source>Interval shooting not started notice</source>
+        <translation>The camera did not start the run: check the shooting mode and try again.</translation>
+    </message>
 </context>
 </TS>
