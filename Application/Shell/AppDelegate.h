@@ -28,6 +28,7 @@ class PreferenceStore;
 class QUrl;
 class SleepGuard;
 class SleepWakeMonitor;
+class TasksViewController;
 
 // The application object: builds the long-lived models and the main window, starts and stops
 // the camera collection around launch, quit and computer sleep, keeps the computer awake while
@@ -69,7 +70,8 @@ public:
     void applicationDidFinishLaunching();
     bool isLaunched() const { return m_launched; }
 
-    // Quit: the feedback question (once), the clean-up, then the event loop ends.
+    // Quit: the question whether to end an interval run in progress (staying cancels the quit),
+    // the feedback question (once), the sequences' teardown, the clean-up, then the event loop ends.
     void terminate();
     bool isTerminating() const { return m_terminating; }
 
@@ -81,6 +83,7 @@ public:
     // Shown while "IsAuxWindowVisible" is true.
     AuxWindowController *auxWindowController() const { return m_auxWindowController.get(); }
     LeftPanelViewController *leftPanelViewController() const { return m_leftPanel; }
+    TasksViewController *tasksViewController() const { return m_tasks; }
     PictureReviewPanels *pictureReviewPanels() const { return m_pictureReview; }
     SleepGuard *sleepGuard() const { return m_sleepGuard; }
     AnalyticsLog *analytics() const { return m_analytics; }
@@ -124,6 +127,12 @@ private:
     void replayTransferJournals();
     void waitForPicturesInTransfer();
     void waitForRatingWrites();
+    // True when quitting may go on: no interval run in progress, or the user agreed to end it.
+    bool confirmQuitDuringRun();
+    void tearDownSequences();
+    // An interval run left unfinished by an earlier process is offered for resuming once the
+    // camera's session is open.
+    void offerUnfinishedRun();
 
     PreferenceStore &m_preferences;
     std::unique_ptr<DialogPresenter> m_ownedDialogs;
@@ -137,6 +146,7 @@ private:
     ImageBrowserViewController *m_imageBrowserViewController = nullptr;
     std::unique_ptr<AuxWindowController> m_auxWindowController;
     LeftPanelViewController *m_leftPanel = nullptr;
+    TasksViewController *m_tasks = nullptr;
     PictureReviewPanels *m_pictureReview = nullptr;
     QPointer<LogWindowController> m_logWindow;
     SleepGuard *m_sleepGuard = nullptr;
@@ -147,6 +157,9 @@ private:
     bool m_terminating = false;
     bool m_cleanedUp = false;
     bool m_quitBySignal = false;
+    bool m_quitDuringRunConfirmed = false;
+    bool m_sequencesTornDown = false;
+    bool m_isOfferingUnfinishedRun = false;
 };
 
 // The application object, reachable from anywhere.
