@@ -6,6 +6,7 @@
 #include "Commands/OpenSessionCommand.h"
 #include "Commands/PressShutterButtonCommand.h"
 #include "Commands/BarrierCommand.h"
+#include "Commands/BaseIntervalShootingStartCommand.h"
 #include "IntervalShootingNotifications.h"
 #include "NotificationCenter.h"
 #include "PreferenceStore.h"
@@ -55,11 +56,26 @@ CameraModel::CameraModel(EdsCameraRef camera)
     retriveCommonInfo();
     subscribeToNotifications();
     setupLiveViewState();
-    // Mirrors for the sequence threads, which must not read the main thread's state.
-    connect(this, &CameraModelState::isSessionOpenedChanged, this,
-            [this] { m_sessionOpenForWorkers.store(isSessionOpened()); });
+    setupWorkerMirrors();
+}
+
+void CameraModel::setupWorkerMirrors()
+{
+    // The sequence threads must not read the main thread's state.
+    connect(this, &CameraModelState::isSessionOpenedChanged, this, [this] {
+        m_sessionOpenForWorkers.store(isSessionOpened());
+        // A run whose camera went away goes on with this one.
+        if (isSessionOpened())
+            BaseIntervalShootingStartCommand::adoptCamera(shared_from_this());
+    });
     connect(this, &CameraModelState::isImageCaptureInProgressChanged, this,
             [this] { m_imageCaptureInProgressForWorkers.store(isImageCaptureInProgress()); });
+    connect(this, &CameraModel::imageDownloadDestinationChanged, this,
+            [this] { m_imageDownloadDestinationForWorkers.store(imageDownloadDestination()); });
+    connect(this, &CameraModelState::tvChanged, this,
+            [this] { m_tvForWorkers.store(tv().isValid() ? tv().toInt() : -1); });
+    connect(this, &CameraModelState::evfAFModeChanged, this,
+            [this] { m_evfAFModeForWorkers.store(evfAFMode().isValid() ? evfAFMode().toInt() : -1); });
 }
 
 CameraModel::~CameraModel()

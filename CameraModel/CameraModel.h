@@ -151,6 +151,10 @@ public:
     bool isSessionOpenForWorkers() const { return m_sessionOpenForWorkers.load(); }
     // A picture has been shot and not yet offered by the camera (any thread).
     bool isImageCaptureInProgressForWorkers() const { return m_imageCaptureInProgressForWorkers.load(); }
+    // The save target, shutter-speed code and live-view AF mode as last known (any thread; -1: none).
+    int imageDownloadDestinationForWorkers() const { return m_imageDownloadDestinationForWorkers.load(); }
+    EdsInt32 tvForWorkers() const { return m_tvForWorkers.load(); }
+    EdsInt32 evfAFModeForWorkers() const { return m_evfAFModeForWorkers.load(); }
 
     // Picture download
     void handleImageDownloadingRequested(EdsDirectoryItemRef item);
@@ -227,6 +231,11 @@ private:
     std::atomic<bool> m_usesLegacyProtocol{false};
     std::atomic<bool> m_sessionOpenForWorkers{false};
     std::atomic<bool> m_imageCaptureInProgressForWorkers{false};
+    std::atomic<int> m_imageDownloadDestinationForWorkers{0};
+    std::atomic<EdsInt32> m_tvForWorkers{-1};
+    std::atomic<EdsInt32> m_evfAFModeForWorkers{-1};
+    void setupWorkerMirrors();
+    const void *m_intervalRunSender = nullptr; // the run whose notices the interval state shows
     int m_imageDownloadDestination = 0;
     std::atomic<quint64> m_sessionGeneration{0};
     // Commands posted so far, from any thread: tells whether work was queued behind a barrier.

@@ -1,6 +1,12 @@
 #include "IntervalRunJournal.h"
 
 #include "AppPaths.h"
+#include "CameraModel.h"
+#include "Commands/IntervalBulbShootingStartCommand.h"
+#include "Commands/IntervalShootingStartCommand.h"
+#include "Commands/IntervalWeekDaysBulbShootingStartCommand.h"
+#include "Commands/IntervalWeekDaysShootingStartCommand.h"
+#include "TimeSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -165,9 +172,52 @@ QString IntervalRunJournal::describeUnfinishedRun()
         .arg(next);
 }
 
-bool IntervalRunJournal::resumeUnfinishedRun(const std::shared_ptr<CameraModel> &)
+bool IntervalRunJournal::resumeUnfinishedRun(const std::shared_ptr<CameraModel> &camera)
 {
-    return false;
+    const auto record = read();
+    if (!record || !camera || !camera->commandProcessor())
+        return false;
+    const bool bulb = record->kind == Kind::Bulb || record->kind == Kind::WeekDaysBulb;
+    if (bulb != camera->isCameraInBulbMode())
+        return false;
+    const QDateTime now = TimeSource::now();
+    int missed = 0;
+    std::shared_ptr<BaseIntervalShootingStartCommand> run;
+    if (record->kind == Kind::WeekDays || record->kind == Kind::WeekDaysBulb) {
+        // Step through the schedule from the recorded date: every date already passed is missed.
+        for (QDateTime date = record->nextShotStartDate;
+             date.isValid() && date < now && missed < CameraModel::IntervalShootingMaximumNumOfShots; ++missed)
+            date = IntervalWeekDaysShootingStartCommand::calculateNextShotDate(
+                date, record->daysOfWeek, record->startTime, record->numOfShotsEachDay, record->framesInterval);
+        std::shared_ptr<IntervalWeekDaysShootingStartCommand> weekDays;
+        if (bulb)
+            weekDays = std::make_shared<IntervalWeekDaysBulbShootingStartCommand>(
+                camera, record->daysOfWeek, record->startTime, record->numOfShotsEachDay, record->framesInterval,
+                record->exposure);
+        else
+            weekDays = std::make_shared<IntervalWeekDaysShootingStartCommand>(
+                camera, record->daysOfWeek, record->startTime, record->numOfShotsEachDay, record->framesInterval);
+        weekDays->setResumed(true);
+        run = weekDays;
+    } else {
+        const qint64 intervalMs = std::llround(record->framesInterval * 1000.0);
+        QDateTime next = record->nextShotStartDate;
+        const qint64 behind = next.msecsTo(now);
+        if (behind > 0) {
+            const qint64 passed = (behind + intervalMs - 1) / intervalMs;
+            missed = int(std::min<qint64>(passed, record->numOfShotsLeft));
+            next = next.addMSecs(qint64(missed) * intervalMs);
+        }
+        const int left = record->numOfShotsLeft - missed;
+        if (bulb)
+            run = std::make_shared<IntervalBulbShootingStartCommand>(camera, next, left, record->framesInterval,
+                                                                     record->exposure);
+        else
+            run = std::make_shared<IntervalShootingStartCommand>(camera, next, left, record->framesInterval);
+    }
+    run->carryOverCounts(record->numOfTakenShots, record->numOfFailedShots + missed);
+    camera->postCommand(run);
+    return true;
 }
 
 void IntervalRunJournal::forgetUnfinishedRun()

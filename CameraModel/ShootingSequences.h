@@ -1,10 +1,13 @@
 #pragma once
 
+class CameraModel;
+
 // The one way to end every shooting sequence of the process before its camera goes away:
 // before a session is closed on purpose, before the computer sleeps, and at quit. It cancels
-// the running sequence, closes a bulb exposure that is open, and waits for the sequence's
-// thread to end. Main thread (or any thread that is not a sequence's own); the sequence never
-// waits for the main thread once it is cancelled, so the wait cannot deadlock.
+// the running sequences, closes a bulb exposure that is open (a sequence's own, and the manual
+// one of `camera` when given), and waits for the sequences' threads to end. Main thread (or
+// any thread that is not a sequence's own); a cancelled sequence never waits for the main
+// thread, so the wait cannot deadlock.
 class ShootingSequences
 {
 public:
@@ -13,7 +16,7 @@ public:
         Sleep, // the computer is about to sleep: the journal keeps the run for a resume
         Quit,  // the application quits after the user agreed: the journal is cleared
     };
-    static void tearDown(Reason reason);
+    static void tearDown(Reason reason, CameraModel *camera = nullptr);
     // A sequence is running in this process (any thread).
     static bool isAnyRunning();
 };

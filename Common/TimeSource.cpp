@@ -16,7 +16,17 @@ struct Clock
     std::mutex mutex;
     double scale = 1.0;
     QDateTime realOrigin = QDateTime::currentDateTime();
+    // The program time at realOrigin; invalid: the real time then (no clock start set).
+    QDateTime programOrigin;
     bool loaded = false;
+
+    QDateTime programTime(const QDateTime &real) const
+    {
+        if (scale == 1.0 && !programOrigin.isValid())
+            return real;
+        const qint64 realElapsed = realOrigin.msecsTo(real);
+        return (programOrigin.isValid() ? programOrigin : realOrigin).addMSecs(qint64(double(realElapsed) / scale));
+    }
 };
 
 Clock &clock()
@@ -36,6 +46,14 @@ Clock &loadedClock()
         if (ok && fromEnvironment > 0)
             c.scale = fromEnvironment;
         c.realOrigin = QDateTime::currentDateTime();
+        const QString start = qEnvironmentVariable("KORVELLE_CLOCK_START");
+        if (!start.isEmpty()) {
+            const QDateTime origin = QDateTime::fromString(start, QStringLiteral("yyyy-MM-ddTHH:mm"));
+            if (origin.isValid())
+                c.programOrigin = origin;
+            else
+                qWarning("KORVELLE_CLOCK_START is not a local date and time YYYY-MM-DDTHH:MM: %s", qPrintable(start));
+        }
     }
     return c;
 }
@@ -55,8 +73,20 @@ void TimeSource::setScale(double scale)
         return;
     Clock &c = loadedClock();
     std::lock_guard lock(c.mutex);
+    const QDateTime real = QDateTime::currentDateTime();
+    // A clock that was started at a chosen date goes on from where it is.
+    if (c.programOrigin.isValid())
+        c.programOrigin = c.programTime(real);
     c.scale = scale;
+    c.realOrigin = real;
+}
+
+void TimeSource::setClockStart(const QDateTime &start)
+{
+    Clock &c = loadedClock();
+    std::lock_guard lock(c.mutex);
     c.realOrigin = QDateTime::currentDateTime();
+    c.programOrigin = start;
 }
 
 int TimeSource::realMilliseconds(double seconds)
@@ -112,9 +142,5 @@ QDateTime TimeSource::now()
 {
     Clock &c = loadedClock();
     std::lock_guard lock(c.mutex);
-    const QDateTime real = QDateTime::currentDateTime();
-    if (c.scale == 1.0)
-        return real;
-    const qint64 realElapsed = c.realOrigin.msecsTo(real);
-    return c.realOrigin.addMSecs(qint64(realElapsed / c.scale));
+    return c.programTime(QDateTime::currentDateTime());
 }

@@ -34,6 +34,9 @@ public:
     static void singleShot(double seconds, QObject *context, std::function<void()> work);
 
     // The program's wall clock: real time while the scale is 1; under a test scale it runs
-    // faster, from the moment the scale was set.
+    // faster, from the moment the scale was set. KORVELLE_CLOCK_START=YYYY-MM-DDTHH:MM (local
+    // time) starts it at that date instead, and it then runs on from there at the scale.
     static QDateTime now();
+    // Starts the program clock at `start` now (an invalid date: back to the real time).
+    static void setClockStart(const QDateTime &start);
 };

@@ -1,5 +1,6 @@
 #include "PressShutterButtonCommand.h"
 
+#include "MainThread.h"
 #include "NotificationCenter.h"
 
 const QString ImageCaptureDidStartNotificationName = QStringLiteral("ImageCaptureDidStartNotification");
@@ -45,7 +46,8 @@ EdsError PressShutterButtonCommand::pressShutterButton()
         qInfo("Shutter released");
         // Waits until the observers have run, so the model knows a picture is coming before
         // the camera can offer it.
-        NotificationCenter::defaultCenter().postOnMainThread({ImageCaptureDidStartNotificationName, this, {}}, true);
+        const Notification notice{ImageCaptureDidStartNotificationName, this, {}};
+        MainThread::sync([notice] { NotificationCenter::defaultCenter().post(notice); }, m_giveUpMark);
     }
 
     EdsSendStatusCommand(camera(), kEdsCameraStatusCommand_UIUnLock, 0);

@@ -3,6 +3,7 @@
 #include "CameraCommand.h"
 
 #include <QString>
+#include <atomic>
 
 // Posted on the main thread (sender: the command) once the camera has taken the shot.
 extern const QString ImageCaptureDidStartNotificationName;
@@ -21,8 +22,12 @@ public:
     static EdsInt32 pressParameter(bool isHalfPressed, bool isAutoFocus);
     // The whole press on the calling thread; returns the SDK code (0 on success).
     EdsError pressShutterButton();
+    // A sequence's cancel mark: once it is set, the press stops waiting for the main thread to
+    // learn of the shot (the sequence's owner may be waiting for the sequence on that thread).
+    void setGiveUpMark(const std::atomic<bool> *mark) { m_giveUpMark = mark; }
 
 private:
     bool m_isHalfPressed;
     bool m_isAutoFocus;
+    const std::atomic<bool> *m_giveUpMark = nullptr;
 };

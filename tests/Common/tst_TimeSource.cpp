@@ -9,7 +9,11 @@ class TimeSourceTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { TimeSource::setScale(1.0); }
+    void cleanup()
+    {
+        TimeSource::setScale(1.0);
+        TimeSource::setClockStart({});
+    }
 
     void realMilliseconds_data()
     {
@@ -52,6 +56,24 @@ private slots:
         // At least the asked-for program time has passed, in a fraction of it in real time.
         QVERIFY(before.msecsTo(TimeSource::now()) >= 2000);
         QVERIFY(real.elapsed() >= 20);
+    }
+
+    void clockStartRunsOnFromTheChosenDateAcrossScaleChanges()
+    {
+        const QDateTime start(QDate(2026, 10, 24), QTime(23, 59));
+        TimeSource::setScale(0.01);
+        TimeSource::setClockStart(start);
+        QVERIFY(qAbs(start.msecsTo(TimeSource::now())) < 1000);
+        TimeSource::sleep(120.0);
+        const QDateTime afterSleep = TimeSource::now();
+        QVERIFY(start.msecsTo(afterSleep) >= 120000);
+        QCOMPARE(afterSleep.date(), QDate(2026, 10, 25));
+        // A new scale does not put the clock back to the real time.
+        TimeSource::setScale(0.02);
+        QVERIFY(afterSleep.msecsTo(TimeSource::now()) >= 0);
+        QVERIFY(afterSleep.msecsTo(TimeSource::now()) < 60000);
+        TimeSource::setClockStart({});
+        QVERIFY(qAbs(QDateTime::currentDateTime().msecsTo(TimeSource::now())) < 1000);
     }
 
     void cancelledSleepReturnsEarly()
