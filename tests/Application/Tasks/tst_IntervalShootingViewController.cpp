@@ -353,6 +353,37 @@ private slots:
         QVERIFY(pane()->settingsView()->isEnabled());
     }
 
+    // Start hands the run to the camera model, which shoots it on the simulated body: the counts
+    // move, the settings are locked meanwhile, and Stop ends a long run early.
+    void aRunFromThePaneShootsAndStops()
+    {
+        pane()->setRunStarter(nullptr);
+        // The pictures stay on the card: nobody here takes them in.
+        camera()->setImageDownloadDestination(kEdsSaveTo_Camera);
+        QTRY_COMPARE_WITH_TIMEOUT(camera()->imageDownloadDestination(), int(kEdsSaveTo_Camera), 10000);
+        preferences().setValue(IntervalShootingStartTypePreferenceKey, 0);
+        preferences().setValue(IntervalShootingEndAfterNumberOfFramesPreferenceKey, 2);
+        preferences().setValue(IntervalShootingTimeBeetweenFramesPreferenceKey, 1);
+        pane()->startButton()->click();
+        QVERIFY(m_alerts.alerts.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(camera()->isIntervalShootingInProgress(), 10000);
+        QVERIFY(!pane()->settingsView()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!camera()->isIntervalShootingInProgress(), 20000);
+        QCOMPARE(pane()->takenShotsLabel()->text(), QStringLiteral("2"));
+        QCOMPARE(pane()->failedShotsLabel()->text(), QStringLiteral("0"));
+        QCOMPARE(pane()->shotsLeftLabel()->text(), QStringLiteral("0"));
+        QVERIFY(pane()->startButton()->isEnabled());
+
+        preferences().setValue(IntervalShootingEndAfterNumberOfFramesPreferenceKey, 1000);
+        pane()->startButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(camera()->isIntervalShootingInProgress(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(pane()->takenShotsLabel()->text() == QStringLiteral("1"), 20000);
+        pane()->stopButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!camera()->isIntervalShootingInProgress(), 10000);
+        QVERIFY(pane()->takenShotsLabel()->text().toInt() < 1000);
+        QVERIFY(pane()->startButton()->isEnabled());
+    }
+
     void cameraLibraryErrorsReachTheStatusLine_data()
     {
         QTest::addColumn<QString>("domain");
