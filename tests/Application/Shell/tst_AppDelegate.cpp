@@ -1072,7 +1072,7 @@ void tst_AppDelegate::intervalRunTakesTheShutterFromTheCaptureCommands()
     CameraSettingsViewController *settings = delegate->leftPanelViewController()->cameraSettingsViewController();
     QVERIFY(capture->isEnabled());
     QVERIFY(settings->shutterReleaseButton()->isEnabled());
-    QCOMPARE(delegate->leftPanelViewController()->tabView()->widget(LeftPanelViewController::TasksTab),
+    QCOMPARE(delegate->leftPanelViewController()->tabView()->widget(LeftPanelViewController::tabIndex(LeftPanelViewController::TasksTab)),
              delegate->tasksViewController());
 
     const StatusTexts status(delegate->mainWindowController());
