@@ -93,7 +93,8 @@ IntervalShootingViewController::IntervalShootingViewController(CameraCollection 
     observePreferences();
     for (const char *property : {"isSessionOpened", "isIntervalShootingInProgress", "isIntervalShootingWaitingToStop"})
         new ActiveCameraPropertyObserver(collection, property, this, [this](const QVariant &) { refreshState(); });
-    for (const char *property : {"intervalShootingNumOfTakenShots", "intervalShootingNumOfFailedShots",
+    for (const char *property : {"isIntervalShootingInProgress", "intervalShootingNumOfTakenShots",
+                                 "intervalShootingNumOfFailedShots",
                                  "intervalShootingNumOfShotsLeft", "intervalShootingSecondsLeftToNextShot"})
         new ActiveCameraPropertyObserver(collection, property, this, [this](const QVariant &) { refreshProgress(); });
     refreshState();
@@ -406,5 +407,8 @@ void IntervalShootingViewController::refreshProgress()
     m_taken->setText(QString::number(camera->intervalShootingNumOfTakenShots()));
     m_failed->setText(QString::number(camera->intervalShootingNumOfFailedShots()));
     m_left->setText(transformed("ShotsLeftToStringTransformer", camera->intervalShootingNumOfShotsLeft()));
-    m_nextShot->setText(transformed("SecondsToHHMMSSStringTransfromer", camera->intervalShootingSecondsLeftToNextShot()));
+    // The counts of the last run stay in sight; a countdown without a run would promise a shot.
+    m_nextShot->setText(camera->isIntervalShootingInProgress()
+                            ? transformed("SecondsToHHMMSSStringTransfromer", camera->intervalShootingSecondsLeftToNextShot())
+                            : QString());
 }

@@ -351,6 +351,9 @@ private slots:
         model->setIsIntervalShootingInProgress(false);
         QVERIFY(pane()->startButton()->isEnabled());
         QVERIFY(pane()->settingsView()->isEnabled());
+        // The counts stay; no countdown without a run.
+        QCOMPARE(pane()->shotsLeftLabel()->text(), QStringLiteral("12"));
+        QVERIFY(pane()->nextShotLabel()->text().isEmpty());
     }
 
     // Start hands the run to the camera model, which shoots it on the simulated body: the counts
