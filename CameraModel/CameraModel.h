@@ -145,6 +145,11 @@ public:
     void handleIntervalShootingDidStart(const Notification &notification);
     void handleIntervalShootingProgress(const Notification &notification);
     void handleIntervalShootingDidFinish(const Notification &notification);
+    // Shots of a run that ends at `endDate` (truncated), and of a daily window from `startTime`
+    // until `endTime` (rounded up; a window past midnight ends the next day); both clamped to
+    // 0 ... IntervalShootingMaximumNumOfShots, and 0 for an interval below the minimum.
+    static int intervalShootingNumOfShots(const QDateTime &startDate, const QDateTime &endDate, double framesInterval);
+    static int intervalShootingNumOfShotsEachDay(const QTime &startTime, const QTime &endTime, double framesInterval);
     static constexpr double IntervalShootingMinimumFramesInterval = 1.0;
     static constexpr int IntervalShootingMaximumNumOfShots = 1000000;
     // The session is open (any thread; a sequence asks before each shot).

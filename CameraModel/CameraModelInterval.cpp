@@ -29,6 +29,27 @@ int clampedNumOfShots(int numOfShots)
 }
 } // namespace
 
+int CameraModel::intervalShootingNumOfShots(const QDateTime &startDate, const QDateTime &endDate, double framesInterval)
+{
+    if (!isUsableInterval(framesInterval) || !startDate.isValid() || !endDate.isValid())
+        return 0;
+    const double shots = std::trunc(double(startDate.msecsTo(endDate)) / 1000.0 / framesInterval);
+    return int(std::clamp(shots, 0.0, double(IntervalShootingMaximumNumOfShots)));
+}
+
+int CameraModel::intervalShootingNumOfShotsEachDay(const QTime &startTime, const QTime &endTime, double framesInterval)
+{
+    if (!isUsableInterval(framesInterval) || !startTime.isValid() || !endTime.isValid())
+        return 0;
+    const QTime start(startTime.hour(), startTime.minute());
+    const QTime end(endTime.hour(), endTime.minute());
+    int seconds = start.secsTo(end);
+    if (seconds < 0)
+        seconds += 86400;
+    const double shots = std::ceil(double(seconds) / framesInterval);
+    return int(std::clamp(shots, 0.0, double(IntervalShootingMaximumNumOfShots)));
+}
+
 bool CameraModel::intervalShootingStart(const QDateTime &startDate, int numOfShots, double framesInterval)
 {
     if (isCameraInBulbMode() || !commandProcessor() || !startDate.isValid() || !isUsableInterval(framesInterval))

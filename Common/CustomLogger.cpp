@@ -4,25 +4,46 @@
 #include "Localization.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 CustomLogger::CustomLogger() : CustomLogger(defaultLogFilePath()) {}
 
+namespace {
+// Qt's messages go to descriptor 2 in one write each (lines from several threads never mix),
+// also where Qt would send them to the system journal because standard error is no terminal.
+void writeToStandardError(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QByteArray line = (qFormatLogMessage(type, context, message) + QLatin1Char('\n')).toLocal8Bit();
+    for (qsizetype written = 0; written < line.size();) {
+        const ssize_t n = ::write(STDERR_FILENO, line.constData() + written, size_t(line.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        written += n;
+    }
+}
+} // namespace
+
 CustomLogger::CustomLogger(const QString &logFilePath) : m_logPath(logFilePath)
 {
+    qInstallMessageHandler(writeToStandardError);
     if (m_logPath.isEmpty())
         return;
 
-    // Empty the previous run's log (or create the file); a failure shows when opening below.
-    QSaveFile empty(m_logPath);
-    if (empty.open(QIODevice::WriteOnly))
-        empty.commit();
-
+    // The previous run's log moves aside (replacing the one before it); when it cannot, this
+    // run's lines follow it in the same file rather than wiping it.
     const QByteArray path = QFile::encodeName(m_logPath);
-    m_fileDescriptor = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const QByteArray previous = QFile::encodeName(previousLogFilePath(m_logPath));
+    struct stat status {};
+    const bool exists = ::lstat(path.constData(), &status) == 0;
+    const bool kept = !exists || (S_ISREG(status.st_mode) && ::rename(path.constData(), previous.constData()) == 0);
+    m_fileDescriptor = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (kept ? O_TRUNC : 0), 0644);
     if (m_fileDescriptor < 0)
         return;
     std::fflush(stderr);
@@ -30,6 +51,8 @@ CustomLogger::CustomLogger(const QString &logFilePath) : m_logPath(logFilePath)
     // Every message says when it was written (QT_MESSAGE_PATTERN still overrides this).
     if (m_redirected)
         qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{type}: %{message}"));
+    if (m_redirected && !kept)
+        qWarning("The previous log could not be moved aside; this run's log follows it");
 }
 
 CustomLogger::~CustomLogger()
@@ -51,4 +74,12 @@ QString CustomLogger::defaultLogFilePath()
     if (name.isEmpty() || name == QLatin1String("NonLocalizedAppName"))
         name = QStringLiteral("Korvelle");
     return QDir(folder).filePath(QStringLiteral("%1.log.txt").arg(name));
+}
+
+QString CustomLogger::previousLogFilePath(const QString &logFilePath)
+{
+    QString path = logFilePath;
+    if (path.endsWith(QLatin1String(".log.txt")))
+        path.chop(8);
+    return path + QStringLiteral(".previous.log.txt");
 }

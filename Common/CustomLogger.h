@@ -3,9 +3,11 @@
 #include <QString>
 
 // Sends the process's standard error into a log file, so that a user can send it in with a
-// problem report. Each start begins a new, empty log; everything written to descriptor 2 from
-// then on, by any thread, lands in the file. A log file that cannot be created or opened leaves
-// standard error as it was.
+// problem report. Each start begins a new log and keeps the one before it beside it (one
+// generation: the log of a run that crashed is still there when the user starts again to send
+// it). Everything written to descriptor 2 from then on, by any thread, lands in the file, Qt's
+// messages among it whatever Qt would otherwise do with them. A log file that cannot be created
+// or opened leaves standard error as it was.
 class CustomLogger
 {
 public:
@@ -21,6 +23,8 @@ public:
     // it) when there is one, else in the application's state folder; empty when neither can be
     // determined.
     static QString defaultLogFilePath();
+    // Where the previous run's log is kept: "Korvelle.previous.log.txt" beside "Korvelle.log.txt".
+    static QString previousLogFilePath(const QString &logFilePath);
 
     QString logPath() const { return m_logPath; }
     // True when standard error now goes to the log file.

@@ -10,6 +10,7 @@ packages=(
   libx11-dev libxrandr-dev libbenchmark-dev
   libimage-exiftool-perl libglib2.0-dev
   xvfb xauth xdotool imagemagick dbus dbus-x11 python3 python3-dbusmock
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   gphoto2
 )
 missing=()

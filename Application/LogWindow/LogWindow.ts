@@ -11,5 +11,17 @@
         <source>Log file unreadable</source>
         <translation>The log %1 cannot be read: %2</translation>
     </message>
+    <message>
+        <source>Log of this run</source>
+        <translation>This run</translation>
+    </message>
+    <message>
+        <source>Log of the previous run</source>
+        <translation>Previous run</translation>
+    </message>
+    <message>
+        <source>Open log externally</source>
+        <translation>Open in Text Editor</translation>
+    </message>
 </context>
 </TS>

@@ -1,38 +1,77 @@
 #include "LogWindowController.h"
 
 #include "Localization.h"
+#include "TimeSource.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
-LogWindowController::LogWindowController(const QString &logFilePath, QWidget *parent)
+LogWindowController::LogWindowController(const QString &logFilePath, const QString &previousLogFilePath, QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_currentPath(logFilePath)
+    , m_previousPath(previousLogFilePath)
     , m_path(logFilePath)
+    , m_runChooser(new QComboBox(this))
     , m_text(new QPlainTextEdit(this))
 {
-    setWindowTitle(LocalizedString("Log window title").arg(QFileInfo(logFilePath).fileName()));
+    m_runChooser->setObjectName(QStringLiteral("logRunChooser"));
+    m_runChooser->addItem(LocalizedString("Log of this run"));
+    m_runChooser->addItem(LocalizedString("Log of the previous run"));
+    m_runChooser->setEnabled(!m_previousPath.isEmpty());
+    connect(m_runChooser, &QComboBox::currentIndexChanged, this, [this](int index) { showPreviousRun(index == 1); });
+    auto *open = new QPushButton(LocalizedString("Open log externally"), this);
+    open->setObjectName(QStringLiteral("openLogExternallyButton"));
+    connect(open, &QPushButton::clicked, this, [this] { emit openExternallyRequested(m_path); });
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 6, 6, 0);
+    bar->addWidget(m_runChooser);
+    bar->addStretch(1);
+    bar->addWidget(open);
+
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(bar);
     layout->addWidget(m_text);
     resize(900, 500);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LogWindowController::refresh);
+    // Read again every second, as `tail -f` does: no notice from the file system is needed.
+    m_rereadTimer.setInterval(TimeSource::realMilliseconds(1.0));
+    connect(&m_rereadTimer, &QTimer::timeout, this, &LogWindowController::refresh);
+    m_rereadTimer.start();
+    startOver();
+}
+
+void LogWindowController::showPreviousRun(bool previous)
+{
+    const QString path = previous && !m_previousPath.isEmpty() ? m_previousPath : m_currentPath;
+    m_runChooser->setCurrentIndex(path == m_currentPath ? 0 : 1);
+    if (path == m_path)
+        return;
+    m_path = path;
+    startOver();
+}
+
+void LogWindowController::startOver()
+{
+    setWindowTitle(LocalizedString("Log window title").arg(QFileInfo(m_path).fileName()));
+    m_text->clear();
+    m_offset = 0;
+    m_identity = 0;
     refresh();
 }
 
 void LogWindowController::refresh()
 {
-    // A log that was replaced is no longer watched: watch the new file.
-    if (!m_watcher.files().contains(m_path) && QFileInfo::exists(m_path))
-        m_watcher.addPath(m_path);
-
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_text->setPlainText(LocalizedString("Log file unreadable").arg(m_path, file.errorString()));

@@ -26,6 +26,7 @@
 #include "LogWindowController.h"
 #include "MainThread.h"
 #include "MainWindowController.h"
+#include "NightModeModel.h"
 #include "NotificationCenter.h"
 #include "PreferenceDefaults.h"
 #include "PreferenceKeys.h"
@@ -44,6 +45,7 @@
 #include "UnixSignalNotifier.h"
 #include "UsageAnalytics.h"
 #include "WidgetDialogPresenter.h"
+#include "XRandrGammaFacility.h"
 #include "ValueTables/CameraValueTransformers.h"
 
 #include <QAction>
@@ -145,6 +147,7 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_auxWindowController = std::make_unique<AuxWindowController>(m_imageModel, m_cameraCollection, m_preferences);
     LiveViewMenuActions::install(m_mainWindowController->menu(), m_cameraCollection, centerPanel, m_preferences, this);
     connectMenu();
+    makeNightModeModel(options);
 
     const QDBusConnection systemBus = options.systemBus.value_or(QDBusConnection::systemBus());
     const QDBusConnection sessionBus = options.sessionBus.value_or(QDBusConnection::sessionBus());
@@ -205,6 +208,31 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     connect(qApp, &QGuiApplication::applicationStateChanged, m_analytics, [this](Qt::ApplicationState state) {
         if (m_launched && (state == Qt::ApplicationActive || state == Qt::ApplicationInactive))
             m_analytics->upload();
+    });
+}
+
+void AppDelegate::makeNightModeModel(const Options &options)
+{
+    auto facility = options.displayGammaFacility ? options.displayGammaFacility()
+                                                 : std::make_unique<XRandrGammaFacility>();
+    m_nightModeModel = std::make_unique<NightModeModel>(std::move(facility), AppPaths::stateDirectory());
+    m_nightModeModel->bindToPreferences(m_preferences);
+    MainWindowController *window = m_mainWindowController.get();
+    window->setNightModeModel(m_nightModeModel.get());
+    // Why night mode cannot dim the screens is said when the user asks for it, and whenever a
+    // change of the screens fails.
+    connect(m_nightModeModel.get(), &NightModeModel::statusChanged, window, [window](const QString &status) {
+        if (!status.isEmpty())
+            window->showCameraError(status);
+    });
+    m_preferences.observe(IsNightModeActivePreferenceKey, m_nightModeModel.get(), [this, window](const QVariant &active) {
+        if (active.toBool() && !m_nightModeModel->statusText().isEmpty())
+            window->showCameraError(m_nightModeModel->statusText());
+    });
+    // Coming back to the application rewrites the screens, in case another program changed them.
+    connect(qApp, &QGuiApplication::applicationStateChanged, m_nightModeModel.get(), [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            m_nightModeModel->refreshScreens();
     });
 }
 
@@ -443,15 +471,18 @@ void AppDelegate::visitWebSiteMenuItemHandler()
 void AppDelegate::showLogFile()
 {
     const QString path = CustomLogger::defaultLogFilePath();
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    const QString previousPath = CustomLogger::previousLogFilePath(path);
+    if (path.isEmpty() || (!QFileInfo::exists(path) && !QFileInfo::exists(previousPath))) {
         m_mainWindowController->showStatusMessage(LocalizedString("No log file status"));
         return;
     }
-    if (m_dialogs->openUrl(QUrl::fromLocalFile(path)))
-        return;
-    // No desktop program takes it (none installed): show it here.
-    if (!m_logWindow)
-        m_logWindow = new LogWindowController(path, m_mainWindowController.get());
+    if (!m_logWindow) {
+        m_logWindow = new LogWindowController(path, previousPath, m_mainWindowController.get());
+        connect(m_logWindow, &LogWindowController::openExternallyRequested, this, [this](const QString &file) {
+            if (!m_dialogs->openUrl(QUrl::fromLocalFile(file)))
+                m_mainWindowController->showPassingNotice(LocalizedString("Log not opened status").arg(file));
+        });
+    }
     m_logWindow->show();
     m_logWindow->raise();
     m_logWindow->activateWindow();
@@ -511,6 +542,9 @@ void AppDelegate::applicationWillTerminate()
     m_cameraCollection->stop();
     // Nothing writes into the temporary folder any more.
     removeTemporaryDownloadFolder();
+    // The screens get their own colour tables back.
+    m_mainWindowController->setNightModeModel(nullptr);
+    m_nightModeModel.reset();
     m_analytics->closeSession();
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,12 +18,14 @@ class AuxWindowController;
 class CameraCollection;
 class CameraModel;
 class DialogPresenter;
+class DisplayGammaFacility;
 class ImageBrowserViewController;
 class ImageDownloadRequestHandler;
 class ImageModel;
 class LeftPanelViewController;
 class LibraryContentModel;
 class MainWindowController;
+class NightModeModel;
 class PictureReviewPanels;
 class PreferenceStore;
 class QUrl;
@@ -47,6 +50,8 @@ public:
         QString analyticsFilePath;                   // default: the support folder's event log
         bool showMainWindow = true;
         QString feedbackAddress;                     // default: the localized "Feedback url"
+        // The displays night mode dims; default: the X server's CRTCs through XRandR.
+        std::function<std::unique_ptr<DisplayGammaFacility>()> displayGammaFacility;
     };
 
     // Observation contexts: which observed value changed.
@@ -86,6 +91,9 @@ public:
     TasksViewController *tasksViewController() const { return m_tasks; }
     PictureReviewPanels *pictureReviewPanels() const { return m_pictureReview; }
     SleepGuard *sleepGuard() const { return m_sleepGuard; }
+    // Follows the night-mode preferences; its statusText says why night mode cannot work here.
+    // Gone once quitting has put the screens back.
+    NightModeModel *nightModeModel() const { return m_nightModeModel.get(); }
     AnalyticsLog *analytics() const { return m_analytics; }
     CameraModel *activeCamera() const;
 
@@ -102,8 +110,8 @@ public:
     void handleCaptureMenuItemPressed();
     void showAboutDialog();
     void visitWebSiteMenuItemHandler();
-    // Opens this run's log file (the desktop's, or the state folder's) with the default program;
-    // when none opens it, shows it in the log window.
+    // Shows this run's log (the desktop's, or the state folder's) in the log window, which
+    // follows it as it grows and can show the previous run's log or open either in an editor.
     void showLogFile();
     LogWindowController *logWindow() const { return m_logWindow; }
 
@@ -125,6 +133,7 @@ private:
     void finishQueuedCameraWork();
     void removeTemporaryDownloadFolder();
     void replayTransferJournals();
+    void makeNightModeModel(const Options &options);
     void waitForPicturesInTransfer();
     void waitForRatingWrites();
     // True when quitting may go on: no interval run in progress, or the user agreed to end it.
@@ -145,6 +154,7 @@ private:
     std::unique_ptr<MainWindowController> m_mainWindowController;
     ImageBrowserViewController *m_imageBrowserViewController = nullptr;
     std::unique_ptr<AuxWindowController> m_auxWindowController;
+    std::unique_ptr<NightModeModel> m_nightModeModel;
     LeftPanelViewController *m_leftPanel = nullptr;
     TasksViewController *m_tasks = nullptr;
     PictureReviewPanels *m_pictureReview = nullptr;

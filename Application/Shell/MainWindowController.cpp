@@ -4,6 +4,7 @@
 #include "DialogPresenter.h"
 #include "KorvelleAssert.h"
 #include "Localization.h"
+#include "NightModeModel.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "StatusLabelController.h"
@@ -215,6 +216,14 @@ void MainWindowController::buildToolbar()
     m_preferences.observe(IsAuxWindowVisiblePreferenceKey, m_auxWindowSegment, [this](const QVariant &visible) {
         m_auxWindowSegment->setChecked(visible.toBool());
     }, true);
+    m_nightModeSegment = toolbar->addAction(LocalizedString("Night mode toggle"));
+    m_nightModeSegment->setObjectName(QStringLiteral("toolbarViewNightModeStateSegmentedControl"));
+    m_nightModeSegment->setToolTip(LocalizedString("Night mode toggle tooltip"));
+    m_nightModeSegment->setCheckable(true);
+    connect(m_nightModeSegment, &QAction::triggered, this, &MainWindowController::toolbarViewNightModeStateSegmentPressed);
+    m_preferences.observe(IsNightModeActivePreferenceKey, m_nightModeSegment, [this](const QVariant &active) {
+        m_nightModeSegment->setChecked(active.toBool());
+    }, true);
 }
 
 void MainWindowController::buildStatusBar()
@@ -369,6 +378,25 @@ void MainWindowController::toolbarViewAuxWindowStateSegmentPressed()
     m_auxWindowSegment->setChecked(visible);
     UsageAnalytics::logAnalyticsEvent(QStringLiteral("Aux window state changed"),
                                       {{QStringLiteral("Is visible"), visible}});
+}
+
+void MainWindowController::toolbarViewNightModeStateSegmentPressed()
+{
+    const bool active = !m_preferences.boolValue(IsNightModeActivePreferenceKey);
+    m_preferences.setValue(IsNightModeActivePreferenceKey, active);
+    m_nightModeSegment->setChecked(active);
+    QVariantMap attributes{{QStringLiteral("Is active"), active}};
+    if (active && m_nightModeModel) {
+        attributes.insert(QStringLiteral("Redness percent"), m_nightModeModel->rednessPercent());
+        attributes.insert(QStringLiteral("Dimming percent"), m_nightModeModel->dimmingPercent());
+        attributes.insert(QStringLiteral("Is grayscale"), m_nightModeModel->isGrayscale());
+    }
+    UsageAnalytics::logAnalyticsEvent(QStringLiteral("Night mode state changed"), attributes);
+}
+
+bool MainWindowController::isNightModeSegmentSelected() const
+{
+    return m_nightModeSegment->isChecked();
 }
 
 bool MainWindowController::isAuxWindowSegmentSelected() const

@@ -10,6 +10,7 @@
 class ApplicationMenu;
 class DialogPresenter;
 class LibraryFileObject;
+class NightModeModel;
 class PreferenceStore;
 class QAction;
 class QLabel;
@@ -19,7 +20,7 @@ class QToolBar;
 class StatusLabelController;
 
 // The main window: the left panel, the centre (preview above the browser) and the right
-// panel in split views, the panel toggles, the auxiliary-window toggle, full-screen mode, the
+// panel in split views, the panel toggles, the auxiliary-window and night-mode toggles, full-screen mode, the
 // title naming the connected camera, and the status bar with the browser's file counts, the
 // camera notices and the download progress. The panes' sizes and folded states are kept in
 // the preferences across runs, within each pane's limits.
@@ -71,6 +72,13 @@ public:
     void toolbarViewAuxWindowStateSegmentPressed();
     bool isAuxWindowSegmentSelected() const;
     QAction *auxWindowSegment() const { return m_auxWindowSegment; }
+
+    // The night-mode toggle shows "IsNightModeActive"; a press stores the opposite and reports
+    // "Night mode state changed" with the model's settings when it goes on.
+    void setNightModeModel(NightModeModel *model) { m_nightModeModel = model; }
+    void toolbarViewNightModeStateSegmentPressed();
+    bool isNightModeSegmentSelected() const;
+    QAction *nightModeSegment() const { return m_nightModeSegment; }
 
     // Full screen: the window takes a whole screen and its toolbar goes away.
     void setFullScreenMode(bool fullScreen);
@@ -154,6 +162,8 @@ private:
     QSplitter *m_centerSplitView = nullptr;
     QAction *m_segments[3] = {};
     QAction *m_auxWindowSegment = nullptr;
+    QAction *m_nightModeSegment = nullptr;
+    NightModeModel *m_nightModeModel = nullptr;
     int m_expandedSizes[3] = {300, 210, 280}; // the browser: one row of thumbnails with their names
     bool m_restoringLayout = false;
     bool m_paneSizesPlaced = false;

@@ -189,7 +189,11 @@
     </message>
     <message>
         <source>Show log file menu item</source>
-        <translation>Show Log File</translation>
+        <translation>Show Log</translation>
+    </message>
+    <message>
+        <source>Log not opened status</source>
+        <translation>No program opens %1; it is shown in the log window.</translation>
     </message>
     <message>
         <source>No log file status</source>
@@ -322,6 +326,14 @@
     <message>
         <source>Aux window toggle</source>
         <translation>Second Screen</translation>
+    </message>
+    <message>
+        <source>Night mode toggle</source>
+        <translation>Night Mode</translation>
+    </message>
+    <message>
+        <source>Night mode toggle tooltip</source>
+        <translation>Dim and redden every screen for work in the dark</translation>
     </message>
     <message>
         <source>Aux window toggle tooltip</source>

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -86,6 +87,9 @@ void BaseIntervalShootingStartCommand::run()
     }
     if (owner && !m_keepJournal.load())
         IntervalRunJournal::remove();
+    timespec cpu{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)
+        m_threadCpuSeconds.store(double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9);
     post(IntervalShootingDidFinishNotificationName);
 }
 

@@ -40,6 +40,8 @@ public:
     int numOfShotsLeft() const { return m_numOfShotsLeft; }
     int numOfTakenShots() const { return m_numOfTakenShots; }
     int numOfFailedShots() const { return m_numOfFailedShots; }
+    // CPU time the run's thread used, in seconds; known once the run has ended.
+    double threadCpuSeconds() const { return m_threadCpuSeconds.load(); }
 
     static std::shared_ptr<BaseIntervalShootingStartCommand> getSharedIntervalShootingThread();
     static void setSharedIntervalShootingThread(std::shared_ptr<BaseIntervalShootingStartCommand> run);
@@ -94,6 +96,7 @@ private:
     bool m_shutterWasOpened = false; // this attempt opened a bulb shutter: never pressed again
     QString m_shotFailureReason;
     std::atomic<bool> m_keepJournal{false};
+    std::atomic<double> m_threadCpuSeconds{0};
     mutable std::mutex m_cameraMutex;
     std::shared_ptr<CameraModel> m_shootingCamera;
 };

@@ -19,6 +19,9 @@ int runLoggerChild(int argc, char **argv)
     Localization::install();
     const QString where = QString::fromLocal8Bit(argv[2]);
     const QByteArray marker = argv[3];
+    // Where Qt sends its messages to the system journal (standard error being no terminal),
+    // they never reach descriptor 2 by themselves: stand in for that sink.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     CustomLogger logger = where == u"default" ? CustomLogger() : CustomLogger(where);
     std::printf("%s\n%d\n", qPrintable(logger.logPath()), logger.isRedirected() ? 1 : 0);
     std::fflush(stdout);
@@ -70,21 +73,26 @@ private:
     QTemporaryDir m_dir;
 
 private slots:
-    void eachStartBeginsAnEmptyLogThatCapturesStandardError()
+    // Each start begins a new log and keeps the one before it, one generation deep, so the log
+    // of a run that crashed is still there after the next start.
+    void eachStartBeginsANewLogAndKeepsThePreviousOne()
     {
         const QString path = m_dir.filePath("Korvelle.log.txt");
+        const QString previousPath = m_dir.filePath("Korvelle.previous.log.txt");
+        QCOMPARE(CustomLogger::previousLogFilePath(path), previousPath);
         QFile previous(path);
         QVERIFY(previous.open(QIODevice::WriteOnly));
         previous.write("previous run\n");
         previous.close();
 
+        QByteArray before = "previous run";
         for (const QByteArray marker : {"first-run", "second-run"}) {
             const ChildRun run = runChild(path, marker);
             QVERIFY(run.redirected);
             QCOMPARE(run.logPath, path);
             const QByteArray log = contents(path);
             QVERIFY2(log.contains(marker + " plain\n"), log);
-            // Messages carry the time they were written.
+            // Qt's messages are there too, carrying the time they were written.
             const QRegularExpression stamped(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} warning: %1 warning$")
                                                  .arg(QString::fromLatin1(marker)),
                                              QRegularExpression::MultilineOption);
@@ -92,7 +100,11 @@ private slots:
             QVERIFY2(log.contains(marker + " from a thread\n"), log);
             QVERIFY2(!log.contains("previous run") && !(marker == "second-run" && log.contains("first-run")), log);
             QVERIFY(!run.stderrText.contains(marker));
+            const QByteArray kept = contents(previousPath);
+            QVERIFY2(kept.contains(before) && !kept.contains(marker), kept);
+            before = marker;
         }
+        QVERIFY(!contents(previousPath).contains("previous run"));
     }
 
     void unusableLogLeavesStandardErrorAlone_data()

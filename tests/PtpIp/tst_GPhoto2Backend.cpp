@@ -95,6 +95,7 @@ private slots:
     void shotDownloaded_data();
     void shotDownloaded();
     void liveViewFramesFollowTheFocus();
+    void aFrameLongNotReadyIsStillNotReady();
     void focusInformation();
     void bulbExposure();
     void unpluggedAndReattached_data();
@@ -149,6 +150,8 @@ void tst_GPhoto2Backend::init()
     config.pictureHeight = 640;
     config.transferMegabytesPerSecond = 0;
     config.processingSeconds = 0.2;
+    if (QTest::currentTestFunction() == QByteArrayView("aFrameLongNotReadyIsStillNotReady"))
+        config.notReadyFramesAfterStart = 1 << 20; // longer than libgphoto2 waits for a frame
     CameraSimulator::instance().reset();
     m_cameraId = CameraSimulator::instance().attachCamera(config);
     m_bridge = std::make_unique<EosCameraBridge>();
@@ -306,8 +309,10 @@ QByteArray tst_GPhoto2Backend::nextFrame(EdsStreamRef stream, EdsEvfImageRef ima
 {
     EdsError error = EDS_ERR_OBJECT_NOTREADY;
     if (!QTest::qWaitFor([&] { return (error = EdsDownloadEvfImage(m_camera, image)) != EDS_ERR_OBJECT_NOTREADY; }, 10000)
-        || error)
+        || error) {
+        qWarning("live-view frame: error 0x%x", unsigned(error));
         return {};
+    }
     void *data = nullptr;
     EdsUInt64 length = 0;
     EdsGetPointer(stream, &data);
@@ -330,6 +335,21 @@ void tst_GPhoto2Backend::liveViewFramesFollowTheFocus()
     QVERIFY(!blurred.isNull());
     QCOMPARE(blurred.size(), sharp.size());
     QVERIFY(blurred != sharp);
+    EdsRelease(image);
+    EdsRelease(stream);
+}
+
+// libgphoto2 stops asking after 3 s of "not ready" answers and reports its generic error; the
+// body is still there and live view goes on, so the caller is told to ask again.
+void tst_GPhoto2Backend::aFrameLongNotReadyIsStillNotReady()
+{
+    QCOMPARE(write(kEdsPropID_Evf_OutputDevice, kEdsEvfOutputDevice_TFT | kEdsEvfOutputDevice_PC), EdsError(EDS_ERR_OK));
+    EdsStreamRef stream = nullptr;
+    EdsEvfImageRef image = nullptr;
+    QCOMPARE(EdsCreateMemoryStream(0, &stream), EdsError(EDS_ERR_OK));
+    QCOMPARE(EdsCreateEvfImageRef(stream, &image), EdsError(EDS_ERR_OK));
+    QCOMPARE(EdsDownloadEvfImage(m_camera, image), EdsError(EDS_ERR_OBJECT_NOTREADY));
+    QCOMPARE(read(kEdsPropID_Evf_OutputDevice), kEdsEvfOutputDevice_TFT | kEdsEvfOutputDevice_PC);
     EdsRelease(image);
     EdsRelease(stream);
 }

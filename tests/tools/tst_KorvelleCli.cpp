@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,9 +22,13 @@ class KorvelleCliTest : public QObject
         QString err;
     };
 
-    static Run run(const QStringList &arguments)
+    static Run run(const QStringList &arguments, const QStringList &environment = {})
     {
         QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &assignment : environment)
+            env.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
+        cli.setProcessEnvironment(env);
         cli.start(QStringLiteral(KORVELLE_CLI_PATH), arguments);
         Run result;
         if (!cli.waitForFinished(120000)) {
@@ -96,6 +102,87 @@ private slots:
         }
         PreferenceStore after(PreferenceStore::standardFilePath());
         QCOMPARE(after.integerValue(QStringLiteral("CounterSequentialInitialValue")), 41);
+    }
+
+    // A weekday window from 23:59 that runs past midnight, on a program clock started before it
+    // and a hundred times faster, with faults from a fault plan: a camera busy past a shot's 21
+    // attempts, then a shot that fails with the camera's code.
+    void intervalRunsAWeekdayWindowAcrossMidnightWithFaults()
+    {
+        QTemporaryDir dir;
+        QFile plan(dir.filePath(QStringLiteral("faults")));
+        QVERIFY(plan.open(QIODevice::WriteOnly));
+        plan.write("# first shot at once, then 23:59\nok 2\nbusy 21\nfail 0x8D01\n");
+        plan.close();
+        const Run result = run({"interval", "--every", "60", "--start", "weekdays:2@23:59", "--end", "daily:4", "--for",
+                                "900", "--library", dir.filePath(QStringLiteral("library"))},
+                               {"KORVELLE_TIME_SCALE=0.01", "KORVELLE_CLOCK_START=2026-01-06T23:50",
+                                "KORVELLE_SIMULATED_PICTURE_SIZE=640x426",
+                                "KORVELLE_SIMULATOR_FAULT_PLAN=" + plan.fileName()});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 6);
+        QVERIFY2(lines[0].startsWith("shot 1 planned 2026-01-06T23:5") && lines[0].endsWith(" ok"), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith("shot 2 planned 2026-01-06T23:59:00.000 actual 2026-01-06T23:59:00.") && lines[1].endsWith(" ok"),
+                 qPrintable(lines[1]));
+        QVERIFY2(lines[2].startsWith("shot 3 planned 2026-01-07T00:00:00.000 ")
+                     && lines[2].endsWith(" failed The camera stayed busy."), qPrintable(lines[2]));
+        QVERIFY2(lines[3].startsWith("shot 4 planned 2026-01-07T00:01:00.000 ") && lines[3].contains(" failed "),
+                 qPrintable(lines[3]));
+        QVERIFY2(lines[4].startsWith("shot 5 planned 2026-01-07T00:02:00.000 ") && lines[4].endsWith(" ok"),
+                 qPrintable(lines[4]));
+        QCOMPARE(lines[5], QStringLiteral("taken 3, failed 2, left unlimited"));
+    }
+
+    // SIGTERM ends a run cleanly: the last line counts every shot, and the run journal is gone.
+    // A kill leaves the journal with the counts for a resume.
+    void intervalEndsOnSigtermAndLeavesAJournalWhenKilled_data()
+    {
+        QTest::addColumn<bool>("kill");
+        QTest::newRow("SIGTERM") << false;
+        QTest::newRow("SIGKILL") << true;
+    }
+    void intervalEndsOnSigtermAndLeavesAJournalWhenKilled()
+    {
+        QFETCH(bool, kill);
+        const QString journal = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Korvelle/interval-run.json");
+        QFile::remove(journal);
+        QTemporaryDir dir;
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KORVELLE_TIME_SCALE", "0.05");
+        env.insert("KORVELLE_SIMULATED_PICTURE_SIZE", "640x426");
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(KORVELLE_CLI_PATH),
+                  {"interval", "--every", "2", "--end", "frames:1000", "--library", dir.path()});
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += cli.readAllStandardOutput()).contains("shot 3 "), 30000);
+        if (kill)
+            cli.kill();
+        else
+            cli.terminate();
+        QVERIFY(cli.waitForFinished(30000));
+        out += cli.readAllStandardOutput();
+        const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        int shots = 0;
+        for (const QString &line : lines)
+            shots += line.startsWith(QStringLiteral("shot ")) ? 1 : 0;
+        if (!kill) {
+            QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(cli.exitCode(), 0);
+            QCOMPARE(lines.last(), QStringLiteral("taken %1, failed 0, left %2").arg(shots).arg(1000 - shots));
+            QVERIFY(!QFile::exists(journal));
+            return;
+        }
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(record.value("kind").toString(), QStringLiteral("plain"));
+        const int taken = record.value("numOfTakenShots").toInt();
+        QVERIFY(taken >= 3 && taken <= shots + 1);
+        QCOMPARE(record.value("numOfShotsLeft").toInt(), 1000 - taken);
+        QCOMPARE(record.value("framesInterval").toDouble(), 2.0);
+        QFile::remove(journal);
     }
 };
 

@@ -2,23 +2,21 @@
 // through the same request handler, naming and library model as the application.
 #include "CameraCollection.h"
 #include "CliCamera.h"
+#include "CliLibrary.h"
 #include "CliCommand.h"
 #include "Error.h"
 #include "EventLoopWait.h"
 #include "ImageDownloadRequestHandler.h"
 #include "LibraryContentModel.h"
 #include "NotificationCenter.h"
-#include "PreferenceDefaults.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "TemporaryDownloadRecovery.h"
-#include "TransferJournal.h"
 #include "TimeSource.h"
 #include "UnixSignalNotifier.h"
 #include "CommandProcessor.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <memory>
 
 #include <csignal>
@@ -84,47 +82,13 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return 2;
     }
 
-    PreferenceDefaults::registerDefaults();
-    PreferenceStore &preferences = PreferenceStore::standard();
-
-    // The library as the application has it. --library replaces its folder for this run only,
-    // with a counter of its own: it starts at the stored value and is never stored.
-    QTemporaryDir runFolder;
-    std::unique_ptr<PreferenceStore> runPreferences;
-    if (!options.library.isEmpty()) {
-        runPreferences = std::make_unique<PreferenceStore>(runFolder.filePath(QStringLiteral("capture.conf")));
-        PreferenceDefaults::registerDefaults(*runPreferences);
-        for (const QString &key : {ImageFileTokenStringPreferenceKey, ImageFolderTokenStringPreferenceKey,
-                                   CounterIsSequentialPreferenceKey, CounterSequentialInitialValuePreferenceKey,
-                                   CounterNumberOfDigitsPreferenceKey})
-            runPreferences->setValue(key, preferences.value(key));
-    }
-    LibraryContentModel library;
-    QStringList failures;
-    QObject::connect(&library, &LibraryContentModel::errorOccurred, [&](const Error &e) {
-        failures << QStringLiteral("the library folder cannot be created: ") + e.localizedDescription();
-    });
-    library.bindToPreferences(runPreferences ? *runPreferences : preferences, !runPreferences);
-    if (runPreferences)
-        library.setLibraryPath(options.library);
-    library.setIsReloadingEnabled(true);
-    if (!failures.isEmpty() || !EventLoopWait::until([&] { return library.libraryRootFolder() != nullptr; }, StepTimeout)) {
-        err << "korvelle-cli capture: " << (failures.isEmpty() ? QStringLiteral("the library did not load") : failures.first()) << "\n";
+    CliLibrary cliLibrary;
+    if (!cliLibrary.open(options.library, QStringLiteral("capture"), err))
         return 1;
-    }
-
-    // A journal that cannot be written is said at once, not counted as a file: transfers go on.
-    QObject journalGuard;
+    LibraryContentModel &library = cliLibrary.model();
+    PreferenceStore &preferences = PreferenceStore::standard();
     auto &center = NotificationCenter::defaultCenter();
-    center.addObserver(TransferJournalWriteFailedNotificationString, nullptr, [&](const Notification &n) {
-        err << "korvelle-cli capture: "
-            << n.userInfo.value(TransferJournalWriteFailedNotificationErrorKeyString).value<Error>().localizedDescription() << "\n";
-        err.flush();
-    }, &journalGuard);
-    // Transfers an earlier run left unfinished: placed, kept aside or reported.
-    const auto replayed = TemporaryDownloadRecovery::replayJournals(library.libraryPath());
-    for (const QString &message : replayed.messages)
-        err << "korvelle-cli capture: " << message << "\n";
+    QStringList failures;
 
     // SIGTERM, SIGINT and SIGHUP: no further shot; the files of the current one are awaited.
     bool stopRequested = false;
@@ -181,6 +145,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     // The camera's queue (transfers among it) is done before the staging area goes.
     EventLoopWait::until([&] { return !camera->commandProcessor()->isBusy(); }, StepTimeout);
     TemporaryDownloadRecovery::releaseCurrentArea();
+    failures << cliLibrary.failures();
     for (const QString &failure : std::as_const(failures))
         err << "korvelle-cli capture: " << failure << "\n";
     return failures.isEmpty() ? 0 : 1;

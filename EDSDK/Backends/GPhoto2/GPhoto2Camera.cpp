@@ -292,8 +292,10 @@ EdsError GPhoto2Camera::downloadEvfImage(EvfImageObject &image)
         gp_file_new(&file);
         const int result = gp_camera_capture_preview(m_camera, file, m_context);
         EdsError error = checked(result);
-        if (error == EDS_ERR_DEVICE_BUSY)
-            error = EDS_ERR_OBJECT_NOTREADY; // no frame yet
+        // No frame yet: the body answered busy, or it is still there but libgphoto2 gave up
+        // after 3 s of "not ready" answers, with its generic error.
+        if (error == EDS_ERR_DEVICE_BUSY || (result == GP_ERROR && error == EDS_ERR_INTERNAL_ERROR))
+            error = EDS_ERR_OBJECT_NOTREADY;
         if (!error) {
             const char *data = nullptr;
             unsigned long size = 0;

@@ -4,6 +4,7 @@
 #include "CameraSimulator.h"
 #include "PictureFiles.h"
 #include "SimulatedCameraState.h"
+#include "SimulatorFaultPlan.h"
 #include "Imaging/LiveViewFrameRenderer.h"
 #include "Imaging/SceneCache.h"
 #include "TimeSource.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -49,7 +51,39 @@ QString SimulatedCamera::stateFilePath(const SimulatedCameraConfig &config)
 EdsError SimulatedCamera::enterCall(const QString &function, const QStringList &arguments)
 {
     noteActivity();
-    return m_script.enter(function, arguments);
+    const EdsError scripted = m_script.enter(function, arguments);
+    if (scripted != EDS_ERR_OK || !isShutterPress(function, arguments))
+        return scripted;
+    const SimulatorFaultPlan::Step step = SimulatorFaultPlan::instance().takeStepForPress();
+    switch (step.kind) {
+    case SimulatorFaultPlan::Step::Ok:
+        return EDS_ERR_OK;
+    case SimulatorFaultPlan::Step::Busy:
+        return EDS_ERR_DEVICE_BUSY;
+    case SimulatorFaultPlan::Step::Fail:
+        return step.code;
+    case SimulatorFaultPlan::Step::Drop:
+        break;
+    }
+    // Switched off now (not under this call), plugged in again after the delay.
+    std::thread([id = m_id, config = m_config, seconds = step.seconds] {
+        CameraSimulator::instance().detachCamera(id);
+        TimeSource::sleep(seconds);
+        CameraSimulator::instance().attachCamera(config);
+    }).detach();
+    return EDS_ERR_COMM_DISCONNECTED;
+}
+
+bool SimulatedCamera::isShutterPress(const QString &function, const QStringList &arguments)
+{
+    if (function != QLatin1String("EdsSendCommand") || arguments.size() < 2)
+        return false;
+    const EdsInt32 command = arguments[0].toInt();
+    const EdsInt32 parameter = arguments[1].toInt();
+    return (command == kEdsCameraCommand_PressShutterButton
+            && (parameter == kEdsCameraCommand_ShutterButton_Completely
+                || parameter == kEdsCameraCommand_ShutterButton_Completely_NonAF))
+           || command == kEdsCameraCommand_TakePicture || command == kEdsCameraCommand_BulbStart;
 }
 
 void SimulatedCamera::sessionEndedByUnbind()

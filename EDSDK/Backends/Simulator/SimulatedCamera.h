@@ -39,6 +39,8 @@ public:
 
     // Calls from the library: logged and scripted by enterCall(), which also counts as activity.
     EdsError enterCall(const QString &function, const QStringList &arguments) override;
+    // A full press, take-picture or bulb start: the calls a fault plan's steps are used by.
+    static bool isShutterPress(const QString &function, const QStringList &arguments);
     EdsError deviceInfo(EdsDeviceInfo *info) const override;
     EdsError openSession() override;
     EdsError closeSession() override;

@@ -1,5 +1,8 @@
 #include "LogWindowController.h"
 #include "Localization.h"
+#include "TimeSource.h"
+
+#include <QComboBox>
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -37,9 +40,47 @@ private slots:
         QTRY_COMPARE(window.textView()->toPlainText(),
                      QStringLiteral("first line\nsecond line\nthird line\nhalf a line"));
 
-        // The next run empties the log: it is shown from its start.
+        // A log emptied, or moved aside for a new one by the next run, is shown from its start.
         QVERIFY(write(path, "new run\n", QIODevice::WriteOnly | QIODevice::Truncate));
         QTRY_COMPARE(window.textView()->toPlainText(), QStringLiteral("new run"));
+        QVERIFY(QFile::rename(path, m_dir.filePath(QStringLiteral("Korvelle.previous.log.txt"))));
+        QVERIFY(write(path, "newer run\n", QIODevice::WriteOnly));
+        QTRY_COMPARE(window.textView()->toPlainText(), QStringLiteral("newer run"));
+    }
+
+    // Like `tail -f`: the file is read again every second, so appended text shows within one.
+    void showsAppendedTextWithinASecond()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("tail.log.txt"));
+        QVERIFY(write(path, "started\n", QIODevice::WriteOnly));
+        LogWindowController window(path);
+        QCOMPARE(window.textView()->toPlainText(), QStringLiteral("started"));
+        QVERIFY(write(path, "appended\n", QIODevice::Append));
+        // One re-read period, and as much again for a busy machine.
+        QTRY_COMPARE_WITH_TIMEOUT(window.textView()->toPlainText(), QStringLiteral("started\nappended"),
+                                  2 * TimeSource::realMilliseconds(1.0));
+    }
+
+    // The previous run's log (the one a crash report needs) is a choice away.
+    void showsThePreviousRunsLog()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("run.log.txt"));
+        const QString previous = m_dir.filePath(QStringLiteral("run.previous.log.txt"));
+        QVERIFY(write(path, "this run\n", QIODevice::WriteOnly));
+        QVERIFY(write(previous, "the run that crashed\n", QIODevice::WriteOnly));
+        LogWindowController window(path, previous);
+        QVERIFY(window.runChooser()->isEnabled());
+        window.runChooser()->setCurrentIndex(1);
+        QVERIFY(window.isShowingPreviousRun());
+        QCOMPARE(window.logFilePath(), previous);
+        QCOMPARE(window.textView()->toPlainText(), QStringLiteral("the run that crashed"));
+        QVERIFY(window.windowTitle().contains(QStringLiteral("run.previous.log.txt")));
+        window.showPreviousRun(false);
+        QCOMPARE(window.runChooser()->currentIndex(), 0);
+        QCOMPARE(window.textView()->toPlainText(), QStringLiteral("this run"));
+
+        LogWindowController alone(path);
+        QVERIFY(!alone.runChooser()->isEnabled());
     }
 
     void staysWhereTheUserScrolled()

@@ -13,6 +13,8 @@
 #include "CameraCollection.h"
 #include "CameraModel.h"
 #include "CustomLogger.h"
+#include "FakeGammaFacility.h"
+#include "NightModeModel.h"
 #include "ImagePreviewViewController.h"
 #include "ImagesArrayController.h"
 #include "LogWindowController.h"
@@ -39,6 +41,7 @@
 #include "TimeSource.h"
 #include "UsageAnalytics.h"
 
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QAction>
@@ -104,6 +107,8 @@ private slots:
     void helpMenuOpensTheLogFile();
     void liveViewFromTheMenu();
     void auxWindowFollowsItsToggle();
+    void nightModeFollowsItsToggleUntilQuit();
+    void nightModeSaysWhyItCannotDim();
     void quitWithShotsQueuedKeepsEveryFiredPicture_data();
     void quitWithShotsQueuedKeepsEveryFiredPicture();
     void quitDuringABulbExposureKeepsItsPicture_data();
@@ -125,6 +130,7 @@ private:
     static QStringList wholePictures(const QString &folder);
 
     RecordingDialogs m_dialogs;
+    std::shared_ptr<FakeGammaFacility::Displays> m_displays;
     QTemporaryDir m_analyticsDir;
     QTemporaryDir m_ledgerDir;
 };
@@ -140,10 +146,13 @@ void tst_AppDelegate::initTestCase()
 void tst_AppDelegate::init()
 {
     m_dialogs = RecordingDialogs();
+    m_displays = std::make_shared<FakeGammaFacility::Displays>();
+    m_displays->tables = {FakeGammaFacility::identityTable(1, 1024), FakeGammaFacility::identityTable(2, 256)};
     CameraSimulator::instance().reset();
     PreferenceStore &preferences = PreferenceStore::standard();
     for (const QString &key : {ImageShootingDestinationPreferenceKey, AskAboutFeedbackPreferenceKey,
-                               IsAuxWindowVisiblePreferenceKey, AuxWindowGeometryPreferenceKey})
+                               IsAuxWindowVisiblePreferenceKey, AuxWindowGeometryPreferenceKey,
+                               IsNightModeActivePreferenceKey})
         preferences.removeValue(key);
 }
 
@@ -163,6 +172,7 @@ std::unique_ptr<AppDelegate> tst_AppDelegate::makeDelegate(std::optional<QDBusCo
     options.sessionBus = QDBusConnection(QStringLiteral("no-session-bus"));
     options.analyticsFilePath = m_analyticsDir.filePath(QStringLiteral("events.jsonl"));
     options.showMainWindow = false;
+    options.displayGammaFacility = [displays = m_displays] { return std::make_unique<FakeGammaFacility>(displays); };
     return std::make_unique<AppDelegate>(options);
 }
 
@@ -433,30 +443,39 @@ void tst_AppDelegate::helpMenuOpensTheLogFile()
 {
     auto delegate = makeDelegate();
     QAction *show = delegate->mainWindowController()->menu()->showLogFileAction;
-    QCOMPARE(show->text(), QStringLiteral("Show Log File"));
+    QCOMPARE(show->text(), QStringLiteral("Show Log"));
     const QString path = CustomLogger::defaultLogFilePath();
+    const QString previousPath = CustomLogger::previousLogFilePath(path);
     QFile::remove(path);
+    QFile::remove(previousPath);
     show->trigger();
-    QVERIFY(m_dialogs.openedUrls.isEmpty()); // nothing to show yet, and the status bar says so
+    QVERIFY(!delegate->logWindow()); // nothing to show yet, and the status bar says so
     QVERIFY(!delegate->mainWindowController()->statusLabel()->text().isEmpty());
 
-    QFile log(path);
-    QVERIFY(log.open(QIODevice::WriteOnly));
-    log.close();
+    for (const auto &[file, line] : {std::pair{path, "a line of this run\n"}, std::pair{previousPath, "the run before\n"}}) {
+        QFile log(file);
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(line);
+    }
     show->trigger();
-    QCOMPARE(m_dialogs.openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
-    QVERIFY(!delegate->logWindow());
+    LogWindowController *window = delegate->logWindow();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->textView()->toPlainText(), QStringLiteral("a line of this run"));
+    window->runChooser()->setCurrentIndex(1);
+    QCOMPARE(window->textView()->toPlainText(), QStringLiteral("the run before"));
 
-    // Without a program that opens it, the log shows in the application.
-    QVERIFY(log.open(QIODevice::WriteOnly));
-    log.write("a line of this run\n");
-    log.close();
+    // The shown log opens in the desktop's program for it; without one the user is told.
+    auto *open = window->findChild<QPushButton *>(QStringLiteral("openLogExternallyButton"));
+    QVERIFY(open);
+    open->click();
+    QCOMPARE(m_dialogs.openedUrls, QList<QUrl>{QUrl::fromLocalFile(previousPath)});
+    StatusTexts texts(delegate->mainWindowController());
     m_dialogs.opensUrls = false;
-    show->trigger();
-    QVERIFY(delegate->logWindow() && delegate->logWindow()->isVisible());
-    QCOMPARE(delegate->logWindow()->textView()->toPlainText(), QStringLiteral("a line of this run"));
+    open->click();
     m_dialogs.opensUrls = true;
+    QTRY_VERIFY(!texts.texts.filter(previousPath).isEmpty());
     QFile::remove(path);
+    QFile::remove(previousPath);
 }
 
 void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
@@ -857,6 +876,68 @@ QStringList tst_AppDelegate::wholePictures(const QString &folder)
             pictures << file.fileName();
     }
     return pictures;
+}
+
+// The toolbar's night-mode toggle dims every display through the preference, coming back to the
+// application rewrites tables another program changed, and quitting puts them back; the setting
+// is kept for the next start.
+void tst_AppDelegate::nightModeFollowsItsToggleUntilQuit()
+{
+    QList<QPair<QString, QVariantMap>> events;
+    // Record the events here instead of in the delegate's log.
+    const auto recordEvents = [&events] {
+        UsageAnalytics::setSink([&events](const QString &event, const QVariantMap &attributes) { events.append({event, attributes}); });
+    };
+    const auto resetSink = qScopeGuard([] { UsageAnalytics::setSink({}); });
+    const QList<DisplayGammaTable> originals = m_displays->tables;
+    {
+        auto delegate = makeDelegate();
+        recordEvents();
+        MainWindowController *window = delegate->mainWindowController();
+        QVERIFY(!window->isNightModeSegmentSelected());
+        QCOMPARE(m_displays->writeCount, 0);
+        window->nightModeSegment()->trigger();
+        QVERIFY(PreferenceStore::standard().boolValue(IsNightModeActivePreferenceKey));
+        QVERIFY(window->isNightModeSegmentSelected());
+        QVERIFY(delegate->nightModeModel()->isActive());
+        QCOMPARE(m_displays->tables[1].red.back(), 0.5f);
+        QVERIFY(std::abs(m_displays->tables[1].green.back() - 0.1f) < 1e-6f);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.last().first, QStringLiteral("Night mode state changed"));
+        QCOMPARE(events.last().second, QVariantMap({{QStringLiteral("Is active"), true},
+                                                    {QStringLiteral("Redness percent"), 80.0f},
+                                                    {QStringLiteral("Dimming percent"), 50.0f},
+                                                    {QStringLiteral("Is grayscale"), true}}));
+
+        const DisplayGammaTable dimmed = m_displays->tables[0];
+        m_displays->tables[0] = originals[0];
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QCOMPARE(m_displays->tables[0], dimmed);
+    }
+    QCOMPARE(m_displays->tables, originals);
+
+    // Left on at quit, it is on again at the next start; the toggle switches it off.
+    auto delegate = makeDelegate();
+    recordEvents();
+    QVERIFY(delegate->mainWindowController()->isNightModeSegmentSelected());
+    QCOMPARE(m_displays->tables[1].red.back(), 0.5f);
+    delegate->mainWindowController()->nightModeSegment()->trigger();
+    QCOMPARE(m_displays->tables, originals);
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.last().second, QVariantMap({{QStringLiteral("Is active"), false}}));
+}
+
+// A desktop without gamma control: the toggle still stores the setting, and the status bar says
+// why the screens stay as they are.
+void tst_AppDelegate::nightModeSaysWhyItCannotDim()
+{
+    m_displays->unavailableReason = QStringLiteral("This desktop keeps its colour tables to itself.");
+    auto delegate = makeDelegate();
+    StatusTexts texts(delegate->mainWindowController());
+    QCOMPARE(delegate->nightModeModel()->statusText(), m_displays->unavailableReason);
+    delegate->mainWindowController()->nightModeSegment()->trigger();
+    QTRY_VERIFY(texts.texts.contains(m_displays->unavailableReason));
+    QCOMPARE(m_displays->writeCount, 0);
 }
 
 // Live view as the menu drives it: the toggle starts it and the centre panel turns to it, the

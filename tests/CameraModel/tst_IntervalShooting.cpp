@@ -1,0 +1,409 @@
+#include "CameraTestSupport.h"
+
+#include "Commands/BaseIntervalShootingStartCommand.h"
+#include "Error.h"
+#include "IntervalRunJournal.h"
+#include "IntervalShootingNotifications.h"
+#include "NotificationCenter.h"
+#include "ShootingSequences.h"
+#include "TimeSource.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace CameraTestSupport;
+
+// Interval runs against the simulated camera: their dates, the busy retries, stopping in every
+// phase, the bulb shutter, pictures that stay on the card or never come, a camera that goes
+// away and comes back, and a run resumed from its journal.
+class TestIntervalShooting : public QObject
+{
+    Q_OBJECT
+
+    struct Shot
+    {
+        QDateTime planned;
+        QDateTime actual;
+        bool ok = false;
+        QString reason;
+    };
+
+    QTemporaryDir m_journalDirectory;
+    int m_cameraId = 0;
+    std::shared_ptr<CameraModel> m_model;
+    std::shared_ptr<CameraModel> m_secondModel;
+    QList<Shot> m_shots;
+    QList<Error> m_errors;
+    int m_started = 0;
+    int m_finished = 0;
+    QVariantMap m_lastProgress;
+
+    static constexpr int DestinationCamera = 1;
+    static constexpr int DestinationHost = 2;
+
+    void openCamera(bool bulbMode = false, int destination = DestinationHost)
+    {
+        SimulatedCameraConfig config;
+        config.persistState = false;
+        config.pictureWidth = 64;
+        config.pictureHeight = 48;
+        config.transferMegabytesPerSecond = 0;
+        m_cameraId = CameraSimulator::instance().attachCamera(config);
+        if (bulbMode)
+            CameraSimulator::instance().setModeDial(m_cameraId, 4);
+        m_model = firstCameraModel();
+        QVERIFY(m_model);
+        m_model->startSession();
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->areSettingsRead(), 5000);
+        m_model->setImageDownloadDestination(destination);
+        QVERIFY(settle(m_model, m_cameraId));
+        QCOMPARE(m_model->isCameraInBulbMode(), bulbMode);
+        CameraSimulator::instance().clearCallLog(m_cameraId);
+        m_shots.clear();
+        m_errors.clear();
+        m_started = m_finished = 0;
+        m_lastProgress.clear();
+    }
+
+    QStringList presses(int cameraId = -1) const
+    {
+        QStringList result;
+        for (const QString &call : CameraSimulator::instance().callLog(cameraId < 0 ? m_cameraId : cameraId)) {
+            if (call.startsWith("EdsSendCommand(4, 3)") || call.startsWith("EdsSendCommand(4, 65539)"))
+                result << call;
+        }
+        return result;
+    }
+
+    int releases() const
+    {
+        return int(CameraSimulator::instance().callLog(m_cameraId).count("EdsSendCommand(4, 0)"));
+    }
+
+    bool waitForFinish(int timeoutMs = 15000)
+    {
+        return QTest::qWaitFor([this] { return m_finished > 0; }, timeoutMs);
+    }
+
+    int progress(const QString &key) const { return m_lastProgress.value(key).toInt(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_journalDirectory.isValid());
+        IntervalRunJournal::setDirectoryForTesting(m_journalDirectory.path());
+        auto &center = NotificationCenter::defaultCenter();
+        center.addObserver(IntervalShootingShotDidEndNotificationName, nullptr, [this](const Notification &n) {
+            m_shots << Shot{n.userInfo.value(IntervalShootingShotPlannedDateKey).toDateTime(),
+                            n.userInfo.value(IntervalShootingShotActualDateKey).toDateTime(),
+                            n.userInfo.value(IntervalShootingShotSucceededKey).toBool(),
+                            n.userInfo.value(IntervalShootingShotFailureReasonKey).toString()};
+        }, this);
+        center.addObserver(IntervalShootingDidStartNotificationName, nullptr, [this](const Notification &) { ++m_started; }, this);
+        center.addObserver(IntervalShootingDidFinishNotificationName, nullptr, [this](const Notification &) { ++m_finished; }, this);
+        center.addObserver(IntervalShootingProgressNotificationName, nullptr,
+                           [this](const Notification &n) { m_lastProgress = n.userInfo; }, this);
+        center.addObserver(CameraModelErrorNotificationString, nullptr, [this](const Notification &n) {
+            m_errors << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
+        }, this);
+    }
+
+    void init()
+    {
+        TimeSource::setScale(0.05);
+        CameraSimulator::instance().reset();
+        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
+        IntervalRunJournal::remove();
+    }
+
+    void cleanup()
+    {
+        ShootingSequences::tearDown(ShootingSequences::Reason::Stop);
+        QCoreApplication::sendPostedEvents();
+        if (m_secondModel) {
+            m_secondModel->stopSession();
+            m_secondModel.reset();
+        }
+        closeCamera(m_model);
+        TimeSource::setClockStart({});
+        TimeSource::setScale(1.0);
+    }
+
+    // Three frames ten seconds apart: each shot is planned for its own date, not a date that
+    // carries the previous shot's lateness, and is taken close to it.
+    void plainRunKeepsToItsDates()
+    {
+        TimeSource::setScale(0.2);
+        openCamera();
+        const QDateTime start = TimeSource::now().addSecs(1);
+        QVERIFY(m_model->intervalShootingStart(start, 3, 10));
+        QVERIFY(waitForFinish());
+        QCOMPARE(m_shots.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(m_shots[i].ok, qPrintable(m_shots[i].reason));
+            QCOMPARE(m_shots[i].planned, start.addSecs(10 * i));
+            const qint64 late = m_shots[i].planned.msecsTo(m_shots[i].actual);
+            QVERIFY2(late >= 0 && late < 1000, qPrintable(QString::number(late)));
+        }
+        QCOMPARE(progress(IntervalShootingProgressNumOfTakenShotsKey), 3);
+        QCOMPARE(progress(IntervalShootingProgressNumOfShotsLeftKey), 0);
+        QTRY_VERIFY(!m_model->isIntervalShootingInProgress());
+        QCOMPARE(m_model->intervalShootingNumOfTakenShots(), 3);
+        QCOMPARE(presses().size(), 3);
+        QVERIFY(!IntervalRunJournal::hasUnfinishedRun());
+    }
+
+    void startsThatAreRefused_data()
+    {
+        QTest::addColumn<bool>("bulbMode");
+        QTest::addColumn<bool>("bulbStart");
+        QTest::addColumn<double>("interval");
+        QTest::newRow("plain run on a camera in bulb mode") << true << false << 10.0;
+        QTest::newRow("bulb run on a camera not in bulb mode") << false << true << 10.0;
+        QTest::newRow("interval below a second") << false << false << 0.5;
+        QTest::newRow("interval not a number") << false << false << qQNaN();
+    }
+    void startsThatAreRefused()
+    {
+        QFETCH(bool, bulbMode);
+        QFETCH(bool, bulbStart);
+        QFETCH(double, interval);
+        openCamera(bulbMode);
+        const QDateTime start = TimeSource::now();
+        QVERIFY(!(bulbStart ? m_model->intervalBulbShootingStart(start, 3, interval, 1)
+                            : m_model->intervalShootingStart(start, 3, interval)));
+        QVERIFY(!(bulbStart ? m_model->intervalBulbShootingStart({1, 2, 3}, QTime(9, 0), 3, interval, 1)
+                            : m_model->intervalShootingStart({1, 2, 3}, QTime(9, 0), 3, interval)));
+        QVERIFY(flushCommands(m_model));
+        QCOMPARE(m_started, 0);
+        QVERIFY(!ShootingSequences::isAnyRunning());
+    }
+
+    // A second run takes the slot: the first ends, and its end leaves the second's state alone.
+    void newerRunReplacesTheRunningOne()
+    {
+        openCamera();
+        QVERIFY(m_model->intervalShootingStart(TimeSource::now().addSecs(1000), 5, 10));
+        QTRY_VERIFY(m_model->isIntervalShootingInProgress());
+        QVERIFY(m_model->intervalShootingStart(TimeSource::now().addSecs(5), 1, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(m_finished == 1, 5000);
+        QVERIFY(m_shots.isEmpty());
+        QVERIFY(m_model->isIntervalShootingInProgress());
+        QVERIFY(ShootingSequences::isAnyRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(m_finished == 2, 10000);
+        QCOMPARE(m_shots.size(), 1);
+        QTRY_VERIFY(!m_model->isIntervalShootingInProgress());
+    }
+
+    void noShotsEndsAtOnce()
+    {
+        openCamera();
+        QVERIFY(m_model->intervalShootingStart(TimeSource::now(), 0, 10));
+        QVERIFY(waitForFinish());
+        QCOMPARE(m_started, 1);
+        QVERIFY(m_shots.isEmpty());
+    }
+
+    // A camera that answers busy is asked again 0.1 s later, at most twenty more times.
+    void busyCamera_data()
+    {
+        QTest::addColumn<int>("busyAnswers");
+        QTest::addColumn<int>("expectedPresses");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("busy three times, then the shot") << 3 << 4 << true;
+        QTest::newRow("busy for good: one failed shot") << 1000 << 21 << false;
+    }
+    void busyCamera()
+    {
+        QFETCH(int, busyAnswers);
+        QFETCH(int, expectedPresses);
+        QFETCH(bool, taken);
+        openCamera();
+        CameraSimulator::instance().failNextCalls(m_cameraId, "EdsSendCommand(4)", EDS_ERR_DEVICE_BUSY, busyAnswers);
+        QVERIFY(m_model->intervalShootingStart(TimeSource::now(), 1, 10));
+        QVERIFY(waitForFinish());
+        QCOMPARE(m_shots.size(), 1);
+        QCOMPARE(m_shots[0].ok, taken);
+        QCOMPARE(presses().size(), expectedPresses);
+        QCOMPARE(m_errors.size(), taken ? 0 : 1);
+        // The run is over: nothing calls the camera any more.
+        QVERIFY(!ShootingSequences::isAnyRunning());
+        QVERIFY(flushCommands(m_model));
+        QCOMPARE(presses().size(), expectedPresses);
+    }
+
+    void stopDuringTheWait()
+    {
+        openCamera();
+        QVERIFY(m_model->intervalShootingStart(TimeSource::now().addSecs(1000), 5, 10));
+        QTRY_VERIFY(m_model->isIntervalShootingInProgress());
+        QVERIFY(IntervalRunJournal::hasUnfinishedRun());
+        m_model->intervalShootingStop();
+        QVERIFY(m_model->isIntervalShootingWaitingToStop());
+        QVERIFY(waitForFinish());
+        QTRY_VERIFY(!m_model->isIntervalShootingInProgress());
+        QVERIFY(!m_model->isIntervalShootingWaitingToStop());
+        QVERIFY(m_shots.isEmpty());
+        QVERIFY(presses().isEmpty());
+        QVERIFY(!IntervalRunJournal::hasUnfinishedRun());
+    }
+
+    // Stop while the camera answers busy ends the retries at once, reporting nothing.
+    void stopDuringABusySpell()
+    {
+        TimeSource::setScale(1.0);
+        openCamera();
+        CameraSimulator::instance().failNextCalls(m_cameraId, "EdsSendCommand(4)", EDS_ERR_DEVICE_BUSY, 1000);
+        QVERIFY(m_model->intervalShootingStart(TimeSource::now(), 5, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(presses().size() >= 3, 5000);
+        m_model->intervalShootingStop();
+        QVERIFY(waitForFinish(5000));
+        QVERIFY(presses().size() < 21);
+        QCOMPARE(m_shots.size(), 1);
+        QVERIFY(!m_shots[0].ok);
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void stopDuringABulbExposureClosesTheShutter()
+    {
+        openCamera(true);
+        QVERIFY(m_model->intervalBulbShootingStart(TimeSource::now(), 3, 2000, 1000));
+        QTRY_VERIFY_WITH_TIMEOUT(presses().size() == 1, 5000);
+        m_model->intervalShootingStop();
+        QVERIFY(waitForFinish(5000));
+        QCOMPARE(presses().size(), 1);
+        QCOMPARE(releases(), 1);
+        QVERIFY(CameraSimulator::instance().callLog(m_cameraId).indexOf("EdsSendCommand(4, 0)")
+                > CameraSimulator::instance().callLog(m_cameraId).indexOf(presses().first()));
+    }
+
+    // A camera busy at the end of an exposure gets the close again, never a second press.
+    void busyCloseIsRetriedWithoutPressingAgain()
+    {
+        openCamera(true);
+        QVERIFY(m_model->intervalBulbShootingStart(TimeSource::now(), 1, 10, 2));
+        QTRY_VERIFY_WITH_TIMEOUT(presses().size() == 1, 5000);
+        CameraSimulator::instance().failNextCalls(m_cameraId, "EdsSendCommand(4)", EDS_ERR_DEVICE_BUSY, 3);
+        QVERIFY(waitForFinish());
+        QCOMPARE(presses().size(), 1);
+        QCOMPARE(releases(), 4);
+        QCOMPARE(m_shots.size(), 1);
+        QVERIFY2(m_shots[0].ok, qPrintable(m_shots[0].reason));
+    }
+
+    void picturesThatStayOnTheCardNeedNoWait()
+    {
+        openCamera(false, DestinationCamera);
+        QVERIFY(m_model->intervalShootingStart(TimeSource::now(), 2, 1));
+        QVERIFY(waitForFinish());
+        QCOMPARE(m_shots.size(), 2);
+        QVERIFY(m_shots[0].ok && m_shots[1].ok);
+    }
+
+    // The camera keeps the picture on its card although the computer asked for it: the shot is
+    // given up after the exposure plus 30 s and counted as failed, with the reason.
+    void aPictureThatNeverComesFailsTheShot()
+    {
+        openCamera(false, DestinationHost);
+        CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_SaveTo, kEdsSaveTo_Camera, false);
+        QVERIFY(m_model->intervalShootingStart(TimeSource::now(), 1, 1));
+        QVERIFY(waitForFinish());
+        QCOMPARE(m_shots.size(), 1);
+        QVERIFY(!m_shots[0].ok);
+        QVERIFY2(m_shots[0].reason.contains("no picture"), qPrintable(m_shots[0].reason));
+        QVERIFY(m_shots[0].actual.secsTo(TimeSource::now()) >= 30);
+        QCOMPARE(m_errors.size(), 1);
+    }
+
+    // The camera goes away during a run and comes back: the shots meanwhile fail with the
+    // reason, and the run goes on with the camera when it is back.
+    void cameraThatGoesAwayAndComesBack()
+    {
+        openCamera();
+        QVERIFY(m_model->intervalShootingStart(TimeSource::now(), 8, 2));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_shots.isEmpty(), 5000);
+        CameraSimulator::instance().detachCamera(m_cameraId);
+        QTRY_VERIFY_WITH_TIMEOUT(m_shots.size() >= 2 && !m_shots.last().ok, 5000);
+        QVERIFY2(m_shots.last().reason.contains("not connected"), qPrintable(m_shots.last().reason));
+        QVERIFY(m_finished == 0);
+
+        SimulatedCameraConfig config;
+        config.persistState = false;
+        config.pictureWidth = 64;
+        config.pictureHeight = 48;
+        const int secondId = CameraSimulator::instance().attachCamera(config);
+        m_secondModel = firstCameraModel();
+        QVERIFY(m_secondModel);
+        m_secondModel->startSession();
+        QVERIFY(waitForFinish(20000));
+        QCOMPARE(m_shots.size(), 8);
+        QVERIFY(m_shots.last().ok);
+        QVERIFY(!presses(secondId).isEmpty());
+    }
+
+    // A run that was unfinished when the process ended: resumed with its counts, the dates that
+    // passed meanwhile counted as missed, not shot in a burst.
+    void resumedRunCountsMissedShots()
+    {
+        openCamera();
+        IntervalRunJournal::Record record;
+        record.kind = IntervalRunJournal::Kind::Plain;
+        record.framesInterval = 10;
+        record.startDate = TimeSource::now().addSecs(-45);
+        record.nextShotStartDate = TimeSource::now().addSecs(-25);
+        record.numOfTakenShots = 2;
+        record.numOfShotsLeft = 5;
+        QVERIFY(IntervalRunJournal::write(record));
+        QVERIFY(IntervalRunJournal::hasUnfinishedRun());
+        QVERIFY(IntervalRunJournal::describeUnfinishedRun().contains("2 taken"));
+
+        QVERIFY(IntervalRunJournal::resumeUnfinishedRun(m_model));
+        QVERIFY(waitForFinish());
+        QCOMPARE(m_shots.size(), 2);
+        QCOMPARE(progress(IntervalShootingProgressNumOfTakenShotsKey), 4);
+        QCOMPARE(progress(IntervalShootingProgressNumOfFailedShotsKey), 3);
+        QCOMPARE(progress(IntervalShootingProgressNumOfShotsLeftKey), 0);
+        QCOMPARE(m_shots[0].planned, record.nextShotStartDate.addSecs(30));
+        QVERIFY(!IntervalRunJournal::hasUnfinishedRun());
+    }
+
+    // Sleep ends the run but keeps its journal; the resumed run then goes on.
+    void teardownBeforeSleepKeepsTheRunForAResume()
+    {
+        openCamera();
+        QVERIFY(m_model->intervalShootingStart(TimeSource::now().addSecs(1000), 5, 10));
+        QTRY_VERIFY(m_model->isIntervalShootingInProgress());
+        ShootingSequences::tearDown(ShootingSequences::Reason::Sleep);
+        QVERIFY(!ShootingSequences::isAnyRunning());
+        QVERIFY(waitForFinish());
+        QVERIFY(IntervalRunJournal::hasUnfinishedRun());
+        m_finished = 0;
+        QVERIFY(IntervalRunJournal::resumeUnfinishedRun(m_model));
+        QTRY_VERIFY(ShootingSequences::isAnyRunning());
+        ShootingSequences::tearDown(ShootingSequences::Reason::Quit);
+        QVERIFY(!IntervalRunJournal::hasUnfinishedRun());
+    }
+
+    // The weekday schedule runs on the program clock: a Tuesday window from 23:59 that runs past
+    // midnight is shot in full, then the run waits for the next Tuesday.
+    void weekdayWindowAcrossMidnight()
+    {
+        TimeSource::setScale(0.01);
+        TimeSource::setClockStart(QDateTime(QDate(2026, 1, 6), QTime(23, 58)));
+        openCamera();
+        QVERIFY(m_model->intervalShootingStart({2}, QTime(23, 59), 4, 60));
+        QTRY_VERIFY_WITH_TIMEOUT(m_shots.size() == 5, 20000);
+        QTRY_VERIFY(m_model->intervalShootingSecondsLeftToNextShot() > 6 * 86400);
+        m_model->intervalShootingStop();
+        QVERIFY(waitForFinish());
+        const QDate tuesday(2026, 1, 6), wednesday(2026, 1, 7);
+        const QList<QDateTime> expected{QDateTime(tuesday, QTime(23, 59)), QDateTime(wednesday, QTime(0, 0)),
+                                        QDateTime(wednesday, QTime(0, 1)), QDateTime(wednesday, QTime(0, 2))};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(m_shots[i + 1].planned, expected[i]);
+        QCOMPARE(m_model->intervalShootingNumOfShotsLeft(), BaseIntervalShootingStartCommand::IntervalShootingUnlimitedNumOfShots);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIntervalShooting)
+#include "tst_IntervalShooting.moc"
