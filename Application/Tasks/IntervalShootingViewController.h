@@ -8,23 +8,16 @@
 
 class CameraCollection;
 class CameraModel;
+class IntervalSettingsView;
 class PreferenceStore;
 class QAbstractButton;
-class QButtonGroup;
-class QComboBox;
-class QDateTimeEdit;
-class QFormLayout;
 class QLabel;
 class QPushButton;
-class QSpinBox;
-class QTimeEdit;
 class TaskAlertPresenter;
 
-// The interval pane: a time-lapse run's start (now, after a delay, at a date, or a weekday
-// schedule with its day toggles), its end (after a number of frames, at a date, frames each
-// day, until a time of day) and interval, all kept in the preferences; the checks before a
-// start; Start and Stop; and the active camera's run progress (taken, failed, left, time to the
-// next shot). The settings cannot be changed while a run is in progress: they show the run.
+// The interval pane: the run's settings (IntervalSettingsView), the checks before a start, Start
+// and Stop, and the active camera's run progress (taken, failed, left, time to the next shot).
+// The settings cannot be changed while a run is in progress: they show the run.
 class IntervalShootingViewController : public QWidget
 {
     Q_OBJECT
@@ -50,12 +43,12 @@ public:
 
     int intervalShootingStartType() const;
     int intervalShootingEndType() const;
-    bool isWeekdayIntervalShootingSelected() const { return m_isWeekdayIntervalShootingSelected; }
+    bool isWeekdayIntervalShootingSelected() const;
 
     QPushButton *startButton() const { return m_startButton; }
     QPushButton *stopButton() const { return m_stopButton; }
     QAbstractButton *dayToggle(int day) const;
-    QWidget *settingsView() const { return m_settings; }
+    IntervalSettingsView *settingsView() const { return m_settings; }
     QLabel *takenShotsLabel() const { return m_taken; }
     QLabel *failedShotsLabel() const { return m_failed; }
     QLabel *shotsLeftLabel() const { return m_left; }
@@ -69,12 +62,6 @@ signals:
     void errorRequested(const QString &message);
 
 private:
-    QWidget *makeSettingsView();
-    void observePreferences();
-    void startTypeDidChange();
-    void endTypeDidChange();
-    void redrawDayToggles();
-    void refreshVisibleRows();
     void refreshState();
     void refreshProgress();
     IntervalRunPlanner::CameraFacts cameraFacts(const CameraModel &camera) const;
@@ -85,21 +72,8 @@ private:
     std::unique_ptr<TaskAlertPresenter> m_defaultAlerts;
     TaskAlertPresenter *m_alerts;
     RunStarter m_runStarter;
-    bool m_isWeekdayIntervalShootingSelected = false;
 
-    QWidget *m_settings = nullptr;
-    QFormLayout *m_form = nullptr;
-    QComboBox *m_startType = nullptr;
-    QSpinBox *m_delay = nullptr;
-    QDateTimeEdit *m_startDate = nullptr;
-    QTimeEdit *m_startTime = nullptr;
-    QWidget *m_days = nullptr;
-    QButtonGroup *m_dayGroup = nullptr;
-    QSpinBox *m_interval = nullptr;
-    QComboBox *m_endType = nullptr;
-    QSpinBox *m_frames = nullptr;
-    QDateTimeEdit *m_endDate = nullptr;
-    QTimeEdit *m_endTime = nullptr;
+    IntervalSettingsView *m_settings = nullptr;
     QPushButton *m_startButton = nullptr;
     QPushButton *m_stopButton = nullptr;
     QLabel *m_taken = nullptr;

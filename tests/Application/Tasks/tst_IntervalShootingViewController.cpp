@@ -2,6 +2,7 @@
 #include "CameraModel.h"
 #include "CollapsiblePaneView.h"
 #include "Error.h"
+#include "IntervalSettingsView.h"
 #include "IntervalShootingViewController.h"
 #include "Localization.h"
 #include "NotificationCenter.h"
