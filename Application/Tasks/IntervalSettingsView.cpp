@@ -13,7 +13,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QListView>
-#include <QLocale>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
@@ -24,6 +23,11 @@ namespace {
 // Longest choices the boxes offer (the stored values are checked before a start all the same).
 constexpr int MaximumIntervalSeconds = 7 * 86400;
 constexpr int MaximumDelaySeconds = 365 * 86400;
+
+const char *const DayToggleKeys[] = {"Monday toggle", "Tuesday toggle", "Wednesday toggle", "Thursday toggle",
+                                     "Friday toggle", "Saturday toggle", "Sunday toggle"};
+const char *const DayNameKeys[] = {"Monday name", "Tuesday name", "Wednesday name", "Thursday name", "Friday name",
+                                   "Saturday name", "Sunday name"};
 
 QTime hourAndMinute(const QDateTime &date)
 {
@@ -79,8 +83,9 @@ void IntervalSettingsView::makeForm()
     for (int day = 1; day <= 7; ++day) {
         auto *toggle = new QToolButton;
         toggle->setCheckable(true);
-        toggle->setText(QLocale().dayName(day, QLocale::NarrowFormat));
-        toggle->setToolTip(QLocale().dayName(day, QLocale::LongFormat));
+        // From the program's own table: a system without a locale names days by their numbers.
+        toggle->setText(LocalizedString(DayToggleKeys[day - 1]));
+        toggle->setToolTip(LocalizedString(DayNameKeys[day - 1]));
         toggle->setObjectName(QStringLiteral("intervalDay%1").arg(day));
         m_dayGroup->addButton(toggle, day);
         daysLayout->addWidget(toggle);

@@ -175,5 +175,61 @@
         <source>Interval shooting not started notice</source>
         <translation>The camera did not start the run: check the shooting mode and try again.</translation>
     </message>
+    <message>
+        <source>Monday toggle</source>
+        <translation>Mo</translation>
+    </message>
+    <message>
+        <source>Tuesday toggle</source>
+        <translation>Tu</translation>
+    </message>
+    <message>
+        <source>Wednesday toggle</source>
+        <translation>We</translation>
+    </message>
+    <message>
+        <source>Thursday toggle</source>
+        <translation>Th</translation>
+    </message>
+    <message>
+        <source>Friday toggle</source>
+        <translation>Fr</translation>
+    </message>
+    <message>
+        <source>Saturday toggle</source>
+        <translation>Sa</translation>
+    </message>
+    <message>
+        <source>Sunday toggle</source>
+        <translation>Su</translation>
+    </message>
+    <message>
+        <source>Monday name</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>Tuesday name</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>Wednesday name</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>Thursday name</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>Friday name</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>Saturday name</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>Sunday name</source>
+        <translation>Sunday</translation>
+    </message>
 </context>
 </TS>

@@ -201,6 +201,9 @@ private slots:
         QFETCH(QList<int>, expected);
         preferences().setValue(IntervalShootingStartTypePreferenceKey, 3);
         preferences().setValue(IntervalShootingDaysOfWeekPreferenceKey, QVariant::fromValue(stored));
+        // Named by the week's days whatever the system's locale (a bare one would show numbers).
+        QCOMPARE(pane()->dayToggle(1)->text(), QStringLiteral("Mo"));
+        QCOMPARE(pane()->dayToggle(7)->toolTip(), QStringLiteral("Sunday"));
         pane()->dayToggle(day)->click();
         QTRY_COMPARE(preferences().integerListValue(IntervalShootingDaysOfWeekPreferenceKey), expected);
         // The toggles show what is stored: the last day turns back on.
