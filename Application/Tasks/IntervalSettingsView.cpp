@@ -12,6 +12,7 @@
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListView>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -78,6 +79,9 @@ void IntervalSettingsView::makeForm()
     auto *daysLayout = new QHBoxLayout(m_days);
     daysLayout->setContentsMargins(0, 0, 0, 0);
     daysLayout->setSpacing(1);
+    // The week takes the panel's whole width, the toggles sharing it down to their texts'
+    // width, so that seven of them fit the narrowest panel.
+    daysLayout->addWidget(new QLabel(LocalizedString("Interval days of week")));
     m_dayGroup = new QButtonGroup(this);
     m_dayGroup->setExclusive(false);
     for (int day = 1; day <= 7; ++day) {
@@ -87,12 +91,13 @@ void IntervalSettingsView::makeForm()
         toggle->setText(LocalizedString(DayToggleKeys[day - 1]));
         toggle->setToolTip(LocalizedString(DayNameKeys[day - 1]));
         toggle->setObjectName(QStringLiteral("intervalDay%1").arg(day));
+        toggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        toggle->setMinimumWidth(toggle->fontMetrics().horizontalAdvance(toggle->text()) + 6);
         m_dayGroup->addButton(toggle, day);
         daysLayout->addWidget(toggle);
     }
-    daysLayout->addStretch();
     connect(m_dayGroup, &QButtonGroup::idToggled, this, &IntervalSettingsView::handleMatrixChanged);
-    m_form->addRow(LocalizedString("Interval days of week"), m_days);
+    m_form->addRow(m_days);
 
     m_interval = new QSpinBox;
     m_interval->setObjectName(QStringLiteral("intervalSeconds"));
