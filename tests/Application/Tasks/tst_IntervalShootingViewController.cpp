@@ -248,11 +248,12 @@ private slots:
         QFETCH(bool, bulbMode);
         QFETCH(QString, title);
         QFETCH(QString, body);
-        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
-            preferences().setValue(it.key(), it.value());
-        // Set after the pane's observers have had their turn with the stored types.
-        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
-            preferences().setValue(it.key(), it.value());
+        // Twice: a stored start type makes the pane reset the end type and move the start date,
+        // so the row's values are stored again once the types are in place.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+                preferences().setValue(it.key(), it.value());
+        }
         if (tv)
             camera()->setTv(tv);
         camera()->setIsCameraInBulbMode(bulbMode);
