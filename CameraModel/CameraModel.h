@@ -130,10 +130,11 @@ public:
     static constexpr double BulbEndRetryPauseSeconds = 1.0;
 
     // Interval runs (main thread). The plain forms queue a run only when the camera is not in
-    // bulb mode, the bulb forms only when it is; a run is also refused (nothing queued) when the
-    // interval is below one second or not a number, or a count is negative. A run's count is
-    // clamped to IntervalShootingMaximumNumOfShots. Each answers whether a run was queued. The
-    // weekday forms take the days (1 = Monday ... 7 = Sunday) and the window's start time.
+    // bulb mode, the bulb forms only when it is; a run is also refused (nothing queued) when no
+    // session is open, the interval is below one second or not a number, or a bulb exposure is
+    // not above 0. A run's count is clamped to 0 ... IntervalShootingMaximumNumOfShots (0: the
+    // run starts and ends at once). Each answers whether a run was queued. The weekday forms
+    // take the days (1 = Monday ... 7 = Sunday) and the window's start time.
     bool intervalShootingStart(const QDateTime &startDate, int numOfShots, double framesInterval);
     bool intervalBulbShootingStart(const QDateTime &startDate, int numOfShots, double framesInterval, double exposure);
     bool intervalShootingStart(const QList<int> &daysOfWeek, const QTime &startTime, int numOfShots,

@@ -6,7 +6,7 @@
 
 void ShootingSequences::tearDown(Reason reason, CameraModel *camera)
 {
-    BaseIntervalShootingStartCommand::cancelAndJoinAllRuns(reason == Reason::Sleep);
+    BaseIntervalShootingStartCommand::cancelAndJoinAllRuns(reason != Reason::Stop);
     if (camera && camera->isBulbCaptureInProgress()) {
         // The manual exposure is closed here and now: nothing queued would run any more.
         if (BulbShootingEndCommand(camera->shared_from_this()).stopBulbShooting() == EDS_ERR_OK)

@@ -14,7 +14,9 @@ public:
     enum class Reason {
         Stop,  // the user ended it: the run journal is cleared
         Sleep, // the computer is about to sleep: the journal keeps the run for a resume
-        Quit,  // the application quits after the user agreed: the journal is cleared
+        Quit,  // the application quits (the user's quit, a logout, a reboot's SIGTERM): the journal
+               // keeps the run, so that the next start can offer to resume it; a shell that asked
+               // the user and was told to end the run forgets it (IntervalRunJournal)
     };
     static void tearDown(Reason reason, CameraModel *camera = nullptr);
     // A sequence is running in this process (any thread).

@@ -434,9 +434,8 @@ void AppDelegate::enableSleepMode()
 void AppDelegate::computerWillSleep()
 {
     qInfo() << "The computer is going to sleep: closing the camera";
-    // A run is ended cleanly (a bulb exposure closed) and kept in its journal: it is offered for
-    // resuming once the camera is back after the wake.
-    ShootingSequences::tearDown(ShootingSequences::Reason::Sleep);
+    // A run is ended with its shutter closed, and kept for a resume after the wake.
+    ShootingSequences::tearDown(ShootingSequences::Reason::Sleep, activeCamera());
     m_cameraCollection->stop();
 }
 
@@ -496,8 +495,9 @@ void AppDelegate::terminate()
     // Nobody is there to answer a question at logout.
     if (!m_quitBySignal)
         applicationShouldTerminate();
-    // The run's last shot is finished (its shutter closed) before the pictures are waited for.
-    tearDownSequences();
+    // The run's last shot is finished (its shutter closed) before the pictures are waited for;
+    // the run stays in its journal, for the next start to offer.
+    ShootingSequences::tearDown(ShootingSequences::Reason::Quit);
     waitForPicturesInTransfer();
     waitForRatingWrites();
     applicationWillTerminate();
@@ -534,10 +534,12 @@ void AppDelegate::applicationWillTerminate()
     if (m_cleanedUp)
         return;
     m_cleanedUp = true;
-    tearDownSequences();
     m_sleepGuard->enableSleepMode();
     // From here on no worker waits for the main thread, so the camera's threads can be joined.
     MainThread::beginShutdown();
+    // An interval run ends with its shutter closed and stays in its journal for the next start
+    // (the manual bulb exposure is ended below, keeping its picture).
+    ShootingSequences::tearDown(ShootingSequences::Reason::Quit);
     finishQueuedCameraWork();
     m_cameraCollection->stop();
     // Nothing writes into the temporary folder any more.
@@ -625,16 +627,6 @@ bool AppDelegate::confirmQuitDuringRun()
         return false;
     m_quitDuringRunConfirmed = true;
     return true;
-}
-
-void AppDelegate::tearDownSequences()
-{
-    if (m_sequencesTornDown)
-        return;
-    m_sequencesTornDown = true;
-    // Quitting at logout keeps the run in its journal, as for sleep, so the next start offers it;
-    // a quit the user agreed to ends it.
-    ShootingSequences::tearDown(m_quitBySignal ? ShootingSequences::Reason::Sleep : ShootingSequences::Reason::Quit);
 }
 
 void AppDelegate::offerUnfinishedRun()

@@ -76,7 +76,8 @@ public:
     bool isLaunched() const { return m_launched; }
 
     // Quit: the question whether to end an interval run in progress (staying cancels the quit),
-    // the feedback question (once), the sequences' teardown, the clean-up, then the event loop ends.
+    // the feedback question (once), the sequences' teardown (a run stays in its journal for the
+    // next start), the clean-up, then the event loop ends.
     void terminate();
     bool isTerminating() const { return m_terminating; }
 
@@ -138,7 +139,6 @@ private:
     void waitForRatingWrites();
     // True when quitting may go on: no interval run in progress, or the user agreed to end it.
     bool confirmQuitDuringRun();
-    void tearDownSequences();
     // An interval run left unfinished by an earlier process is offered for resuming once the
     // camera's session is open.
     void offerUnfinishedRun();
@@ -168,7 +168,6 @@ private:
     bool m_cleanedUp = false;
     bool m_quitBySignal = false;
     bool m_quitDuringRunConfirmed = false;
-    bool m_sequencesTornDown = false;
     bool m_isOfferingUnfinishedRun = false;
 };
 

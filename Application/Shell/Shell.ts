@@ -361,15 +361,15 @@
     </message>
     <message>
         <source>Quit during interval run question</source>
-        <translation>An interval run is in progress. Quit Korvelle and end it?</translation>
+        <translation>An interval run is in progress. Quit Korvelle and stop it?</translation>
     </message>
     <message>
         <source>Quit during interval run details</source>
-        <translation>The shots taken so far are kept. Shots planned after now will not be taken.</translation>
+        <translation>The shots taken so far are kept. No more shots are taken until Korvelle is started again; it then offers to resume the run.</translation>
     </message>
     <message>
         <source>Quit during interval run quit button</source>
-        <translation>Quit and End the Run</translation>
+        <translation>Quit and Stop the Run</translation>
     </message>
     <message>
         <source>Quit during interval run stay button</source>

@@ -367,7 +367,7 @@ private slots:
         QVERIFY(!IntervalRunJournal::hasUnfinishedRun());
     }
 
-    // Sleep ends the run but keeps its journal; the resumed run then goes on.
+    // Sleep ends the run but keeps its journal; the resumed run then goes on until it is stopped.
     void teardownBeforeSleepKeepsTheRunForAResume()
     {
         openCamera();
@@ -380,7 +380,7 @@ private slots:
         m_finished = 0;
         QVERIFY(IntervalRunJournal::resumeUnfinishedRun(m_model));
         QTRY_VERIFY(ShootingSequences::isAnyRunning());
-        ShootingSequences::tearDown(ShootingSequences::Reason::Quit);
+        ShootingSequences::tearDown(ShootingSequences::Reason::Stop);
         QVERIFY(!IntervalRunJournal::hasUnfinishedRun());
     }
 

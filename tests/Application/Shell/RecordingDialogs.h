@@ -38,7 +38,7 @@ public:
     int feedbackQuestions = 0;
     bool feedbackAnswer = false;
     int quitDuringRunQuestions = 0;
-    bool quitDuringRunAnswer = false;
+    bool quitDuringRunAnswer = true;
     QStringList resumeQuestions;
     bool resumeAnswer = false;
     int aboutBoxes = 0;

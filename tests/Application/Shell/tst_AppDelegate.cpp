@@ -19,6 +19,7 @@
 #include "ImagesArrayController.h"
 #include "LogWindowController.h"
 #include "ImageModel.h"
+#include "IntervalRunJournal.h"
 #include "LibraryContentModel.h"
 #include "MetaData.h"
 #include "Localization.h"
@@ -30,11 +31,11 @@
 #include "PrivateBus.h"
 #include "RatingWriteQueue.h"
 #include "RecordingDialogs.h"
-#include "IntervalRunJournal.h"
 #include "CameraSettingsViewController.h"
 #include "BulbExposureSettingsView.h"
 #include "LeftPanelViewController.h"
 #include "TasksViewController.h"
+#include "ShootingSequences.h"
 #include "WidgetDialogPresenter.h"
 #include "Simulator/CameraSimulator.h"
 #include "StatusLabelController.h"
@@ -119,6 +120,7 @@ private slots:
     void intervalRunTakesTheShutterFromTheCaptureCommands();
     void unfinishedRunIsOfferedWhenTheCameraConnects_data();
     void unfinishedRunIsOfferedWhenTheCameraConnects();
+    void quitDuringABulbIntervalRunClosesTheShutterAndKeepsTheRun();
 
 private:
     std::unique_ptr<AppDelegate> makeDelegate(std::optional<QDBusConnection> systemBus = {},
@@ -694,6 +696,31 @@ void tst_AppDelegate::quitDuringATransferKeepsThePicture()
     for (const QString &path : before)
         added.removeAll(path);
     QCOMPARE(added.size(), 1);
+}
+
+// Quitting during a bulb exposure of an interval run: the shutter is closed, the run's thread
+// is gone before the camera library, and the run stays in its journal for the next start.
+void tst_AppDelegate::quitDuringABulbIntervalRunClosesTheShutterAndKeepsTheRun()
+{
+    PreferenceStore::standard().setValue(AskAboutFeedbackPreferenceKey, false);
+    IntervalRunJournal::forgetUnfinishedRun();
+    const auto forget = qScopeGuard([] { IntervalRunJournal::forgetUnfinishedRun(); });
+    const int cameraId = attachSmallCamera();
+    CameraSimulator::instance().setModeDial(cameraId, 4);
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate) && delegate->activeCamera()->isCameraInBulbMode(), 10000);
+    CameraSimulator::instance().clearCallLog(cameraId);
+    QVERIFY(delegate->activeCamera()->intervalBulbShootingStart(TimeSource::now(), 5, 3600, 1000));
+    const QString press = QStringLiteral("EdsSendCommand(4, 3)");
+    QTRY_VERIFY_WITH_TIMEOUT(CameraSimulator::instance().callLog(cameraId).contains(press), 10000);
+
+    delegate->terminate();
+    QVERIFY(!ShootingSequences::isAnyRunning());
+    const QStringList log = CameraSimulator::instance().callLog(cameraId);
+    QVERIFY2(log.lastIndexOf(QStringLiteral("EdsSendCommand(4, 0)")) > log.indexOf(press), qPrintable(log.join('|')));
+    QCOMPARE(log.count(press), 1);
+    QVERIFY(IntervalRunJournal::hasUnfinishedRun());
 }
 
 void tst_AppDelegate::quitWithShotsQueuedKeepsEveryFiredPicture_data()
