@@ -1234,9 +1234,20 @@ void tst_AppDelegate::unfinishedRunIsOfferedWhenTheCameraConnects()
     const StatusTexts status(delegate->mainWindowController());
     delegate->applicationDidFinishLaunching();
     QVERIFY2(status.texts.contains(LocalizedString("Unfinished interval run status")), qPrintable(status.texts.join('|')));
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.resumeQuestions.size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 20000);
+    // Asked as soon as the session is open.
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.resumeQuestions.size(), 1, 5000);
     QCOMPARE(m_dialogs.resumeQuestions.first(), description);
-    // Resumed: the run goes on (or, when it cannot start, its record waits for the next
-    // connection); forgotten: nothing is left of it.
-    QCOMPARE(IntervalRunJournal::hasUnfinishedRun() || delegate->activeCamera()->isIntervalShootingInProgress(), resume);
+    // Resumed: the run goes on, its counts carried on; forgotten: nothing is left of it.
+    CameraModel *camera = delegate->activeCamera();
+    if (resume) {
+        QTRY_VERIFY_WITH_TIMEOUT(camera->isIntervalShootingInProgress(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(camera->intervalShootingNumOfTakenShots() >= 6, 10000);
+        // Ended here, so that nothing of it reaches the next row's camera.
+        camera->intervalShootingStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!camera->isIntervalShootingInProgress(), 10000);
+    } else {
+        QVERIFY(!IntervalRunJournal::hasUnfinishedRun());
+        QVERIFY(!camera->isIntervalShootingInProgress());
+    }
 }
