@@ -57,7 +57,8 @@ BulbExposureSettingsView::BulbExposureSettingsView(CameraCollection *collection,
     connect(m_start, &QPushButton::clicked, this, &BulbExposureSettingsView::startRequested);
     connect(m_end, &QPushButton::clicked, this, &BulbExposureSettingsView::endRequested);
 
-    for (const char *property : {"isSessionOpened", "isCameraInBulbMode", "isBulbCaptureInProgress", "bulbExposureTime"})
+    for (const char *property : {"isSessionOpened", "isCameraInBulbMode", "isBulbCaptureInProgress", "bulbExposureTime",
+                                 "isIntervalShootingInProgress"})
         new ActiveCameraPropertyObserver(collection, property, this, [this](const QVariant &) { refresh(); });
     refresh();
 }
@@ -69,7 +70,8 @@ void BulbExposureSettingsView::refresh()
     const bool bulbMode = open && camera->isCameraInBulbMode();
     const bool exposing = open && camera->isBulbCaptureInProgress();
     m_hint->setText(bulbMode || exposing ? LocalizedString("Bulb exposure hint") : LocalizedString("Bulb mode hint"));
-    m_start->setEnabled(bulbMode && !exposing);
+    // An interval bulb run times its own exposures: a manual one would open the shutter it holds.
+    m_start->setEnabled(bulbMode && !exposing && !camera->isIntervalShootingInProgress());
     m_end->setEnabled(exposing);
     const QVariant seconds = camera ? camera->bulbExposureTime() : QVariant();
     if (exposing) {

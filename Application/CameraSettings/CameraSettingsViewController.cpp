@@ -109,7 +109,7 @@ CameraSettingsViewController::CameraSettingsViewController(CameraCollection *col
     layout->addWidget(m_shutterReleaseButton);
     layout->addWidget(m_statusLabel);
 
-    for (const char *property : {"isSessionOpened", "isCameraInBulbMode"})
+    for (const char *property : {"isSessionOpened", "isCameraInBulbMode", "isIntervalShootingInProgress"})
         new ActiveCameraPropertyObserver(collection, property, this, [this](const QVariant &) {
             refreshShutterReleaseButton();
         });
@@ -166,9 +166,10 @@ CameraModel *CameraSettingsViewController::activeCamera() const
 void CameraSettingsViewController::refreshShutterReleaseButton()
 {
     // In bulb mode a press and release would be a bulb exposure of no length: the bulb pane
-    // takes the picture instead.
+    // takes the picture instead. An interval run owns the shutter while it is in progress.
     const CameraModel *camera = activeCamera();
-    m_shutterReleaseButton->setEnabled(camera && camera->isSessionOpened() && !camera->isCameraInBulbMode());
+    m_shutterReleaseButton->setEnabled(camera && camera->isSessionOpened() && !camera->isCameraInBulbMode()
+                                       && !camera->isIntervalShootingInProgress());
 }
 
 void CameraSettingsViewController::handleShutterReleaseButtonPress()

@@ -17,6 +17,7 @@
 #include "ImageDownloadRequestHandler.h"
 #include "ImageModel.h"
 #include "ImagePreviewViewController.h"
+#include "IntervalRunJournal.h"
 #include "LibraryContentModel.h"
 #include "LeftPanelViewController.h"
 #include "LibraryViewController.h"
@@ -38,6 +39,7 @@
 #include "ShootingSequences.h"
 #include "SleepGuard.h"
 #include "SleepWakeMonitor.h"
+#include "TasksViewController.h"
 #include "TemporaryDownloadRecovery.h"
 #include "TimeSource.h"
 #include "QuitTransferWait.h"
@@ -55,6 +57,7 @@
 #include <QIcon>
 #include <QDebug>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -115,6 +118,8 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_leftPanel = new LeftPanelViewController(m_cameraCollection, m_preferences);
     auto *libraryView = new LibraryViewController(m_libraryContentModel, m_preferences);
     m_leftPanel->setLibraryView(libraryView);
+    m_tasks = new TasksViewController(m_cameraCollection, m_preferences);
+    m_leftPanel->setTasksView(m_tasks);
     m_mainWindowController->setPaneView(MainWindowController::LeftPanel, m_leftPanel);
     connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, libraryView,
             &LibraryViewController::showLibraryFilePath);
@@ -182,6 +187,9 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
                              "isExposureBracketingShootingInProgress", "isFocusBracketingShootingInProgress"})
         new ActiveCameraPropertyObserver(m_cameraCollection, flag, this,
                                          [this](const QVariant &) { observeValueForContext(PreventComputerFromSleepContext); });
+    // No extra shutter presses while an interval run owns the shutter.
+    new ActiveCameraPropertyObserver(m_cameraCollection, "isIntervalShootingInProgress", this,
+                                     [this](const QVariant &) { updateCaptureAvailability(); });
     new ActiveCameraPropertyObserver(m_cameraCollection, "cameraName", this, [this](const QVariant &name) {
         m_mainWindowController->setActiveCameraName(name.toString());
         m_auxWindowController->setActiveCameraName(name.toString());
@@ -199,6 +207,7 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     // Every window, the About box and the desktop entry show the application's icon.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/korvelle.svg")));
     connect(m_mainWindowController.get(), &MainWindowController::windowClosed, this, &AppDelegate::terminate);
+    m_mainWindowController->setCloseGuard([this] { return confirmQuitDuringRun(); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
     // Logout (SIGTERM), Ctrl+C and a closed terminal quit as the Quit command does.
     connect(new UnixSignalNotifier({SIGTERM, SIGINT, SIGHUP}, this), &UnixSignalNotifier::received, this, [this](int number) {
@@ -267,6 +276,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_launched = true;
     m_libraryContentModel->setIsReloadingEnabled(true);
     replayTransferJournals();
+    if (IntervalRunJournal::hasUnfinishedRun())
+        m_mainWindowController->showPassingNotice(LocalizedString("Unfinished interval run status"));
     m_cameraCollection->start();
     if (m_showMainWindow)
         m_mainWindowController->show();
@@ -353,8 +364,11 @@ void AppDelegate::observeValueForContext(ObservationContext context)
         writeSaveTargetToActiveCamera();
         break;
     case ActiveCameraChangeContext:
-        if (CameraModel *camera = activeCamera(); camera && camera->isSessionOpened())
+        if (CameraModel *camera = activeCamera(); camera && camera->isSessionOpened()) {
             writeSaveTargetToActiveCamera();
+            // Asked once the event loop is back: a question must not run inside this observer.
+            QTimer::singleShot(0, this, &AppDelegate::offerUnfinishedRun);
+        }
         updateCaptureAvailability();
         break;
     case PreventComputerFromSleepContext: {
@@ -386,10 +400,14 @@ void AppDelegate::updateCaptureAvailability()
 {
     // Without an open session a press could never reach a camera.
     CameraModel *camera = activeCamera();
-    const bool available = camera && camera->isSessionOpened();
-    m_mainWindowController->menu()->captureAction->setEnabled(available);
+    const bool open = camera && camera->isSessionOpened();
+    // A press between a run's shots would make the camera busy at a shot's date (a late or
+    // failed frame), and in bulb mode it would open the shutter the run is timing.
+    const bool running = open && camera->isIntervalShootingInProgress();
+    m_mainWindowController->menu()->captureAction->setEnabled(open && !running);
     const QString port = CameraBackendChoice::namedPort();
-    m_mainWindowController->showStatusMessage(available          ? QString()
+    m_mainWindowController->showStatusMessage(running        ? LocalizedString("Capture off during interval run status")
+                                              : open         ? QString()
                                               : port.isEmpty() ? LocalizedString("Capture needs a camera status")
                                                                : LocalizedString("Capture needs the camera at a port status").arg(port));
 }
@@ -448,6 +466,8 @@ void AppDelegate::handleCaptureMenuItemPressed()
 {
     if (m_terminating)
         return;   // no new shots while quitting
+    if (CameraModel *camera = activeCamera(); camera && camera->isIntervalShootingInProgress())
+        return;   // the run owns the shutter (the command is off meanwhile)
     CaptureActions::handleCaptureMenuItemPressed(activeCamera(), m_preferences);
 }
 
@@ -484,12 +504,15 @@ void AppDelegate::showLogFile()
 
 void AppDelegate::terminate()
 {
-    if (m_terminating)
+    if (m_terminating || !confirmQuitDuringRun())
         return;
     m_terminating = true;
     // Nobody is there to answer a question at logout.
     if (!m_quitBySignal)
         applicationShouldTerminate();
+    // The run's last shot is finished (its shutter closed) before the pictures are waited for;
+    // the run stays in its journal, for the next start to offer.
+    ShootingSequences::tearDown(ShootingSequences::Reason::Quit);
     waitForPicturesInTransfer();
     waitForRatingWrites();
     applicationWillTerminate();
@@ -604,4 +627,39 @@ void AppDelegate::waitForPicturesInTransfer()
     });
     if (!all)
         qWarning() << "Pictures still in transfer at quit stay in the transfer journal for the next start";
+}
+
+bool AppDelegate::confirmQuitDuringRun()
+{
+    // Nobody answers at logout (the run is kept for a resume instead); once agreed, the closing
+    // window and the quit that follows do not ask again.
+    if (m_quitBySignal || m_quitDuringRunConfirmed)
+        return true;
+    const CameraModel *camera = activeCamera();
+    if (!camera || !camera->isIntervalShootingInProgress())
+        return true;
+    if (!m_dialogs->askToQuitDuringRun(m_mainWindowController.get()))
+        return false;
+    m_quitDuringRunConfirmed = true;
+    return true;
+}
+
+void AppDelegate::offerUnfinishedRun()
+{
+    const std::shared_ptr<CameraModel> camera = m_cameraCollection->activeCamera();
+    if (m_terminating || m_isOfferingUnfinishedRun || !camera || !camera->isSessionOpened()
+        || camera->isIntervalShootingInProgress() || ShootingSequences::isAnyRunning()
+        || !IntervalRunJournal::hasUnfinishedRun())
+        return;
+    m_isOfferingUnfinishedRun = true;
+    const bool resume = m_dialogs->askToResumeRun(m_mainWindowController.get(), IntervalRunJournal::describeUnfinishedRun());
+    m_isOfferingUnfinishedRun = false;
+    if (!resume) {
+        IntervalRunJournal::forgetUnfinishedRun();
+        return;
+    }
+    // Kept when it cannot start (the camera's mode no longer fits the run): offered again the
+    // next time the camera connects.
+    if (!IntervalRunJournal::resumeUnfinishedRun(camera))
+        m_mainWindowController->showCameraError(LocalizedString("Unfinished interval run not resumed status"));
 }

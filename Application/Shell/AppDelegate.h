@@ -32,6 +32,7 @@ class PreferencesWindowController;
 class QUrl;
 class SleepGuard;
 class SleepWakeMonitor;
+class TasksViewController;
 
 // The application object: builds the long-lived models and the main window, starts and stops
 // the camera collection around launch, quit and computer sleep, keeps the computer awake while
@@ -75,7 +76,9 @@ public:
     void applicationDidFinishLaunching();
     bool isLaunched() const { return m_launched; }
 
-    // Quit: the feedback question (once), the clean-up, then the event loop ends.
+    // Quit: the question whether to end an interval run in progress (staying cancels the quit),
+    // the feedback question (once), the sequences' teardown (a run stays in its journal for the
+    // next start), the clean-up, then the event loop ends.
     void terminate();
     bool isTerminating() const { return m_terminating; }
 
@@ -87,6 +90,7 @@ public:
     // Shown while "IsAuxWindowVisible" is true.
     AuxWindowController *auxWindowController() const { return m_auxWindowController.get(); }
     LeftPanelViewController *leftPanelViewController() const { return m_leftPanel; }
+    TasksViewController *tasksViewController() const { return m_tasks; }
     PictureReviewPanels *pictureReviewPanels() const { return m_pictureReview; }
     SleepGuard *sleepGuard() const { return m_sleepGuard; }
     // Follows the night-mode preferences; its statusText says why night mode cannot work here.
@@ -137,6 +141,11 @@ private:
     void makeNightModeModel(const Options &options);
     void waitForPicturesInTransfer();
     void waitForRatingWrites();
+    // True when quitting may go on: no interval run in progress, or the user agreed to end it.
+    bool confirmQuitDuringRun();
+    // An interval run left unfinished by an earlier process is offered for resuming once the
+    // camera's session is open.
+    void offerUnfinishedRun();
 
     PreferenceStore &m_preferences;
     std::unique_ptr<DialogPresenter> m_ownedDialogs;
@@ -152,6 +161,7 @@ private:
     std::unique_ptr<NightModeModel> m_nightModeModel;
     std::unique_ptr<PreferencesWindowController> m_preferencesWindowController;
     LeftPanelViewController *m_leftPanel = nullptr;
+    TasksViewController *m_tasks = nullptr;
     PictureReviewPanels *m_pictureReview = nullptr;
     QPointer<LogWindowController> m_logWindow;
     SleepGuard *m_sleepGuard = nullptr;
@@ -162,6 +172,8 @@ private:
     bool m_terminating = false;
     bool m_cleanedUp = false;
     bool m_quitBySignal = false;
+    bool m_quitDuringRunConfirmed = false;
+    bool m_isOfferingUnfinishedRun = false;
 };
 
 // The application object, reachable from anywhere.

@@ -20,6 +20,12 @@ public:
     virtual void showErrorDialog(QWidget *window, const Error &error) = 0;
     // The feedback question at quit; true when the user wants to give feedback. Modal.
     virtual bool askAboutFeedback(QWidget *window) = 0;
+    // Quitting while an interval run is in progress stops the run (the next start offers to
+    // resume it); true when the user wants to quit all the same. Modal.
+    virtual bool askToQuitDuringRun(QWidget *window) = 0;
+    // An interval run was left unfinished (`description` says which); true when the user wants
+    // it resumed, false when it is to be forgotten. Modal.
+    virtual bool askToResumeRun(QWidget *window, const QString &description) = 0;
     virtual void showAbout(QWidget *window) = 0;
     // False when no program could be started for it.
     virtual bool openUrl(const QUrl &url) = 0;

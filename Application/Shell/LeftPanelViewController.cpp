@@ -31,24 +31,47 @@ LeftPanelViewController::LeftPanelViewController(CameraCollection *collection, P
     , m_cameraSettings(new CameraSettingsViewController(collection, preferences))
 {
     setObjectName(QStringLiteral("LeftPanelView"));
-    m_tabView->addTab(makeComingTab("Library tab placeholder"), LocalizedString("Library tab"));
+    // What is set up before shooting, then what runs while shooting, then what was shot.
     m_tabView->addTab(m_cameraSettings, LocalizedString("Camera tab"));
     m_tabView->addTab(makeComingTab("Tasks tab placeholder"), LocalizedString("Tasks tab"));
+    m_tabView->addTab(makeComingTab("Library tab placeholder"), LocalizedString("Library tab"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabView);
 
     preferences.observe(SelectedLeftPanelTabPreferenceKey, this, [this](const QVariant &value) {
-        int index = value.toInt();
-        if (index < 0 || index >= m_tabView->count()) {
+        int tab = value.toInt();
+        if (tab < LibraryTab || tab > TasksTab) {
             qWarning() << "The stored left panel tab" << value << "names no tab; showing the camera settings";
-            index = CameraSettingsTab;
+            tab = CameraSettingsTab;
         }
         const QSignalBlocker blocker(m_tabView);
-        m_tabView->setCurrentIndex(index);
+        m_tabView->setCurrentIndex(tabIndex(Tab(tab)));
     }, true);
     connect(m_tabView, &QTabWidget::currentChanged, this,
-            [&preferences](int index) { preferences.setValue(SelectedLeftPanelTabPreferenceKey, index); });
+            [this, &preferences] { preferences.setValue(SelectedLeftPanelTabPreferenceKey, int(currentTab())); });
+}
+
+int LeftPanelViewController::tabIndex(Tab tab)
+{
+    switch (tab) {
+    case CameraSettingsTab:
+        return 0;
+    case TasksTab:
+        return 1;
+    case LibraryTab:
+        return 2;
+    }
+    return 0;
+}
+
+LeftPanelViewController::Tab LeftPanelViewController::currentTab() const
+{
+    for (Tab tab : {LibraryTab, CameraSettingsTab, TasksTab}) {
+        if (tabIndex(tab) == m_tabView->currentIndex())
+            return tab;
+    }
+    return CameraSettingsTab;
 }
 
 void LeftPanelViewController::setLibraryView(QWidget *libraryView)
@@ -61,8 +84,9 @@ void LeftPanelViewController::setTasksView(QWidget *tasksView)
     replaceTab(TasksTab, tasksView, LocalizedString("Tasks tab"));
 }
 
-void LeftPanelViewController::replaceTab(int index, QWidget *view, const QString &title)
+void LeftPanelViewController::replaceTab(Tab tab, QWidget *view, const QString &title)
 {
+    const int index = tabIndex(tab);
     const QSignalBlocker blocker(m_tabView); // the stored tab is not rewritten by the swap
     const int current = m_tabView->currentIndex();
     QWidget *old = m_tabView->widget(index);

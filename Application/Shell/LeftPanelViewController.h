@@ -7,9 +7,10 @@ class CameraSettingsViewController;
 class PreferenceStore;
 class QTabWidget;
 
-// The left panel: the library, the camera settings and the shooting tasks in three tabs. The
-// selected tab is kept in "selectedLeftPanelTab"; a stored index that names no tab shows the
-// camera settings.
+// The left panel: the camera settings, the shooting tasks and the library in three tabs, in that
+// order from the left. The selected tab is kept in "selectedLeftPanelTab" by its Tab number (0
+// library, 1 camera settings, 2 tasks), whatever its place; a stored number that names no tab
+// shows the camera settings.
 class LeftPanelViewController : public QWidget
 {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
     LeftPanelViewController(CameraCollection *collection, PreferenceStore &preferences, QWidget *parent = nullptr);
 
     QTabWidget *tabView() const { return m_tabView; }
+    // The tab's place in the tab view, and the tab shown.
+    static int tabIndex(Tab tab);
+    Tab currentTab() const;
     // Puts the library view into the library tab in place of what the tab held; the selected
     // tab stays as it is.
     void setLibraryView(QWidget *libraryView);
@@ -27,7 +31,7 @@ public:
     CameraSettingsViewController *cameraSettingsViewController() const { return m_cameraSettings; }
 
 private:
-    void replaceTab(int index, QWidget *view, const QString &title);
+    void replaceTab(Tab tab, QWidget *view, const QString &title);
     QTabWidget *m_tabView;
     CameraSettingsViewController *m_cameraSettings;
 };

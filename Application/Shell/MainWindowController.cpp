@@ -549,6 +549,10 @@ void MainWindowController::handleDownloadEnded()
 
 void MainWindowController::closeEvent(QCloseEvent *event)
 {
+    if (m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 
 class ApplicationMenu;
 class DialogPresenter;
@@ -123,6 +124,9 @@ public:
     // The file counts of the browser.
     QLabel *filesStatusLabel() const { return m_statusBarController->statusLabel(); }
 
+    // Asked before the window closes; false keeps it open (the user chose to stay).
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+
 signals:
     void cameraConnectedTitlePartChanged();
     // The library view selects the file's folder and the file when it exists.
@@ -175,4 +179,5 @@ private:
     static constexpr int RecentlyAddedFileCount = 16;
     QStringList m_recentlyAddedFilePaths;
     QString m_shownLibraryFilePath;
+    std::function<bool()> m_closeGuard;
 };

@@ -359,5 +359,51 @@
         <source>Full screen menu item</source>
         <translation>Full Screen</translation>
     </message>
+    <message>
+        <source>Quit during interval run question</source>
+        <translation>An interval run is in progress. Quit Korvelle and stop it?</translation>
+    </message>
+    <message>
+        <source>Quit during interval run details</source>
+        <translation>The shots taken so far are kept. No more shots are taken until Korvelle is started again; it then offers to resume the run.</translation>
+    </message>
+    <message>
+        <source>Quit during interval run quit button</source>
+        <translation>Quit and Stop the Run</translation>
+    </message>
+    <message>
+        <source>Quit during interval run stay button</source>
+        <translation>Keep Shooting</translation>
+    </message>
+    <message>
+        <source>Resume interval run question</source>
+        <translation>An interval run did not finish when Korvelle last ended.</translation>
+    </message>
+    <message>
+        <source>Resume interval run details</source>
+        <translation>%1
+
+Resume it? Shots whose time passed while Korvelle was not running are counted as missed.</translation>
+    </message>
+    <message>
+        <source>Resume interval run resume button</source>
+        <translation>Resume the Run</translation>
+    </message>
+    <message>
+        <source>Resume interval run forget button</source>
+        <translation>Forget It</translation>
+    </message>
+    <message>
+        <source>Unfinished interval run status</source>
+        <translation>An interval run did not finish last time: it will be offered for resuming when the camera connects.</translation>
+    </message>
+    <message>
+        <source>Unfinished interval run not resumed status</source>
+        <translation>The unfinished interval run could not be resumed with the camera's present shooting mode; it is offered again when the camera reconnects.</translation>
+    </message>
+    <message>
+        <source>Capture off during interval run status</source>
+        <translation>Capture is off while an interval run is in progress.</translation>
+    </message>
 </context>
 </TS>

@@ -38,6 +38,38 @@ bool WidgetDialogPresenter::askAboutFeedback(QWidget *window)
     return box.clickedButton() == yes;
 }
 
+namespace {
+// A question with two answers; true for the first.
+bool ask(QWidget *window, const QString &text, const QString &details, const QString &yesText, const QString &noText,
+         bool yesIsDefault)
+{
+    QMessageBox box(QMessageBox::Question, LocalizedString("NonLocalizedAppName"), text, QMessageBox::NoButton, window);
+    box.setInformativeText(details);
+    QPushButton *yes = box.addButton(yesText, QMessageBox::AcceptRole);
+    QPushButton *no = box.addButton(noText, QMessageBox::RejectRole);
+    box.setDefaultButton(yesIsDefault ? yes : no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+} // namespace
+
+bool WidgetDialogPresenter::askToQuitDuringRun(QWidget *window)
+{
+    // Staying is the default: a stray Return must not end a night's time-lapse.
+    return ask(window, LocalizedString("Quit during interval run question"),
+               LocalizedString("Quit during interval run details"), LocalizedString("Quit during interval run quit button"),
+               LocalizedString("Quit during interval run stay button"), false);
+}
+
+bool WidgetDialogPresenter::askToResumeRun(QWidget *window, const QString &description)
+{
+    return ask(window, LocalizedString("Resume interval run question"),
+               LocalizedString("Resume interval run details").arg(description),
+               LocalizedString("Resume interval run resume button"), LocalizedString("Resume interval run forget button"),
+               true);
+}
+
 void WidgetDialogPresenter::showAbout(QWidget *window)
 {
     QMessageBox box(window);

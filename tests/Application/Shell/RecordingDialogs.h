@@ -3,6 +3,7 @@
 #include "DialogPresenter.h"
 
 #include <QList>
+#include <QStringList>
 
 // Records what the application would show instead of showing it.
 class RecordingDialogs : public DialogPresenter
@@ -15,6 +16,16 @@ public:
         ++feedbackQuestions;
         return feedbackAnswer;
     }
+    bool askToQuitDuringRun(QWidget *) override
+    {
+        ++quitDuringRunQuestions;
+        return quitDuringRunAnswer;
+    }
+    bool askToResumeRun(QWidget *, const QString &description) override
+    {
+        resumeQuestions << description;
+        return resumeAnswer;
+    }
     void showAbout(QWidget *) override { ++aboutBoxes; }
     bool openUrl(const QUrl &url) override
     {
@@ -26,6 +37,10 @@ public:
     QList<Error> errorDialogs;
     int feedbackQuestions = 0;
     bool feedbackAnswer = false;
+    int quitDuringRunQuestions = 0;
+    bool quitDuringRunAnswer = true;
+    QStringList resumeQuestions;
+    bool resumeAnswer = false;
     int aboutBoxes = 0;
     QList<QUrl> openedUrls;
     bool opensUrls = true; // false: as on a computer without a desktop opener

@@ -37,6 +37,10 @@
 #include "PrivateBus.h"
 #include "RatingWriteQueue.h"
 #include "RecordingDialogs.h"
+#include "CameraSettingsViewController.h"
+#include "BulbExposureSettingsView.h"
+#include "LeftPanelViewController.h"
+#include "TasksViewController.h"
 #include "ShootingSequences.h"
 #include "WidgetDialogPresenter.h"
 #include "Simulator/CameraSimulator.h"
@@ -119,6 +123,11 @@ private slots:
     void quitDuringABulbExposureKeepsItsPicture_data();
     void quitDuringABulbExposureKeepsItsPicture();
     void quitWritesTheRatingQueuedBehindARunningWrite();
+    void intervalRunAsksBeforeQuitting_data();
+    void intervalRunAsksBeforeQuitting();
+    void intervalRunTakesTheShutterFromTheCaptureCommands();
+    void unfinishedRunIsOfferedWhenTheCameraConnects_data();
+    void unfinishedRunIsOfferedWhenTheCameraConnects();
     void quitDuringABulbIntervalRunClosesTheShutterAndKeepsTheRun();
 
 private:
@@ -1158,3 +1167,139 @@ void tst_AppDelegate::liveViewFromTheMenu()
 
 QTEST_MAIN(tst_AppDelegate)
 #include "tst_AppDelegate.moc"
+
+void tst_AppDelegate::intervalRunAsksBeforeQuitting_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("byClosingTheWindow");
+    QTest::addColumn<bool>("answer"); // quit all the same
+    QTest::newRow("no run: not asked") << false << false << false;
+    QTest::newRow("Quit command, stays") << true << false << false;
+    QTest::newRow("Quit command, quits") << true << false << true;
+    QTest::newRow("window closed, stays") << true << true << false;
+    QTest::newRow("window closed, quits") << true << true << true;
+}
+
+// Quitting ends an interval run: the user is asked first, and staying leaves the application
+// (and its window) as it was.
+void tst_AppDelegate::intervalRunAsksBeforeQuitting()
+{
+    QFETCH(bool, running);
+    QFETCH(bool, byClosingTheWindow);
+    QFETCH(bool, answer);
+    PreferenceStore::standard().setValue(AskAboutFeedbackPreferenceKey, false);
+    m_dialogs.quitDuringRunAnswer = answer;
+    attachSmallCamera();
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+    delegate->activeCamera()->setIsIntervalShootingInProgress(running);
+
+    MainWindowController *window = delegate->mainWindowController();
+    if (byClosingTheWindow) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->close();
+    } else {
+        delegate->terminate();
+    }
+    const bool quits = !running || answer;
+    QCOMPARE(m_dialogs.quitDuringRunQuestions, running ? 1 : 0);
+    QTRY_COMPARE(delegate->isTerminating(), quits);
+    if (byClosingTheWindow)
+        QCOMPARE(window->isVisible(), !quits);
+    // Agreed once, the closing window and the quit that follows do not ask again.
+    if (quits) {
+        delegate->terminate();
+        QCOMPARE(m_dialogs.quitDuringRunQuestions, running ? 1 : 0);
+    } else {
+        delegate->activeCamera()->setIsIntervalShootingInProgress(false);
+        delegate->terminate();
+        QVERIFY(delegate->isTerminating());
+    }
+}
+
+// While a run is in progress the Capture command, the shutter release and the manual bulb
+// exposure are off (the tasks tab holds the run's panel).
+void tst_AppDelegate::intervalRunTakesTheShutterFromTheCaptureCommands()
+{
+    attachSmallCamera();
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
+    CameraModel *camera = delegate->activeCamera();
+    QAction *capture = delegate->mainWindowController()->menu()->captureAction;
+    CameraSettingsViewController *settings = delegate->leftPanelViewController()->cameraSettingsViewController();
+    QVERIFY(capture->isEnabled());
+    QVERIFY(settings->shutterReleaseButton()->isEnabled());
+    QCOMPARE(delegate->leftPanelViewController()->tabView()->widget(LeftPanelViewController::tabIndex(LeftPanelViewController::TasksTab)),
+             delegate->tasksViewController());
+
+    const StatusTexts status(delegate->mainWindowController());
+    camera->setIsIntervalShootingInProgress(true);
+    QVERIFY(!capture->isEnabled());
+    QVERIFY(!settings->shutterReleaseButton()->isEnabled());
+    QVERIFY(status.texts.contains(LocalizedString("Capture off during interval run status")));
+    // A command that reaches the handler all the same fires nothing.
+    delegate->handleCaptureMenuItemPressed();
+    QVERIFY(!camera->isImageCaptureInProgress());
+
+    // In bulb mode the run times its own exposures.
+    camera->setIsCameraInBulbMode(true);
+    QVERIFY(!settings->bulbExposureView()->startButton()->isEnabled());
+
+    camera->setIsIntervalShootingInProgress(false);
+    QVERIFY(settings->bulbExposureView()->startButton()->isEnabled());
+    camera->setIsCameraInBulbMode(false);
+    QVERIFY(capture->isEnabled());
+    QVERIFY(settings->shutterReleaseButton()->isEnabled());
+}
+
+void tst_AppDelegate::unfinishedRunIsOfferedWhenTheCameraConnects_data()
+{
+    QTest::addColumn<bool>("resume");
+    QTest::newRow("resumed") << true;
+    QTest::newRow("forgotten") << false;
+}
+
+// A run that the last process left unfinished is told at start and offered once the camera is
+// there; forgetting it clears its journal.
+void tst_AppDelegate::unfinishedRunIsOfferedWhenTheCameraConnects()
+{
+    QFETCH(bool, resume);
+    QTemporaryDir journalDir;
+    IntervalRunJournal::setDirectoryForTesting(journalDir.path());
+    const auto resetJournal = qScopeGuard([] { IntervalRunJournal::setDirectoryForTesting(QString()); });
+    IntervalRunJournal::Record record;
+    record.startDate = TimeSource::now().addSecs(-60);
+    record.framesInterval = 10;
+    record.numOfTakenShots = 6;
+    record.numOfShotsLeft = 94;
+    record.nextShotStartDate = TimeSource::now().addSecs(4);
+    QVERIFY(IntervalRunJournal::write(record));
+    const QString description = IntervalRunJournal::describeUnfinishedRun();
+    QVERIFY(description.contains(QStringLiteral("6 taken")));
+    m_dialogs.resumeAnswer = resume;
+
+    attachSmallCamera();
+    auto delegate = makeDelegate();
+    const StatusTexts status(delegate->mainWindowController());
+    delegate->applicationDidFinishLaunching();
+    QVERIFY2(status.texts.contains(LocalizedString("Unfinished interval run status")), qPrintable(status.texts.join('|')));
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 20000);
+    // Asked as soon as the session is open.
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.resumeQuestions.size(), 1, 5000);
+    QCOMPARE(m_dialogs.resumeQuestions.first(), description);
+    // Resumed: the run goes on, its counts carried on; forgotten: nothing is left of it.
+    CameraModel *camera = delegate->activeCamera();
+    if (resume) {
+        QTRY_VERIFY_WITH_TIMEOUT(camera->isIntervalShootingInProgress(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(camera->intervalShootingNumOfTakenShots() >= 6, 10000);
+        // Ended here, so that nothing of it reaches the next row's camera.
+        camera->intervalShootingStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!camera->isIntervalShootingInProgress(), 10000);
+    } else {
+        QVERIFY(!IntervalRunJournal::hasUnfinishedRun());
+        QVERIFY(!camera->isIntervalShootingInProgress());
+    }
+}

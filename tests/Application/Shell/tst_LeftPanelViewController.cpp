@@ -69,17 +69,21 @@ private slots:
         PreferenceStore &preferences = PreferenceStore::standard();
         preferences.setValue(SelectedLeftPanelTabPreferenceKey, stored);
         LeftPanelViewController panel(m_collection, preferences);
-        QCOMPARE(panel.tabView()->currentIndex(), shown);
+        QCOMPARE(int(panel.currentTab()), shown);
+        // From the left: the camera, the tasks, the library.
+        const QStringList titles{panel.tabView()->tabText(0), panel.tabView()->tabText(1), panel.tabView()->tabText(2)};
+        QCOMPARE(titles, (QStringList{LocalizedString("Camera tab"), LocalizedString("Tasks tab"), LocalizedString("Library tab")}));
         // The tabs still to come say what they will hold.
-        for (int tab : {LeftPanelViewController::LibraryTab, LeftPanelViewController::TasksTab}) {
-            const auto *label = qobject_cast<QLabel *>(panel.tabView()->widget(tab));
+        for (auto tab : {LeftPanelViewController::LibraryTab, LeftPanelViewController::TasksTab}) {
+            const auto *label = qobject_cast<QLabel *>(panel.tabView()->widget(LeftPanelViewController::tabIndex(tab)));
             QVERIFY(label && !label->text().isEmpty());
         }
 
-        panel.tabView()->setCurrentIndex(LeftPanelViewController::TasksTab);
+        // The tab is kept by its number, not by its place.
+        panel.tabView()->setCurrentIndex(LeftPanelViewController::tabIndex(LeftPanelViewController::TasksTab));
         QCOMPARE(preferences.integerValue(SelectedLeftPanelTabPreferenceKey), 2);
         LeftPanelViewController next(m_collection, preferences);
-        QCOMPARE(next.tabView()->currentIndex(), 2);
+        QCOMPARE(next.currentTab(), LeftPanelViewController::TasksTab);
     }
 
     void libraryViewTakesTheLibraryTabAndLeavesTheSelectedTab_data()
@@ -97,10 +101,11 @@ private slots:
         LeftPanelViewController panel(m_collection, preferences);
         auto *libraryView = new QWidget;
         panel.setLibraryView(libraryView);
-        QCOMPARE(panel.tabView()->widget(LeftPanelViewController::LibraryTab), libraryView);
-        QCOMPARE(panel.tabView()->tabText(LeftPanelViewController::LibraryTab), LocalizedString("Library tab"));
+        const int libraryIndex = LeftPanelViewController::tabIndex(LeftPanelViewController::LibraryTab);
+        QCOMPARE(panel.tabView()->widget(libraryIndex), libraryView);
+        QCOMPARE(panel.tabView()->tabText(libraryIndex), LocalizedString("Library tab"));
         QCOMPARE(panel.tabView()->count(), 3);
-        QCOMPARE(panel.tabView()->currentIndex(), stored);
+        QCOMPARE(int(panel.currentTab()), stored);
         QCOMPARE(preferences.integerValue(SelectedLeftPanelTabPreferenceKey), stored);
     }
 
