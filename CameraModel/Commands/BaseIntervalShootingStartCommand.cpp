@@ -64,6 +64,11 @@ bool BaseIntervalShootingStartCommand::execute()
     {
         // Registered and started under the lock: a teardown sees either no run or a started one.
         std::lock_guard lock(slotMutex);
+        // A run still queued when the application quits (a resume clicked just before) would
+        // start after the quit's teardown and call a camera whose session is closing: it does
+        // not start, and a resumed run stays in its journal for the next start.
+        if (MainThread::isShuttingDown())
+            return true;
         std::erase_if(liveRuns, [](const std::weak_ptr<Run> &run) { return run.expired(); });
         liveRuns.push_back(self);
         previous = std::exchange(sharedRun, self);

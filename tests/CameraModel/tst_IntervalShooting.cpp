@@ -1,13 +1,16 @@
 #include "CameraTestSupport.h"
 
 #include "Commands/BaseIntervalShootingStartCommand.h"
+#include "Commands/IntervalShootingStartCommand.h"
 #include "Error.h"
 #include "IntervalRunJournal.h"
 #include "IntervalShootingNotifications.h"
+#include "MainThread.h"
 #include "NotificationCenter.h"
 #include "ShootingSequences.h"
 #include "TimeSource.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -382,6 +385,18 @@ private slots:
         QTRY_VERIFY(ShootingSequences::isAnyRunning());
         ShootingSequences::tearDown(ShootingSequences::Reason::Stop);
         QVERIFY(!IntervalRunJournal::hasUnfinishedRun());
+    }
+
+    void aRunQueuedWhenTheApplicationQuitsNeverStarts()
+    {
+        openCamera();
+        MainThread::beginShutdown();
+        const auto reopen = qScopeGuard([] { MainThread::resetShutdown(); });
+        ShootingSequences::tearDown(ShootingSequences::Reason::Quit);
+        // The camera's queue is drained after the quit's teardown: a run command still in it runs then.
+        const auto queued = std::make_shared<IntervalShootingStartCommand>(m_model, TimeSource::now(), 3, 10);
+        QVERIFY(queued->execute());
+        QVERIFY(!ShootingSequences::isAnyRunning());
     }
 
     // The weekday schedule runs on the program clock: a Tuesday window from 23:59 that runs past
