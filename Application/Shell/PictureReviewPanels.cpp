@@ -53,6 +53,9 @@ void PictureReviewPanels::connectMenu()
 {
     ApplicationMenu *menu = m_window->menu();
     ImagePreviewViewController *preview = m_preview;
+    // Plain calls, not a pointer to member called on a member (`(m_preview->*command)()`): GCC 12
+    // with -fsanitize=vptr checks the object of such a call through a register that it loads only
+    // when the member is virtual, so the sanitizer build reads the stack there.
     route(menu->zoomImageToFitAction, [preview] { preview->zoomImageToFit(); });
     route(menu->zoomImageToActualSizeAction, [preview] { preview->zoomImageToActualSize(); });
     route(menu->zoomImageInAction, [preview] { preview->zoomImageIn(); });
