@@ -104,6 +104,22 @@ private slots:
         QCOMPARE(after.integerValue(QStringLiteral("CounterSequentialInitialValue")), 41);
     }
 
+    // A plain run without --for goes on until its last frame, however long that takes.
+    void intervalRunsAllItsFrames()
+    {
+        QTemporaryDir dir;
+        const Run result = run({"interval", "--every", "100", "--start", "now", "--end", "frames:3", "--library",
+                                dir.filePath(QStringLiteral("library"))},
+                               {"KORVELLE_TIME_SCALE=0.01", "KORVELLE_SIMULATED_PICTURE_SIZE=640x426"});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        for (int shot = 1; shot <= 3; ++shot)
+            QVERIFY2(lines[shot - 1].startsWith(QStringLiteral("shot %1 planned ").arg(shot)) && lines[shot - 1].endsWith(" ok"),
+                     qPrintable(lines[shot - 1]));
+        QCOMPARE(lines[3], QStringLiteral("taken 3, failed 0, left 0"));
+    }
+
     // A weekday window from 23:59 that runs past midnight, on a program clock started before it
     // and a hundred times faster, with faults from a fault plan: a camera busy past a shot's 21
     // attempts, then a shot that fails with the camera's code.

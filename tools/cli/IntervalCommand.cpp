@@ -19,7 +19,6 @@
 
 #include <QDir>
 #include <csignal>
-#include <limits>
 
 namespace {
 const char *const Usage = "--every SECONDS [--start now|after:SECONDS|at:YYYY-MM-DDTHH:MM|weekdays:DAYS@HH:MM] "
@@ -228,11 +227,15 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             << (bulb ? " (bulb mode: the exposure time must be more than 0)" : "") << "\n";
         return 1;
     }
-    const double limit = options.forSeconds > 0 ? options.forSeconds : std::numeric_limits<double>::max() / 4;
+    // Without --for the run ends by itself (or never, for the weekday schedule): wait in hours.
+    const bool timeLimited = options.forSeconds > 0;
     const QDateTime begun = TimeSource::now();
-    EventLoopWait::until([&] {
-        return finished || stopRequested || begun.msecsTo(TimeSource::now()) >= qint64(limit * 1000);
-    }, limit + 1);
+    const auto ended = [&] {
+        return finished || stopRequested
+            || (timeLimited && begun.msecsTo(TimeSource::now()) >= qint64(options.forSeconds * 1000));
+    };
+    while (!EventLoopWait::until(ended, 3600)) {
+    }
     if (!finished) {
         camera->intervalShootingStop();
         EventLoopWait::until([&] { return finished; }, QueueTimeout);
