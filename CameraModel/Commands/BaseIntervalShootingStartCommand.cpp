@@ -275,7 +275,11 @@ bool BaseIntervalShootingStartCommand::waitForPicture(const CameraModel &camera)
         return true;
     const double exposure = TvToSecondsTransformer::secondsFromTv(camera.tvForWorkers());
     const double limit = exposure + IntervalShootingPictureWaitMargin;
-    const auto deadline = std::chrono::steady_clock::now() + TimeSource::realDuration(limit);
+    // The camera develops and sends the picture in real time whatever the program clock's scale:
+    // a fast clock never cuts the wait below a few real seconds.
+    constexpr std::chrono::seconds ShortestRealWait(5);
+    const auto deadline = std::chrono::steady_clock::now()
+        + std::max<std::chrono::steady_clock::duration>(TimeSource::realDuration(limit), ShortestRealWait);
     while (camera.isImageCaptureInProgressForWorkers()) {
         if (isCancelled())
             return true;
@@ -285,7 +289,7 @@ bool BaseIntervalShootingStartCommand::waitForPicture(const CameraModel &camera)
         }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
-            m_shotFailureReason = tr("The camera offered no picture within %1 s.").arg(limit);
+            m_shotFailureReason = tr("The camera offered no picture within %1 s.").arg(QString::number(limit, 'g', 3));
             return false;
         }
         m_thread.waitUntil(std::min(deadline, now + pollStep()));

@@ -11,6 +11,7 @@
 #include "TimeSource.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -240,7 +241,7 @@ private slots:
         openCamera();
         QVERIFY(m_model->intervalShootingStart(TimeSource::now().addSecs(1000), 5, 10));
         QTRY_VERIFY(m_model->isIntervalShootingInProgress());
-        QVERIFY(IntervalRunJournal::hasUnfinishedRun());
+        QTRY_VERIFY(IntervalRunJournal::hasUnfinishedRun()); // written by the run once it has started
         m_model->intervalShootingStop();
         QVERIFY(m_model->isIntervalShootingWaitingToStop());
         QVERIFY(waitForFinish());
@@ -326,8 +327,13 @@ private slots:
         QVERIFY(m_model->intervalShootingStart(TimeSource::now(), 8, 2));
         QTRY_VERIFY_WITH_TIMEOUT(!m_shots.isEmpty(), 5000);
         CameraSimulator::instance().detachCamera(m_cameraId);
-        QTRY_VERIFY_WITH_TIMEOUT(m_shots.size() >= 2 && !m_shots.last().ok, 5000);
-        QVERIFY2(m_shots.last().reason.contains("not connected"), qPrintable(m_shots.last().reason));
+        // A shot under way when the camera goes fails with the camera's own error; the ones after
+        // it fail because the camera is not there.
+        const auto failedForWantOfTheCamera = [this] {
+            return std::any_of(m_shots.cbegin(), m_shots.cend(),
+                               [](const Shot &shot) { return !shot.ok && shot.reason.contains("not connected"); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(failedForWantOfTheCamera(), 5000);
         QVERIFY(m_finished == 0);
 
         SimulatedCameraConfig config;

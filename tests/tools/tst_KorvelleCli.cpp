@@ -121,7 +121,7 @@ private slots:
     }
 
     // A weekday window from 23:59 that runs past midnight, on a program clock started before it
-    // and a hundred times faster, with faults from a fault plan: a camera busy past a shot's 21
+    // and twenty times faster, with faults from a fault plan: a camera busy past a shot's 21
     // attempts, then a shot that fails with the camera's code.
     void intervalRunsAWeekdayWindowAcrossMidnightWithFaults()
     {
@@ -131,8 +131,8 @@ private slots:
         plan.write("# first shot at once, then 23:59\nok 2\nbusy 21\nfail 0x8D01\n");
         plan.close();
         const Run result = run({"interval", "--every", "60", "--start", "weekdays:2@23:59", "--end", "daily:4", "--for",
-                                "900", "--library", dir.filePath(QStringLiteral("library"))},
-                               {"KORVELLE_TIME_SCALE=0.01", "KORVELLE_CLOCK_START=2026-01-06T23:50",
+                                "300", "--library", dir.filePath(QStringLiteral("library"))},
+                               {"KORVELLE_TIME_SCALE=0.05", "KORVELLE_CLOCK_START=2026-01-06T23:58",
                                 "KORVELLE_SIMULATED_PICTURE_SIZE=640x426",
                                 "KORVELLE_SIMULATOR_FAULT_PLAN=" + plan.fileName()});
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
