@@ -297,8 +297,7 @@ EdsError DownloadCommand::progressCallback(EdsUInt32 percent, EdsVoid *context, 
 
 void DownloadCommand::reportProgress(EdsUInt32 piecePercent)
 {
-    // The whole file's share, told in steps of five percent and at the end: each report waits
-    // for the main thread.
+    // The whole file's share, told in steps of five percent and at the end.
     constexpr EdsUInt32 Step = 5;
     const EdsUInt32 percent = m_size == 0 ? 100 : EdsUInt32((m_done + m_piece * qMin<EdsUInt32>(piecePercent, 100) / 100) * 100 / m_size);
     if (percent < m_lastPercent + Step && !(percent == 100 && m_lastPercent < 100))
