@@ -24,6 +24,9 @@ QString testDirectory;
 
 // Larger files are no journal of ours.
 constexpr qint64 MaximumJournalBytes = 64 * 1024;
+// Far beyond any real run, and small enough that counts and millisecond dates cannot overflow.
+constexpr int MaximumJournalCount = 1 << 28;
+constexpr double MaximumJournalFramesInterval = 1e9;
 
 QString kindName(IntervalRunJournal::Kind kind)
 {
@@ -125,10 +128,18 @@ std::optional<IntervalRunJournal::Record> IntervalRunJournal::read()
             record.daysOfWeek << day.toInt();
     }
     const bool weekDays = record.kind == Kind::WeekDays || record.kind == Kind::WeekDaysBulb;
-    // A record this program could not have written is not resumed.
-    if (!(record.framesInterval >= 1) || !record.nextShotStartDate.isValid() || record.numOfTakenShots < 0
-        || record.numOfFailedShots < 0 || record.numOfShotsLeft < 0
-        || (weekDays && (record.daysOfWeek.isEmpty() || !record.startTime.isValid())))
+    const bool bulb = record.kind == Kind::Bulb || record.kind == Kind::WeekDaysBulb;
+    const auto isCount = [](int count) { return count >= 0 && count <= MaximumJournalCount; };
+    // A record this program could not have written is not resumed: the interval and exposure
+    // must be usable and the dates in reach of the millisecond arithmetic of a resume.
+    if (!std::isfinite(record.framesInterval) || record.framesInterval < CameraModel::IntervalShootingMinimumFramesInterval
+        || record.framesInterval > MaximumJournalFramesInterval
+        || (bulb && !(std::isfinite(record.exposure) && record.exposure > 0))
+        || !record.nextShotStartDate.isValid() || !isCount(record.numOfTakenShots)
+        || !isCount(record.numOfFailedShots) || record.numOfShotsLeft < 0
+        || record.numOfShotsLeft > CameraModel::IntervalShootingMaximumNumOfShots
+        || (weekDays && (record.daysOfWeek.isEmpty() || !record.startTime.isValid() || record.numOfShotsEachDay < 0
+                         || record.numOfShotsEachDay > CameraModel::IntervalShootingMaximumNumOfShots)))
         return std::nullopt;
     return record;
 }

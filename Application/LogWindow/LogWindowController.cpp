@@ -21,6 +21,7 @@ LogWindowController::LogWindowController(const QString &logFilePath, const QStri
     , m_path(logFilePath)
     , m_runChooser(new QComboBox(this))
     , m_text(new QPlainTextEdit(this))
+    , m_rereadTimer(new QTimer(this))
 {
     m_runChooser->setObjectName(QStringLiteral("logRunChooser"));
     m_runChooser->addItem(LocalizedString("Log of this run"));
@@ -44,11 +45,25 @@ LogWindowController::LogWindowController(const QString &logFilePath, const QStri
     layout->addLayout(bar);
     layout->addWidget(m_text);
     resize(900, 500);
-    // Read again every second, as `tail -f` does: no notice from the file system is needed.
-    m_rereadTimer.setInterval(TimeSource::realMilliseconds(1.0));
-    connect(&m_rereadTimer, &QTimer::timeout, this, &LogWindowController::refresh);
-    m_rereadTimer.start();
+    // Read again every second while shown, as `tail -f` does: no notice from the file system is
+    // needed, and a closed window reads nothing.
+    m_rereadTimer->setObjectName(QStringLiteral("logRereadTimer"));
+    m_rereadTimer->setInterval(TimeSource::realMilliseconds(1.0));
+    connect(m_rereadTimer, &QTimer::timeout, this, &LogWindowController::refresh);
     startOver();
+}
+
+void LogWindowController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
+    m_rereadTimer->start();
+}
+
+void LogWindowController::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_rereadTimer->stop();
 }
 
 void LogWindowController::showPreviousRun(bool previous)

@@ -7,7 +7,7 @@ class QComboBox;
 class QPlainTextEdit;
 
 // A window that shows a log file and follows it as it grows, like `tail -f`: the file is read
-// again every second, what was appended shows, and the view stays at the end unless the user
+// again every second while the window is shown, what was appended shows, and the view stays at the end unless the user
 // has scrolled up. A log begun anew (by the next run) is shown from its start again. Only the
 // last part of a very large log is read. The previous run's log can be shown instead.
 class LogWindowController : public QWidget
@@ -34,6 +34,10 @@ signals:
     // The user asked to open the shown log in the desktop's program for it.
     void openExternallyRequested(const QString &logFilePath);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void startOver();
 
@@ -44,5 +48,5 @@ private:
     quint64 m_identity = 0; // the file's inode
     QComboBox *m_runChooser;
     QPlainTextEdit *m_text;
-    QTimer m_rereadTimer;
+    QTimer *m_rereadTimer;
 };

@@ -61,7 +61,7 @@ void NightModeModel::capture()
     // run's dimmed tables.
     const auto saved = m_saved.load();
     QString message;
-    if (saved && !restoreSavedTables(*m_facility, m_saved, nullptr, &message)) {
+    if (saved && !putBack(*m_facility, m_saved, *saved, &message)) {
         qWarning().noquote() << message;
         setStatusText(message);
     }
@@ -88,14 +88,22 @@ bool NightModeModel::restoreSavedTables(DisplayGammaFacility &facility, const Sa
     const auto tables = saved.load();
     if (!tables)
         return true;
-    if (!facility.unavailableReason().isEmpty() || !writePresent(facility, *tables)) {
+    if (!putBack(facility, saved, *tables, message))
+        return false;
+    if (restored)
+        *restored = true;
+    return true;
+}
+
+bool NightModeModel::putBack(DisplayGammaFacility &facility, const SavedGammaTables &saved,
+                             const QList<DisplayGammaTable> &tables, QString *message)
+{
+    if (!facility.unavailableReason().isEmpty() || !writePresent(facility, tables)) {
         if (message)
             *message = LocalizedString("Night mode restore failed").arg(saved.filePath());
         return false;
     }
     qInfo() << "Put back the screens' colour tables saved in" << saved.filePath();
-    if (restored)
-        *restored = true;
     saved.remove();
     return true;
 }

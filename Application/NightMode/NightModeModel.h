@@ -84,6 +84,9 @@ signals:
     void statusChanged(const QString &statusText);
 
 private:
+    // Writes `tables`, loaded from `saved`, back and removes the file once all are on the screens.
+    static bool putBack(DisplayGammaFacility &facility, const SavedGammaTables &saved,
+                        const QList<DisplayGammaTable> &tables, QString *message);
     void capture();
     void updateGamma(const DisplayGammaTable &captured);
     void setStatusText(const QString &text);

@@ -12,6 +12,8 @@
 namespace {
 // A table of more entries than any display has is no table of ours.
 constexpr qsizetype MaximumEntries = 1 << 16;
+// Generous for a few displays of the largest tables written compactly.
+constexpr qint64 MaximumFileSize = 64 << 20;
 
 QJsonArray channelArray(const std::vector<float> &channel)
 {
@@ -27,7 +29,8 @@ bool readChannel(const QJsonValue &value, std::vector<float> &channel)
     if (array.isEmpty() || array.size() > MaximumEntries)
         return false;
     for (const QJsonValue &entry : array) {
-        if (!entry.isDouble())
+        // Only what a colour table can hold: out-of-range values would be clamped into a wrong ramp.
+        if (!entry.isDouble() || !(entry.toDouble() >= 0.0 && entry.toDouble() <= 1.0))
             return false;
         channel.push_back(float(entry.toDouble()));
     }
@@ -74,7 +77,8 @@ std::optional<QList<DisplayGammaTable>> SavedGammaTables::load() const
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QJsonObject root = QJsonDocument::fromJson(file.read(64 << 20)).object();
+    // Cut short, an oversized file parses as nothing rather than filling memory.
+    const QJsonObject root = QJsonDocument::fromJson(file.read(MaximumFileSize)).object();
     QList<DisplayGammaTable> tables;
     for (const QJsonValue &value : root.value(QStringLiteral("displays")).toArray()) {
         const QJsonObject display = value.toObject();

@@ -54,7 +54,6 @@ void BaseIntervalShootingStartCommand::carryOverCounts(int numOfTakenShots, int 
 {
     m_numOfTakenShots = std::max(0, numOfTakenShots);
     m_numOfFailedShots = std::max(0, numOfFailedShots);
-    m_shotNumber = m_numOfTakenShots + m_numOfFailedShots;
 }
 
 bool BaseIntervalShootingStartCommand::execute()
@@ -235,7 +234,6 @@ void BaseIntervalShootingStartCommand::takeShot(const QDateTime &plannedDate, bo
     if (result != EDS_ERR_OK && !ownFailure)
         m_shotFailureReason = CameraCommand::isBusy(result) ? tr("The camera stayed busy.")
                                                             : Error::canonSDKErrorDescription(result);
-    ++m_shotNumber;
     if (countsDown)
         m_numOfShotsLeft = std::max(0, m_numOfShotsLeft - 1);
     if (result == EDS_ERR_OK)
@@ -244,7 +242,7 @@ void BaseIntervalShootingStartCommand::takeShot(const QDateTime &plannedDate, bo
         ++m_numOfFailedShots;
     sendProgressNotification();
     post(IntervalShootingShotDidEndNotificationName,
-         {{IntervalShootingShotNumberKey, m_shotNumber},
+         {{IntervalShootingShotNumberKey, m_numOfTakenShots + m_numOfFailedShots},
           {IntervalShootingShotPlannedDateKey, plannedDate},
           {IntervalShootingShotActualDateKey, actualDate},
           {IntervalShootingShotSucceededKey, result == EDS_ERR_OK},

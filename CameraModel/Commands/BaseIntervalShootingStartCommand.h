@@ -92,7 +92,6 @@ private:
     int m_numOfShotsLeft = 0;
     int m_numOfTakenShots = 0;
     int m_numOfFailedShots = 0;
-    int m_shotNumber = 0;
     bool m_shutterWasOpened = false; // this attempt opened a bulb shutter: never pressed again
     QString m_shotFailureReason;
     std::atomic<bool> m_keepJournal{false};

@@ -376,6 +376,43 @@ private slots:
         QVERIFY(!IntervalRunJournal::hasUnfinishedRun());
     }
 
+    // A journal this program could not have written (edited, damaged) is refused: nothing is
+    // offered for a resume and no run starts.
+    void journalsThatAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("bulbMode");
+        const QByteArray next = R"("nextShotStartDate":"2030-01-01T00:00:00.000")";
+        QTest::newRow("not JSON") << QByteArray("{\"kind\":") << false;
+        QTest::newRow("bulb exposure below zero")
+            << R"({"kind":"bulb","framesInterval":10,"exposure":-5,"numOfShotsLeft":3,)" + next + "}" << true;
+        QTest::newRow("interval out of reach")
+            << R"({"kind":"plain","framesInterval":1e300,"numOfShotsLeft":3,)" + next + "}" << false;
+        QTest::newRow("shots left above the maximum")
+            << R"({"kind":"plain","framesInterval":10,"numOfShotsLeft":2000000000,)" + next + "}" << false;
+        QTest::newRow("taken count that would overflow")
+            << R"({"kind":"plain","framesInterval":10,"numOfShotsLeft":3,"numOfTakenShots":2147483647,)" + next + "}"
+            << false;
+        QTest::newRow("weekday shots each day below zero")
+            << R"({"kind":"weekdays","daysOfWeek":[1],"startTime":"10:00","numOfShotsEachDay":-4,"framesInterval":10,)"
+                   + next + "}"
+            << false;
+    }
+
+    void journalsThatAreRefused()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, bulbMode);
+        openCamera(bulbMode);
+        QFile file(IntervalRunJournal::path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(json);
+        file.close();
+        QVERIFY(!IntervalRunJournal::hasUnfinishedRun());
+        QVERIFY(!IntervalRunJournal::resumeUnfinishedRun(m_model));
+        QVERIFY(!ShootingSequences::isAnyRunning());
+    }
+
     // Sleep ends the run but keeps its journal; the resumed run then goes on until it is stopped.
     void teardownBeforeSleepKeepsTheRunForAResume()
     {

@@ -31,6 +31,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("Korvelle.log.txt"));
         QVERIFY(write(path, "first line\nsecond line\n", QIODevice::WriteOnly));
         LogWindowController window(path);
+        window.show();
         QCOMPARE(window.textView()->toPlainText(), QStringLiteral("first line\nsecond line"));
 
         // Appended lines show; a line still being written waits for its end.
@@ -54,6 +55,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("tail.log.txt"));
         QVERIFY(write(path, "started\n", QIODevice::WriteOnly));
         LogWindowController window(path);
+        window.show();
         QCOMPARE(window.textView()->toPlainText(), QStringLiteral("started"));
         QVERIFY(write(path, "appended\n", QIODevice::Append));
         // One re-read period, and as much again for a busy machine.
@@ -81,6 +83,24 @@ private slots:
 
         LogWindowController alone(path);
         QVERIFY(!alone.runChooser()->isEnabled());
+    }
+
+    // A closed window stops reading the file; shown again it catches up at once.
+    void readsOnlyWhileShown()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("closed.log.txt"));
+        QVERIFY(write(path, "before\n", QIODevice::WriteOnly));
+        LogWindowController window(path);
+        window.show();
+        auto *rereadTimer = window.findChild<QTimer *>(QStringLiteral("logRereadTimer"));
+        QVERIFY(rereadTimer);
+        QVERIFY(rereadTimer->isActive());
+        window.close();
+        QVERIFY(!rereadTimer->isActive());
+        QVERIFY(write(path, "while closed\n", QIODevice::Append));
+        window.show();
+        QCOMPARE(window.textView()->toPlainText(), QStringLiteral("before\nwhile closed"));
+        QVERIFY(rereadTimer->isActive());
     }
 
     void staysWhereTheUserScrolled()

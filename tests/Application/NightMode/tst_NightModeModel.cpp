@@ -223,6 +223,40 @@ private slots:
         QVERIFY(!restored);
     }
 
+    // A saved file that is not what this program wrote (hand-edited, cut short, from another
+    // screen set-up) never reaches the screens: they keep what they show and the file stays.
+    void malformedSavedTablesAreNotWritten_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        const auto file = [](const QByteArray &display) {
+            return QByteArray(R"({"version":1,"pid":1,"displays":[)") + display + "]}";
+        };
+        QTest::newRow("cut short") << file(R"({"id":64,"red":[0,0.5,1],"green":[0,0.5)").left(60);
+        QTest::newRow("value above one") << file(R"({"id":66,"red":[0,5],"green":[0,1],"blue":[0,1]})");
+        QTest::newRow("negative value") << file(R"({"id":66,"red":[0,1],"green":[-1,1],"blue":[0,1]})");
+        QTest::newRow("channels of different sizes") << file(R"({"id":66,"red":[0,1],"green":[0,1],"blue":[0]})");
+        QTest::newRow("ramp size the display lacks") << file(R"({"id":65,"red":[0,1],"green":[0,1],"blue":[0,1]})");
+        QTest::newRow("not a number") << file(R"({"id":66,"red":["x",1],"green":[0,1],"blue":[0,1]})");
+        QTest::newRow("unknown version") << QByteArray(R"({"version":2,"displays":[{"id":65,"red":[0],"green":[0],"blue":[0]}]})");
+    }
+    void malformedSavedTablesAreNotWritten()
+    {
+        QFETCH(QByteArray, contents);
+        m_displays->tables.append(FakeGammaFacility::identityTable(66, 2));
+        const QList<DisplayGammaTable> originals = m_displays->tables;
+        FakeGammaFacility facility(m_displays);
+        SavedGammaTables saved(m_dir.path(), facility.desktopName());
+        QFile file(saved.filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+
+        NightModeModel::restoreSavedTables(facility, saved);
+        QCOMPARE(m_displays->writeCount, 0);
+        QCOMPARE(m_displays->tables, originals);
+        QVERIFY(saved.exists());
+    }
+
     // Failures the user meets are said, and the screens are never left without a way back.
     void failuresAreReported_data()
     {
