@@ -190,7 +190,8 @@ private slots:
         QVERIFY(m_model->intervalShootingStart(TimeSource::now().addSecs(1000), 5, 10));
         QTRY_VERIFY(m_model->isIntervalShootingInProgress());
         QVERIFY(m_model->intervalShootingStart(TimeSource::now().addSecs(5), 1, 10));
-        QTRY_VERIFY_WITH_TIMEOUT(m_finished == 1, 5000);
+        // The first run's end and the second's start come from two threads, in either order.
+        QTRY_VERIFY_WITH_TIMEOUT(m_finished == 1 && m_started == 2, 5000);
         QVERIFY(m_shots.isEmpty());
         QVERIFY(m_model->isIntervalShootingInProgress());
         QVERIFY(ShootingSequences::isAnyRunning());
