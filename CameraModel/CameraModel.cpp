@@ -7,6 +7,7 @@
 #include "Commands/PressShutterButtonCommand.h"
 #include "Commands/BarrierCommand.h"
 #include "Commands/BaseIntervalShootingStartCommand.h"
+#include "ExposureBracketingRun.h"
 #include "IntervalShootingNotifications.h"
 #include "NotificationCenter.h"
 #include "PreferenceStore.h"
@@ -31,8 +32,7 @@ const QStringList &shootingNotificationNames()
     static const QStringList names{
         QStringLiteral("FocusBracketingShootingDidStart"),
         QStringLiteral("FocusBracketingShootingDidFinish"), QStringLiteral("FocusBracketingShootingProgress"),
-        QStringLiteral("ExposureBracketingShootingDidStart"), QStringLiteral("ExposureBracketingShootingDidFinish"),
-        QStringLiteral("ExposureBracketingShootingProgress"), QStringLiteral("MovieRecordingDidStart"),
+        QStringLiteral("MovieRecordingDidStart"),
         QStringLiteral("MovieRecordingDidFinish"), QStringLiteral("MovieRecordingProgress")};
     return names;
 }
@@ -57,6 +57,7 @@ CameraModel::CameraModel(EdsCameraRef camera)
     subscribeToNotifications();
     setupLiveViewState();
     setupWorkerMirrors();
+    setupExposureBracketing();
 }
 
 void CameraModel::setupWorkerMirrors()
@@ -172,6 +173,8 @@ void CameraModel::stopSession()
     setAreSettingsRead(false);
     // A session that never finished opening is not opening any more either.
     setIsSessionOpeningInProgress(false);
+    // A series of this camera ends here, and the exposure is put back while the camera listens.
+    endExposureBracketingNow();
     if (isSessionOpened()) {
         CloseSessionCommand(shared_from_this()).execute();
         setIsSessionOpened(false);

@@ -19,6 +19,7 @@
 
 class Command;
 class CommandProcessor;
+struct ExposureBracketingRun;
 
 extern const QString CameraModelErrorNotificationString;
 extern const QString CameraModelErrorNotificationDictionaryKeyString;
@@ -46,6 +47,12 @@ class CameraModel : public CameraModelState, public std::enable_shared_from_this
                    NOTIFY imageDownloadDestinationChanged)
     // Every setting has been read once since the session opened (busy reads may still follow).
     Q_PROPERTY(bool areSettingsRead READ areSettingsRead NOTIFY areSettingsReadChanged)
+    // Frames of the last exposure-bracketing series that failed, and taken frames whose pictures
+    // record another exposure than the planned one.
+    Q_PROPERTY(int exposureBracketingShootingNumOfFailedShots READ exposureBracketingShootingNumOfFailedShots
+                   NOTIFY exposureBracketingCountsChanged)
+    Q_PROPERTY(int exposureBracketingNumOfMismatchedShots READ exposureBracketingNumOfMismatchedShots
+                   NOTIFY exposureBracketingCountsChanged)
 public:
     // The live-view AF mode that stands for manual focus; the program's own, never sent to the camera.
     static constexpr EdsInt32 ManualFocusEvfAFMode = 0x555;
@@ -162,6 +169,26 @@ public:
     EdsInt32 tvForWorkers() const { return m_tvForWorkers.load(); }
     EdsInt32 evfAFModeForWorkers() const { return m_evfAFModeForWorkers.load(); }
 
+    // Exposure bracketing (main thread). A start saves the exposure to put back only when no
+    // series of this camera is going, so a series started over puts back the first start's
+    // values; an empty series only cancels the running one. Only the series started last
+    // counts: the notices of one it replaced are ignored. At its end the exposure is put back
+    // (shutter speed, then aperture); when the camera is gone by then, the next session of a
+    // camera of that name puts it back and tells the user ("ExposureBracketingNotice", which
+    // also tells of pictures whose recorded exposure is not the planned one).
+    int indexesInExposureArrayPerIncrementStep(int increment) const;
+    QVariantList exposureBracketingValuesWithNumOfShots(int numOfShots) const;
+    void exposureBracketingShootingStartWithNumOfShots(int numOfShots);
+    void exposureBracketingShootingStop();
+    void handleExposureBracketingShootingDidStart(const Notification &notification);
+    void handleExposureBracketingShootingProgress(const Notification &notification);
+    void handleExposureBracketingShootingDidFinish(const Notification &notification);
+    // Cancels this camera's series, waits for it, and puts the exposure back at once (before a
+    // session closes, before sleep, at quit).
+    void endExposureBracketingNow();
+    int exposureBracketingShootingNumOfFailedShots() const;
+    int exposureBracketingNumOfMismatchedShots() const;
+
     // Picture download
     void handleImageDownloadingRequested(EdsDirectoryItemRef item);
     QString getDirectoryItemPath(EdsDirectoryItemRef item);
@@ -214,6 +241,7 @@ public:
 signals:
     void imageDownloadDestinationChanged();
     void areSettingsReadChanged();
+    void exposureBracketingCountsChanged();
 
 protected:
     void writeSettingToCamera(EdsPropertyID propertyID, EdsInt32 value) override;
@@ -267,6 +295,14 @@ private:
     quint64 m_bulbStartSession = 0;  // the session in which an opening is queued (0: none)
     bool m_bulbEndRequested = false; // a closing is queued, or waits for its pause
     bool m_bulbEndFailed = false;    // the last closing failed: the next one waits
+    void setupExposureBracketing();
+    void restoreBracketedExposure(bool now);
+    void restorePendingExposure();
+    void postExposureBracketingNotice(const QString &text, bool isFault);
+    void handleExposureBracketingShotDidEnd(const Notification &notification);
+    void handleExposureBracketingPictureArrived(const QString &path);
+    void checkArrivedPictures();
+    std::unique_ptr<ExposureBracketingRun> m_exposureBracketing;
 };
 
 Q_DECLARE_OPAQUE_POINTER(EdsBaseRef)

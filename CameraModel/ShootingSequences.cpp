@@ -3,10 +3,19 @@
 #include "CameraModel.h"
 #include "Commands/BaseIntervalShootingStartCommand.h"
 #include "Commands/BulbShootingEndCommand.h"
+#include "Commands/ExposureBracketingShootingStartCommand.h"
+#include "MainThread.h"
 
 void ShootingSequences::tearDown(Reason reason, CameraModel *camera)
 {
     BaseIntervalShootingStartCommand::cancelAndJoinAllRuns(reason != Reason::Stop);
+    // Each bracketing camera gets its exposure back before its session closes.
+    for (const auto &bracketed : ExposureBracketingShootingStartCommand::cancelAndJoinAll()) {
+        if (MainThread::isCurrent())
+            bracketed->endExposureBracketingNow();
+        else
+            MainThread::async(bracketed.get(), [bracketed] { bracketed->endExposureBracketingNow(); });
+    }
     if (camera && camera->isBulbCaptureInProgress()) {
         // The manual exposure is closed here and now: nothing queued would run any more.
         if (BulbShootingEndCommand(camera->shared_from_this()).stopBulbShooting() == EDS_ERR_OK)
@@ -16,5 +25,5 @@ void ShootingSequences::tearDown(Reason reason, CameraModel *camera)
 
 bool ShootingSequences::isAnyRunning()
 {
-    return BaseIntervalShootingStartCommand::isAnyRunGoing();
+    return BaseIntervalShootingStartCommand::isAnyRunGoing() || ExposureBracketingShootingStartCommand::isAnySeriesGoing();
 }

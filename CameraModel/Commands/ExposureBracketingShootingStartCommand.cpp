@@ -1,0 +1,274 @@
+#include "ExposureBracketingShootingStartCommand.h"
+
+#include "CameraModel.h"
+#include "Error.h"
+#include "ExposureBracketingSeries.h"
+#include "ExposureBracketingShootingNotifications.h"
+#include "MainThread.h"
+#include "NotificationCenter.h"
+#include "PressShutterButtonCommand.h"
+#include "TimeSource.h"
+#include "ValueTables/TvToSecondsTransformer.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <mutex>
+
+namespace {
+using Series = ExposureBracketingShootingStartCommand;
+
+// The process-wide slot and every series whose thread may still be going (a series replaced by
+// a newer one finishes its current step on its own).
+std::mutex slotMutex;
+std::shared_ptr<Series> sharedSeries;
+std::vector<std::weak_ptr<Series>> liveSeries;
+
+std::chrono::steady_clock::duration pollStep()
+{
+    return TimeSource::realDuration(1.0 / Series::ExposureBracketingShootingProgresNotificationsFrequency);
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ExposureBracketingShootingStartCommand", text);
+}
+} // namespace
+
+ExposureBracketingShootingStartCommand::ExposureBracketingShootingStartCommand(std::shared_ptr<CameraModel> cameraModel,
+                                                                               QVariantList exposures)
+    : CameraCommand(cameraModel)
+    , m_camera(std::move(cameraModel))
+    , m_exposures(std::move(exposures))
+    , m_numOfShotsLeft(int(m_exposures.size()))
+{
+}
+
+ExposureBracketingShootingStartCommand::~ExposureBracketingShootingStartCommand() = default;
+
+bool ExposureBracketingShootingStartCommand::execute()
+{
+    if (m_numOfShotsLeft < 1) {
+        setSharedExposureBracketingShootingThread(nullptr);
+        return true;
+    }
+    auto self = shared_from_this();
+    std::shared_ptr<Series> previous;
+    {
+        // Registered and started under the lock: a teardown sees either no series or a started one.
+        std::lock_guard lock(slotMutex);
+        // A series still queued when the application quits would start after the quit's teardown.
+        if (MainThread::isShuttingDown())
+            return true;
+        std::erase_if(liveSeries, [](const std::weak_ptr<Series> &series) { return series.expired(); });
+        liveSeries.push_back(self);
+        previous = std::exchange(sharedSeries, self);
+        m_thread.start([self] { self->run(); });
+    }
+    if (previous)
+        previous->m_thread.cancel();
+    return true;
+}
+
+std::shared_ptr<ExposureBracketingShootingStartCommand> ExposureBracketingShootingStartCommand::getSharedExposureBracketingShootingThread()
+{
+    std::lock_guard lock(slotMutex);
+    return sharedSeries;
+}
+
+void ExposureBracketingShootingStartCommand::setSharedExposureBracketingShootingThread(std::shared_ptr<Series> series)
+{
+    std::shared_ptr<Series> previous;
+    {
+        std::lock_guard lock(slotMutex);
+        previous = std::exchange(sharedSeries, std::move(series));
+    }
+    if (previous)
+        previous->m_thread.cancel();
+}
+
+std::vector<std::shared_ptr<CameraModel>> ExposureBracketingShootingStartCommand::cancelAndJoinAll(const CameraModel *onlyOf)
+{
+    std::vector<std::shared_ptr<Series>> series;
+    {
+        std::lock_guard lock(slotMutex);
+        for (const auto &weak : liveSeries) {
+            auto one = weak.lock();
+            if (one && (!onlyOf || one->m_camera.get() == onlyOf))
+                series.push_back(std::move(one));
+        }
+    }
+    std::vector<std::shared_ptr<CameraModel>> cameras;
+    for (const auto &one : series)
+        one->m_thread.cancel();
+    // A cancelled series never waits for the main thread, so this cannot deadlock there.
+    for (const auto &one : series) {
+        one->m_thread.join();
+        if (std::find(cameras.begin(), cameras.end(), one->m_camera) == cameras.end())
+            cameras.push_back(one->m_camera);
+    }
+    return cameras;
+}
+
+bool ExposureBracketingShootingStartCommand::isAnySeriesGoing()
+{
+    std::lock_guard lock(slotMutex);
+    return sharedSeries != nullptr;
+}
+
+void ExposureBracketingShootingStartCommand::run()
+{
+    post(ExposureBracketingShootingDidStartNotificationName);
+    while (m_numOfShotsLeft > 0 && !m_thread.isCancelled()) {
+        const qsizetype index = m_exposures.size() - m_numOfShotsLeft;
+        Q_ASSERT(index >= 0 && index < m_exposures.size());
+        shoot(int(index));
+    }
+    {
+        // Only the series the slot still holds clears it: a successor is never cancelled here.
+        std::lock_guard lock(slotMutex);
+        if (sharedSeries.get() == this)
+            sharedSeries.reset();
+    }
+    post(ExposureBracketingShootingDidFinishNotificationName);
+}
+
+void ExposureBracketingShootingStartCommand::shoot(int index)
+{
+    const QVariantMap record = m_exposures.at(index).toMap();
+    m_shotFailureReason.clear();
+    EdsError result = EDS_ERR_OK;
+    if (record.contains(ExposureBracketingSeries::AvKey)) {
+        result = setAv(record.value(ExposureBracketingSeries::AvKey).toInt());
+        if (result != EDS_ERR_OK)
+            m_shotFailureReason = tr("The camera did not take the aperture %1: %2")
+                                      .arg(ExposureBracketingSeries::avText(record.value(ExposureBracketingSeries::AvKey)),
+                                           Error::canonSDKErrorDescription(result));
+    }
+    if (result == EDS_ERR_OK && record.contains(ExposureBracketingSeries::TvKey)) {
+        result = setTv(record.value(ExposureBracketingSeries::TvKey).toInt());
+        if (result != EDS_ERR_OK)
+            m_shotFailureReason = tr("The camera did not take the shutter speed %1: %2")
+                                      .arg(ExposureBracketingSeries::tvText(record.value(ExposureBracketingSeries::TvKey)),
+                                           Error::canonSDKErrorDescription(result));
+    }
+    // A frame whose exposure could not be set is not shot: it would come out at the previous one.
+    if (result == EDS_ERR_OK && !m_thread.isCancelled()) {
+        if (!m_thread.waitFor(double(ExposureBracketingShootingSettleDelay)))
+            return; // cancelled before the shot: the frame is neither taken nor failed
+        result = captureNextShot();
+        for (int retry = 0; CameraCommand::isBusy(result) && retry < ExposureBracketingShootingNumOfRetriesWhenCameraIsBusy
+                            && !m_thread.isCancelled();
+             ++retry) {
+            if (!m_thread.waitFor(ExposureBracketingShootingRetryDelayWhenCameraIsBusy))
+                break;
+            result = captureNextShot();
+        }
+        if (result != EDS_ERR_OK && m_shotFailureReason.isEmpty())
+            m_shotFailureReason = CameraCommand::isBusy(result) ? tr("The camera stayed busy.")
+                                                                : Error::canonSDKErrorDescription(result);
+    } else if (result == EDS_ERR_OK) {
+        return; // cancelled between the settings and the shot
+    }
+    m_numOfShotsLeft -= 1;
+    if (result == EDS_ERR_OK)
+        ++m_numOfTakenShots;
+    else
+        ++m_numOfFailedShots;
+    sendProgressNotification();
+    post(ExposureBracketingShootingShotDidEndNotificationName,
+         {{ExposureBracketingShootingShotNumberKey, index + 1},
+          {ExposureBracketingShootingShotPlannedExposureKey, record},
+          {ExposureBracketingShootingShotSucceededKey, result == EDS_ERR_OK},
+          {ExposureBracketingShootingShotFailureReasonKey, m_shotFailureReason}});
+    if (result != EDS_ERR_OK && !m_thread.isCancelled()) {
+        const Error error = Error::errorWithCanonSDKError(result);
+        MainThread::async(m_camera.get(), [camera = m_camera, error] { camera->notifyCommandExecutionError(error); });
+    }
+}
+
+EdsError ExposureBracketingShootingStartCommand::writeExposure(EdsPropertyID propertyID, EdsInt32 code)
+{
+    if (!m_camera->isSessionOpenForWorkers())
+        return EDS_ERR_COMM_DISCONNECTED;
+    const auto write = [this, propertyID, code] {
+        EdsUInt32 data = EdsUInt32(code);
+        return runWithLegacyUILock(
+            [this, propertyID, &data] { return EdsSetPropertyData(camera(), propertyID, 0, sizeof data, &data); });
+    };
+    EdsError result = write();
+    for (int retry = 0; CameraCommand::isBusy(result) && retry < ExposureBracketingShootingNumOfRetriesWhenCameraIsBusy
+                        && !m_thread.isCancelled();
+         ++retry) {
+        if (!m_thread.waitFor(ExposureBracketingShootingRetryDelayWhenCameraIsBusy))
+            break;
+        result = write();
+    }
+    return result;
+}
+
+EdsError ExposureBracketingShootingStartCommand::setAv(EdsInt32 code)
+{
+    return writeExposure(kEdsPropID_Av, code);
+}
+
+EdsError ExposureBracketingShootingStartCommand::setTv(EdsInt32 code)
+{
+    return writeExposure(kEdsPropID_Tv, code);
+}
+
+EdsError ExposureBracketingShootingStartCommand::captureNextShot()
+{
+    if (!m_camera->isSessionOpenForWorkers())
+        return EDS_ERR_COMM_DISCONNECTED;
+    const bool autoFocus = m_camera->evfAFModeForWorkers() != CameraModel::ManualFocusEvfAFMode;
+    PressShutterButtonCommand press(m_camera, false, autoFocus);
+    press.setGiveUpMark(&m_thread.cancelMark());
+    const EdsError result = press.pressShutterButton();
+    if (result != EDS_ERR_OK || waitForPicture(*m_camera))
+        return result;
+    return EDS_ERR_INTERNAL_ERROR;
+}
+
+bool ExposureBracketingShootingStartCommand::waitForPicture(const CameraModel &camera)
+{
+    // Pictures that stay on the card are never offered: there is nothing to wait for.
+    if (camera.imageDownloadDestinationForWorkers() == kEdsSaveTo_Camera)
+        return true;
+    const double limit = TvToSecondsTransformer::secondsFromTv(camera.tvForWorkers())
+        + ExposureBracketingShootingPictureWaitMargin;
+    // The camera develops and sends the picture in real time whatever the program clock's scale.
+    constexpr std::chrono::seconds ShortestRealWait(5);
+    const auto deadline = std::chrono::steady_clock::now()
+        + std::max<std::chrono::steady_clock::duration>(TimeSource::realDuration(limit), ShortestRealWait);
+    while (camera.isImageCaptureInProgressForWorkers()) {
+        if (m_thread.isCancelled())
+            return true;
+        if (!camera.isSessionOpenForWorkers()) {
+            m_shotFailureReason = tr("The camera went away before it offered the picture.");
+            return false;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            m_shotFailureReason = tr("The camera offered no picture within %1 s.").arg(QString::number(limit, 'g', 3));
+            return false;
+        }
+        m_thread.waitUntil(std::min(deadline, now + pollStep()));
+        sendProgressNotification();
+    }
+    return true;
+}
+
+void ExposureBracketingShootingStartCommand::sendProgressNotification()
+{
+    post(ExposureBracketingShootingProgressNotificationName,
+         {{ExposureBracketingShootingProgressNumOfTakenShotsKey, m_numOfTakenShots},
+          {ExposureBracketingShootingProgressNumOfShotsLeftKey, m_numOfShotsLeft},
+          {ExposureBracketingShootingProgressNumOfFailedShotsKey, m_numOfFailedShots}});
+}
+
+void ExposureBracketingShootingStartCommand::post(const QString &name, const QVariantMap &userInfo) const
+{
+    MainThread::async([name, userInfo, sender = static_cast<const void *>(this)] {
+        NotificationCenter::defaultCenter().post(name, sender, userInfo);
+    });
+}

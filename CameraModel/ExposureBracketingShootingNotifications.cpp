@@ -1,0 +1,18 @@
+#include "ExposureBracketingShootingNotifications.h"
+
+const QString ExposureBracketingShootingDidStartNotificationName = QStringLiteral("ExposureBracketingShootingDidStart");
+const QString ExposureBracketingShootingDidFinishNotificationName = QStringLiteral("ExposureBracketingShootingDidFinish");
+const QString ExposureBracketingShootingProgressNotificationName = QStringLiteral("ExposureBracketingShootingProgress");
+const QString ExposureBracketingShootingProgressNumOfTakenShotsKey = QStringLiteral("ExposureBracketingShootingProgressNumOfTakenShots");
+const QString ExposureBracketingShootingProgressNumOfShotsLeftKey = QStringLiteral("ExposureBracketingShootingProgressNumOfShotsLeft");
+const QString ExposureBracketingShootingProgressNumOfFailedShotsKey = QStringLiteral("ExposureBracketingShootingProgressNumOfFailedShots");
+
+const QString ExposureBracketingShootingShotDidEndNotificationName = QStringLiteral("ExposureBracketingShootingShotDidEnd");
+const QString ExposureBracketingShootingShotNumberKey = QStringLiteral("ExposureBracketingShootingShotNumber");
+const QString ExposureBracketingShootingShotPlannedExposureKey = QStringLiteral("ExposureBracketingShootingShotPlannedExposure");
+const QString ExposureBracketingShootingShotSucceededKey = QStringLiteral("ExposureBracketingShootingShotSucceeded");
+const QString ExposureBracketingShootingShotFailureReasonKey = QStringLiteral("ExposureBracketingShootingShotFailureReason");
+
+const QString ExposureBracketingNoticeNotificationName = QStringLiteral("ExposureBracketingNotice");
+const QString ExposureBracketingNoticeTextKey = QStringLiteral("ExposureBracketingNoticeText");
+const QString ExposureBracketingNoticeIsFaultKey = QStringLiteral("ExposureBracketingNoticeIsFault");
