@@ -251,13 +251,3 @@ void CameraModel::refreshExposureIncrementByTvPossibleValues()
         return;
     setExposureIncrementIsOneThird(listContainsAny(tvPossibleValues(), {0x15, 0x1D, 0x23, 0x45, 0x4D, 0x5B}));
 }
-
-void CameraModel::refreshExposureBracketingModePossibleValues()
-{
-    // Exposure bracketing fills this in.
-}
-
-void CameraModel::refreshExposureBracketingIncrementPossibleValues()
-{
-    // Exposure bracketing fills this in.
-}
