@@ -1,3 +1,4 @@
+#include "PictureExposureCheck.h"
 #include "PreferenceStore.h"
 
 #include <QDir>
@@ -5,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
@@ -54,6 +56,8 @@ private slots:
                                                    << "--library needs a value";
         QTest::newRow("serving on a name") << QStringList{"serve-ptpip", "--listen", "camera.local"} << 2
                                            << "unexpected argument 'camera.local'";
+        QTest::newRow("bracketing increment not offered") << QStringList{"bracket", "--shots", "3", "--increment", "3/4"}
+                                                          << 2 << "--increment must be one of";
         QTest::newRow("focus information of a FIFO") << QStringList{"focus-info", "FIFO"} << 1 << "not a regular file";
         QTest::newRow("focus information of a folder") << QStringList{"focus-info", "FOLDER"} << 1
                                                        << "not a regular file";
@@ -102,6 +106,44 @@ private slots:
         }
         PreferenceStore after(PreferenceStore::standardFilePath());
         QCOMPARE(after.integerValue(QStringLiteral("CounterSequentialInitialValue")), 41);
+    }
+
+    // A bracket of three frames a stop apart, the second frame's shot refused by the camera: one
+    // line per frame with its planned exposure and file, the pictures record the planned
+    // exposures, the failure shows in the counts and the exit status, and the camera's shutter
+    // speed is back where it was.
+    void bracketReportsEachFrameAndPutsTheExposureBack()
+    {
+        QTemporaryDir dir;
+        const QString plan = dir.filePath(QStringLiteral("faults.txt"));
+        QFile planFile(plan);
+        QVERIFY(planFile.open(QIODevice::WriteOnly));
+        planFile.write("ok 1\nfail 0x8D01\n");
+        planFile.close();
+        const Run result = run({"bracket", "--shots", "3", "--increment", "1", "--mode", "shutter", "--library",
+                                dir.filePath(QStringLiteral("library"))},
+                               {"KORVELLE_TIME_SCALE=0.05", "KORVELLE_SIMULATOR_FAULT_PLAN=" + plan});
+        QCOMPARE(result.exitCode, 1);
+        const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        const QRegularExpression ok(QStringLiteral("^shot (\\d) planned (1/\\d+),f/5\\.6 ok (\\S+)$"));
+        const auto first = ok.match(lines[0]);
+        const auto third = ok.match(lines[2]);
+        QVERIFY2(first.hasMatch() && first.captured(1) == "1", qPrintable(lines[0]));
+        QVERIFY2(third.hasMatch() && third.captured(1) == "3", qPrintable(lines[2]));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("shot 2 planned 1/80,f/5.6 failed ")) && lines[1].endsWith(" -"),
+                 qPrintable(lines[1]));
+        QCOMPARE(lines[3], QStringLiteral("taken 2, failed 1"));
+        QCOMPARE(first.captured(2), QStringLiteral("1/40"));
+        QCOMPARE(third.captured(2), QStringLiteral("1/160"));
+        for (const auto &match : {first, third}) {
+            const auto recorded = PictureExposureCheck::read(match.captured(3));
+            QVERIFY(recorded && recorded->seconds);
+            QCOMPARE(std::lround(1.0 / *recorded->seconds), match.captured(2).mid(2).toLong());
+        }
+        QFile state(qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Korvelle/SimulatedCamera-Canon-EOS-5D-Mark-IV.json"));
+        QVERIFY(state.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(state.readAll()).object().value("tv").toInt(), 0x6B);
     }
 
     // A plain run without --for goes on until its last frame, however long that takes.
