@@ -3,6 +3,7 @@
 #include "CameraModel.h"
 #include "CollapsiblePaneView.h"
 #include "Error.h"
+#include "ExposureBracketingViewController.h"
 #include "IntervalShootingViewController.h"
 #include "Localization.h"
 #include "NotificationCenter.h"
@@ -22,6 +23,8 @@ TasksViewController::TasksViewController(CameraCollection *collection, Preferenc
     m_interval = new IntervalShootingViewController(collection, preferences);
     m_paneView = new CollapsiblePaneView(&preferences, QString());
     m_paneView->addPane(LocalizedString("Interval Shooting Panel Heading"), m_interval, IntervalShootingPane);
+    m_exposureBracketing = new ExposureBracketingViewController(collection, preferences);
+    m_paneView->addPane(LocalizedString("Expossure Bracketing Panel Heading"), m_exposureBracketing, ExposureBracketingPane);
 
     m_statusLabel = new QLabel;
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
@@ -31,6 +34,10 @@ TasksViewController::TasksViewController(CameraCollection *collection, Preferenc
     connect(m_interval, &IntervalShootingViewController::noticeRequested, m_statusLabelController,
             &StatusLabelController::setNotice);
     connect(m_interval, &IntervalShootingViewController::errorRequested, m_statusLabelController,
+            &StatusLabelController::setErrorMessage);
+    connect(m_exposureBracketing, &ExposureBracketingViewController::noticeRequested, m_statusLabelController,
+            &StatusLabelController::setNotice);
+    connect(m_exposureBracketing, &ExposureBracketingViewController::errorRequested, m_statusLabelController,
             &StatusLabelController::setErrorMessage);
 
     auto *layout = new QVBoxLayout(this);

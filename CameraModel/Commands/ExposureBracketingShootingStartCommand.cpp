@@ -175,15 +175,16 @@ void ExposureBracketingShootingStartCommand::shoot(int index)
     else
         ++m_numOfFailedShots;
     sendProgressNotification();
+    // The camera's error first, then the frame's notice, which says which frame it was.
+    if (result != EDS_ERR_OK && !m_thread.isCancelled()) {
+        const Error error = Error::errorWithCanonSDKError(result);
+        MainThread::async(m_camera.get(), [camera = m_camera, error] { camera->notifyCommandExecutionError(error); });
+    }
     post(ExposureBracketingShootingShotDidEndNotificationName,
          {{ExposureBracketingShootingShotNumberKey, index + 1},
           {ExposureBracketingShootingShotPlannedExposureKey, record},
           {ExposureBracketingShootingShotSucceededKey, result == EDS_ERR_OK},
           {ExposureBracketingShootingShotFailureReasonKey, m_shotFailureReason}});
-    if (result != EDS_ERR_OK && !m_thread.isCancelled()) {
-        const Error error = Error::errorWithCanonSDKError(result);
-        MainThread::async(m_camera.get(), [camera = m_camera, error] { camera->notifyCommandExecutionError(error); });
-    }
 }
 
 EdsError ExposureBracketingShootingStartCommand::writeExposure(EdsPropertyID propertyID, EdsInt32 code)
