@@ -5,16 +5,14 @@
 #include "CameraModel.h"
 
 #include "Commands/ExposureBracketingShootingStartCommand.h"
+#include "Commands/ExposureRestoreCommand.h"
 #include "ExposureBracketingRun.h"
 #include "ExposureBracketingSeries.h"
 #include "ExposureBracketingShootingNotifications.h"
 #include "NotificationCenter.h"
 #include "PictureExposureCheck.h"
-#include "TimeSource.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QPair>
 
 namespace {
 using Series = ExposureBracketingShootingStartCommand;
@@ -25,13 +23,6 @@ int codeOf(const QVariant &value)
     return value.isValid() ? value.toInt() : -1;
 }
 
-// Exposures that could not be put back because the camera was gone, by camera name: they are
-// written when a camera of that name next opens a session.
-QHash<QString, QPair<QVariant, QVariant>> &pendingRestores()
-{
-    static QHash<QString, QPair<QVariant, QVariant>> restores;
-    return restores;
-}
 } // namespace
 
 void CameraModel::setupExposureBracketing()
@@ -174,55 +165,22 @@ void CameraModel::restoreBracketedExposure(bool now)
     setExposureBracketingShootingOldAv({});
     if (!oldTv.isValid() && !oldAv.isValid())
         return;
-    if (!isSessionOpenForWorkers()) {
-        pendingRestores().insert(cameraName().toString(), {oldTv, oldAv});
-        return;
-    }
-    if (!now) {
-        // The shutter speed first, then the aperture, each through the command queue.
-        if (oldTv.isValid())
-            setTv(oldTv);
-        if (oldAv.isValid())
-            setAv(oldAv);
-        return;
-    }
-    // The session is about to close: written here, on this thread, while the camera listens.
-    const auto write = [this](EdsPropertyID id, const QVariant &value) {
-        EdsUInt32 data = EdsUInt32(value.toInt());
-        EdsError result = EDS_ERR_OK;
-        for (int attempt = 0;; ++attempt) {
-            const bool lock = usesLegacyProtocol();
-            if (lock)
-                EdsSendStatusCommand(m_cameraReference, kEdsCameraStatusCommand_UILock, 0);
-            result = EdsSetPropertyData(m_cameraReference, id, 0, sizeof data, &data);
-            if (lock)
-                EdsSendStatusCommand(m_cameraReference, kEdsCameraStatusCommand_UIUnLock, 0);
-            if (!CameraCommand::isBusy(result)
-                || attempt >= Series::ExposureBracketingShootingNumOfRetriesWhenCameraIsBusy)
-                break;
-            TimeSource::sleep(Series::ExposureBracketingShootingRetryDelayWhenCameraIsBusy);
-        }
-        return result;
-    };
-    const bool tvWritten = !oldTv.isValid() || write(kEdsPropID_Tv, oldTv) == EDS_ERR_OK;
-    const bool avWritten = !oldAv.isValid() || write(kEdsPropID_Av, oldAv) == EDS_ERR_OK;
-    if (tvWritten && avWritten)
-        return;
-    // The camera went away (or refused): the values wait for it to come back.
-    pendingRestores().insert(cameraName().toString(), {tvWritten ? QVariant() : oldTv, avWritten ? QVariant() : oldAv});
+    // Until the camera has taken them, the values stay pending for its next session: a camera
+    // that is gone, or a session that ends before the queued writes run, still gets them back.
+    auto command = std::make_shared<ExposureRestoreCommand>(shared_from_this(), oldTv, oldAv);
+    if (!now)
+        postCommand(std::move(command));
+    else if (isSessionOpenForWorkers())
+        command->restore(); // the session is about to close: written here while the camera listens
 }
 
 void CameraModel::restorePendingExposure()
 {
-    const auto pending = pendingRestores().take(cameraName().toString());
-    const QVariant oldTv = pending.first;
-    const QVariant oldAv = pending.second;
-    if (!oldTv.isValid() && !oldAv.isValid())
+    const auto pending = ExposureRestoreCommand::takePending(cameraName().toString());
+    if (!pending)
         return;
-    if (oldTv.isValid())
-        setTv(oldTv);
-    if (oldAv.isValid())
-        setAv(oldAv);
+    const auto &[oldTv, oldAv] = *pending;
+    postCommand(std::make_shared<ExposureRestoreCommand>(shared_from_this(), oldTv, oldAv));
     QVariantMap exposure;
     if (oldTv.isValid())
         exposure.insert(ExposureBracketingSeries::TvKey, oldTv);
