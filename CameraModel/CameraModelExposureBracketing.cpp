@@ -17,6 +17,7 @@
 namespace {
 using Series = ExposureBracketingShootingStartCommand;
 constexpr int DestinationCamera = 1;
+enum AeMode { AeModeTv = 1, AeModeAv = 2, AeModeManual = 3, AeModeBulb = 4 };
 
 int codeOf(const QVariant &value)
 {
@@ -77,9 +78,15 @@ int CameraModel::indexesInExposureArrayPerIncrementStep(int increment) const
 
 QVariantList CameraModel::exposureBracketingValuesWithNumOfShots(int numOfShots) const
 {
+    // Only what the AE mode lets the computer set: just after the dial turned, the value of the
+    // old mode is still here until the camera is read again, and the camera would refuse it.
+    const int ae = codeOf(aeMode());
+    const bool avSettable = ae == AeModeAv || ae == AeModeManual || ae == AeModeBulb;
+    const bool tvSettable = ae == AeModeTv || ae == AeModeManual;
     return ExposureBracketingSeries::values(exposureBracketingMode(),
                                             indexesInExposureArrayPerIncrementStep(exposureBracketingIncrement()),
-                                            numOfShots, tv(), tvPossibleValues(), av(), avPossibleValues());
+                                            numOfShots, tvSettable ? tv() : QVariant(), tvPossibleValues(),
+                                            avSettable ? av() : QVariant(), avPossibleValues());
 }
 
 void CameraModel::exposureBracketingShootingStartWithNumOfShots(int numOfShots)

@@ -229,6 +229,20 @@ private slots:
         QVERIFY(!m_model->exposureBracketingModePossibleValues().isValid());
     }
 
+    // Just after the dial turned from M to Tv the model still holds M's aperture until the
+    // camera is read again; the series must not plan it (the camera refuses aperture writes in Tv).
+    void seriesLeavesOutWhatTheAeModeDoesNotSet()
+    {
+        openCamera(ModeDialManual);
+        QVERIFY(m_model->av().isValid());
+        m_model->updateAeMode(ModeDialTv);
+        m_model->refreshExposureBracketingModePossibleValues();
+        const QVariantList series = m_model->exposureBracketingValuesWithNumOfShots(3);
+        QCOMPARE(series.size(), 3);
+        for (const QVariant &record : series)
+            QVERIFY(!record.toMap().contains(ExposureBracketingSeries::AvKey));
+    }
+
     // In M mode with the shutter speed varied: before each shot the unchanged aperture and the
     // planned shutter speed; at the end the saved shutter speed, then the saved aperture.
     void writesEachExposureAndPutsItBack()

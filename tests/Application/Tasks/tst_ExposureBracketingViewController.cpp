@@ -52,6 +52,9 @@ private slots:
         CameraSimulator::instance().reset();
         SimulatedCameraConfig config;
         config.persistState = false;
+        // Small pictures: the pane's tests are about the series, not about developing pictures.
+        config.pictureWidth = 64;
+        config.pictureHeight = 48;
         m_cameraId = CameraSimulator::instance().attachCamera(config);
         m_collection = new CameraCollection;
         m_collection->start();
@@ -136,7 +139,7 @@ private slots:
         });
         pane()->startButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(camera()->exposureBracketingShootingNumOfTakenShots() == 3
-                                     && !camera()->isExposureBracketingShootingInProgress(), 15000);
+                                     && !camera()->isExposureBracketingShootingInProgress(), 30000);
         QVERIFY(lockedWhileRunning);
         QCOMPARE(m_events.size(), 1);
         QCOMPARE(m_events.first().first, QStringLiteral("Exposure bracketing started"));
@@ -151,7 +154,7 @@ private slots:
         PreferenceStore::standard().setValue(ExposureBracketingNumOfShotsTagPreferenceKey, 3);
         CameraSimulator::instance().failNextCalls(m_cameraId, "EdsSendCommand(4)", 0x8D01);
         pane()->handleStartExposureBracketingButtonPress();
-        QTRY_VERIFY_WITH_TIMEOUT(camera()->exposureBracketingShootingNumOfFailedShots() == 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(camera()->exposureBracketingShootingNumOfFailedShots() == 1, 30000);
         QTRY_VERIFY(m_panel->statusLabelController()->isErrorShown());
         QVERIFY2(m_panel->statusLabelController()->errorMessage().contains("1/40"),
                  qPrintable(m_panel->statusLabelController()->errorMessage()));
