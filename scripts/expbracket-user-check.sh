@@ -30,10 +30,10 @@ sleep 10
 shot 1-tasks-panel
 window=$(xdotool search --onlyvisible --name Korvelle | head -1)
 # The pane's Start button, found on the first screenshot (no window manager: the window sits at 0,0).
-xdotool windowfocus --sync "$window" mousemove "${START_X:-150}" "${START_Y:-600}" click 1
+xdotool windowfocus --sync "$window" mousemove "${START_X:-81}" "${START_Y:-531}" click 1
 sleep 2
 shot 2-running
-sleep 15
+sleep 25
 shot 3-done
 find "$HOME/Korvelle" -type f -name '*.JPG' | sort > "$out/library.txt"
 while read -r picture; do exiftool -s -s -s -ExposureTime "$picture"; done < "$out/library.txt" > "$out/exposure-times.txt"

@@ -114,7 +114,10 @@ ExposureBracketingViewController::ExposureBracketingViewController(CameraCollect
         });
     for (const char *property : {"isSessionOpened", "isExposureBracketingShootingInProgress",
                                  "isExposureBracketingShootingWaitingToStop"})
-        new ActiveCameraPropertyObserver(collection, property, this, [this](const QVariant &) { refreshState(); });
+        new ActiveCameraPropertyObserver(collection, property, this, [this](const QVariant &) {
+            refreshState();
+            refreshExposureDescription();
+        });
     for (const char *property : {"exposureBracketingShootingNumOfTakenShots", "exposureBracketingShootingNumOfShotsLeft",
                                  "exposureBracketingShootingNumOfFailedShots", "exposureBracketingNumOfMismatchedShots"})
         new ActiveCameraPropertyObserver(collection, property, this, [this](const QVariant &) { refreshProgress(); });
@@ -195,6 +198,9 @@ void ExposureBracketingViewController::refreshChoices()
 void ExposureBracketingViewController::refreshExposureDescription()
 {
     const CameraModel *camera = activeCamera();
+    // While a series runs the camera shows its frames' exposures: the plan stays as it was started.
+    if (camera && camera->isExposureBracketingShootingInProgress())
+        return;
     const QVariantList series = camera ? camera->exposureBracketingValuesWithNumOfShots(storedNumOfShots()) : QVariantList{};
     const QString description = ExposureBracketingValuesToTextTransformer::description(series);
     m_descriptionLabel->setText(description);

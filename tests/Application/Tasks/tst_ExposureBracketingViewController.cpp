@@ -137,10 +137,18 @@ private slots:
                 lockedWhileRunning = !pane()->numOfShotsBox()->isEnabled() && !pane()->startButton()->isEnabled()
                     && pane()->stopButton()->isEnabled();
         });
+        // The plan shown stays the one started while the camera steps through its exposures.
+        const QString plan = pane()->exposureDescription();
+        bool planKept = true;
+        connect(camera(), &CameraModelState::tvChanged, this, [&] {
+            if (camera()->isExposureBracketingShootingInProgress())
+                planKept = planKept && pane()->exposureDescription() == plan;
+        });
         pane()->startButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(camera()->exposureBracketingShootingNumOfTakenShots() == 3
                                      && !camera()->isExposureBracketingShootingInProgress(), 30000);
         QVERIFY(lockedWhileRunning);
+        QVERIFY(planKept);
         QCOMPARE(m_events.size(), 1);
         QCOMPARE(m_events.first().first, QStringLiteral("Exposure bracketing started"));
         QCOMPARE(m_events.first().second.value("Num of Shots").toString(), QStringLiteral("3"));
