@@ -1,5 +1,6 @@
 #include "CameraCollection.h"
 #include "CameraModel.h"
+#include "ExposureBracketingSeries.h"
 #include "ExposureBracketingValuesToTextTransformer.h"
 #include "ExposureBracketingViewController.h"
 #include "Localization.h"
@@ -161,10 +162,13 @@ private slots:
         QTRY_VERIFY(pane()->isTvBracketingPossible());
         PreferenceStore::standard().setValue(ExposureBracketingNumOfShotsTagPreferenceKey, 3);
         CameraSimulator::instance().failNextCalls(m_cameraId, "EdsSendCommand(4)", 0x8D01);
+        const QString firstFrame =
+            ExposureBracketingSeries::describe(camera()->exposureBracketingValuesWithNumOfShots(3).value(0).toMap());
+        QVERIFY(!firstFrame.isEmpty());
         pane()->handleStartExposureBracketingButtonPress();
         QTRY_VERIFY_WITH_TIMEOUT(camera()->exposureBracketingShootingNumOfFailedShots() == 1, 30000);
         QTRY_VERIFY(m_panel->statusLabelController()->isErrorShown());
-        QVERIFY2(m_panel->statusLabelController()->errorMessage().contains("1/40"),
+        QVERIFY2(m_panel->statusLabelController()->errorMessage().contains(QStringLiteral("Frame 1 (%1)").arg(firstFrame)),
                  qPrintable(m_panel->statusLabelController()->errorMessage()));
     }
 };
