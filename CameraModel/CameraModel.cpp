@@ -57,6 +57,7 @@ CameraModel::CameraModel(EdsCameraRef camera)
     subscribeToNotifications();
     setupLiveViewState();
     setupWorkerMirrors();
+    setupFocusBracketing();
 }
 
 void CameraModel::setupWorkerMirrors()
