@@ -3,6 +3,7 @@
 #include "CameraModel.h"
 #include "CollapsiblePaneView.h"
 #include "Error.h"
+#include "FocusBracketingViewController.h"
 #include "IntervalShootingViewController.h"
 #include "Localization.h"
 #include "NotificationCenter.h"
@@ -22,6 +23,8 @@ TasksViewController::TasksViewController(CameraCollection *collection, Preferenc
     m_interval = new IntervalShootingViewController(collection, preferences);
     m_paneView = new CollapsiblePaneView(&preferences, QString());
     m_paneView->addPane(LocalizedString("Interval Shooting Panel Heading"), m_interval, IntervalShootingPane);
+    m_focusBracketing = new FocusBracketingViewController(collection, preferences);
+    m_paneView->addPane(LocalizedString("Focus Bracketing Panel Heading"), m_focusBracketing, FocusBracketingPane);
 
     m_statusLabel = new QLabel;
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
@@ -32,6 +35,8 @@ TasksViewController::TasksViewController(CameraCollection *collection, Preferenc
             &StatusLabelController::setNotice);
     connect(m_interval, &IntervalShootingViewController::errorRequested, m_statusLabelController,
             &StatusLabelController::setErrorMessage);
+    connect(m_focusBracketing, &FocusBracketingViewController::noticeRequested, m_statusLabelController,
+            &StatusLabelController::setNotice);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -6,6 +6,7 @@
 
 class CameraCollection;
 class CollapsiblePaneView;
+class FocusBracketingViewController;
 class IntervalShootingViewController;
 class PreferenceStore;
 class QLabel;
@@ -25,6 +26,7 @@ public:
     ~TasksViewController() override;
 
     IntervalShootingViewController *intervalShootingViewController() const { return m_interval; }
+    FocusBracketingViewController *focusBracketingViewController() const { return m_focusBracketing; }
     CollapsiblePaneView *paneView() const { return m_paneView; }
     StatusLabelController *statusLabelController() const { return m_statusLabelController; }
 
@@ -32,6 +34,7 @@ private:
     void handleCameraModelError(const Notification &notification);
 
     IntervalShootingViewController *m_interval = nullptr;
+    FocusBracketingViewController *m_focusBracketing = nullptr;
     CollapsiblePaneView *m_paneView = nullptr;
     QLabel *m_statusLabel = nullptr;
     StatusLabelController *m_statusLabelController = nullptr;

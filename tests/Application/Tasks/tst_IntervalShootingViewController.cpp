@@ -116,7 +116,9 @@ private slots:
     void paneComesFirstAndBracketingHasRoom()
     {
         const QStringList titles = m_panel->paneView()->paneTitles();
-        QCOMPARE(titles, QStringList{LocalizedString("Interval Shooting Panel Heading")});
+        QVERIFY(titles.size() >= 2);
+        QCOMPARE(titles.mid(0, 2), (QStringList{LocalizedString("Interval Shooting Panel Heading"),
+                                                LocalizedString("Focus Bracketing Panel Heading")}));
         QVERIFY(TasksViewController::IntervalShootingPane < TasksViewController::FocusBracketingPane);
     }
 
