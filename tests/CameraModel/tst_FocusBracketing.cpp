@@ -27,6 +27,7 @@ class TestFocusBracketing : public QObject
     // The model's state when each finish reached this test (after the model's own handler).
     QList<bool> m_inProgressAtFinish;
 
+    static constexpr int DestinationCamera = 1;
     static constexpr int DestinationHost = 2;
     static constexpr EdsInt32 OneShotAF = 0;
     static constexpr EdsInt32 ManualFocus = 3;
@@ -42,7 +43,7 @@ class TestFocusBracketing : public QObject
         return config;
     }
 
-    void openCamera(bool liveView = true)
+    void openCamera(bool liveView = true, int destination = DestinationHost)
     {
         m_cameraId = CameraSimulator::instance().attachCamera(smallPictures());
         CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_Evf_AFMode, LiveModeEvfAF);
@@ -50,7 +51,7 @@ class TestFocusBracketing : public QObject
         QVERIFY(m_model);
         m_model->startSession();
         QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->areSettingsRead(), 5000);
-        m_model->setImageDownloadDestination(DestinationHost);
+        m_model->setImageDownloadDestination(destination);
         if (liveView) {
             m_model->startLiveViewMode();
             QTRY_VERIFY_WITH_TIMEOUT(!m_model->evfImage().isNull(), 5000);
@@ -153,6 +154,16 @@ private slots:
         verifyFocusModesPutBack(m_model, m_cameraId);
     }
 
+    // Pictures that stay on the card are never offered: the series does not wait for them.
+    void picturesThatStayOnTheCardNeedNoWait()
+    {
+        openCamera(true, DestinationCamera);
+        QVERIFY(m_model->focusBracketingShootingStart(3, 12));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_finishes.isEmpty(), 20000);
+        QCOMPARE(m_shots, QList<bool>(3, true));
+        QCOMPARE(shotsAndSteps(), (QStringList{"press", "step 1", "press", "step 1", "press"}));
+    }
+
     // A step the camera refuses is reported and the series goes on with its next shot.
     void aRefusedStepIsReportedAndTheSeriesGoesOn()
     {
@@ -212,6 +223,8 @@ private slots:
             QVERIFY(m_inProgressAtFinish.first());
             QCOMPARE(CameraSimulator::instance().propertyValue(m_cameraId, kEdsPropID_AFMode), ManualFocus);
             QTRY_VERIFY_WITH_TIMEOUT(m_finishes.size() == 2, 20000);
+            // The new series ran all its shots: the old one's end did not cancel it.
+            QCOMPARE(m_model->focusBracketingShootingNumOfTakenShots(), 2);
         } else if (interruption == "stop") {
             m_model->focusBracketingShootingStop();
             QVERIFY(m_model->isFocusBracketingShootingWaitingToStop());
