@@ -191,13 +191,14 @@ private slots:
         QFETCH(int, shots);
         QFETCH(int, code);
         openCamera(false);
-        QVERIFY(!m_model->focusBracketingShootingStart(shots, code));
+        const bool started = m_model->focusBracketingShootingStart(shots, code);
         QVERIFY(flushCommands(m_model));
         QCOMPARE(callsOf(CameraSimulator::instance().callLog(m_cameraId), {"EdsSetPropertyData", "EdsSendCommand"}),
                  QStringList{});
         QCOMPARE(m_model->afMode().toInt(), OneShotAF);
         QCOMPARE(m_model->evfAFMode().toInt(), LiveModeEvfAF);
         QVERIFY(!m_model->focusBracketingShootingOldAfMode().isValid());
+        QVERIFY(!started);
     }
 
     void focusModesComeBack_data()
