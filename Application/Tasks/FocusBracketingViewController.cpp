@@ -36,6 +36,10 @@ QHBoxLayout *segmentRow(QButtonGroup *group, bool checkable, const QString &name
         auto *button = new QPushButton(QString::fromUtf8(StepLabels[tag]));
         button->setObjectName(namePrefix + QString::number(tag));
         button->setCheckable(checkable);
+        // The chosen step stands out from the others (the style draws checked buttons faintly).
+        if (checkable)
+            button->setStyleSheet(QStringLiteral("QPushButton:checked { background: palette(highlight); "
+                                                 "color: palette(highlighted-text); }"));
         button->setMinimumWidth(28);
         group->addButton(button, tag);
         row->addWidget(button);
