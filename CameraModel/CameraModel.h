@@ -163,8 +163,6 @@ public:
     void handleFocusBracketingShootingDidStart(const Notification &notification);
     void handleFocusBracketingShootingProgress(const Notification &notification);
     void handleFocusBracketingShootingDidFinish(const Notification &notification);
-    // The live-view frames as the focus series compares them.
-    const std::shared_ptr<LiveViewFrameComparer> &liveViewFrameComparer() const { return m_liveViewFrameComparer; }
     // The session is open (any thread; a sequence asks before each shot).
     bool isSessionOpenForWorkers() const { return m_sessionOpenForWorkers.load(); }
     // A picture has been shot and not yet offered by the camera (any thread).
@@ -258,7 +256,7 @@ private:
     void restoreFocusModesLeftBehind();
     const void *m_focusSeriesSender = nullptr; // the newest series asked for, until it finishes
     bool m_focusSeriesStarted = false;         // its start notice has come
-    std::shared_ptr<LiveViewFrameComparer> m_liveViewFrameComparer;
+    std::shared_ptr<LiveViewFrameComparer> m_liveViewFrameComparer; // the frames a focus series compares
     int m_imageDownloadDestination = 0;
     std::atomic<quint64> m_sessionGeneration{0};
     // Commands posted so far, from any thread: tells whether work was queued behind a barrier.
