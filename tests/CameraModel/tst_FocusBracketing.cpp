@@ -22,6 +22,7 @@ class TestFocusBracketing : public QObject
     std::shared_ptr<CameraModel> m_model;
     std::shared_ptr<CameraModel> m_secondModel;
     QList<bool> m_shots;
+    QStringList m_failureReasons;
     QList<Error> m_errors;
     QList<QVariantMap> m_finishes;
     // The model's state when each finish reached this test (after the model's own handler).
@@ -61,6 +62,7 @@ class TestFocusBracketing : public QObject
         QCOMPARE(m_model->evfAFMode().toInt(), LiveModeEvfAF);
         CameraSimulator::instance().clearCallLog(m_cameraId);
         m_shots.clear();
+        m_failureReasons.clear();
         m_errors.clear();
         m_finishes.clear();
         m_inProgressAtFinish.clear();
@@ -94,6 +96,7 @@ private slots:
         auto &center = NotificationCenter::defaultCenter();
         center.addObserver(FocusBracketingShootingShotDidEndNotificationName, nullptr, [this](const Notification &n) {
             m_shots << n.userInfo.value(FocusBracketingShootingShotSucceededKey).toBool();
+            m_failureReasons << n.userInfo.value(FocusBracketingShootingShotFailureReasonKey).toString();
         }, this);
         center.addObserver(FocusBracketingShootingDidFinishNotificationName, nullptr, [this](const Notification &n) {
             m_finishes << n.userInfo;
@@ -146,7 +149,7 @@ private slots:
         QVERIFY(m_model->focusBracketingShootingStart(shots, 10 + stepIndex));
         QTRY_VERIFY_WITH_TIMEOUT(!m_finishes.isEmpty(), 20000);
         QCOMPARE(shotsAndSteps(), expected);
-        QCOMPARE(m_shots, QList<bool>(shots, true));
+        QVERIFY2(m_shots == QList<bool>(shots, true), qPrintable(m_failureReasons.join(" | ")));
         QVERIFY(began.msecsTo(TimeSource::now()) >= qint64(shots - 1) * 3500);
         QVERIFY(!m_finishes.first().contains(FocusBracketingShootingEndStopKey));
         QTRY_VERIFY(!m_model->isFocusBracketingShootingInProgress());
