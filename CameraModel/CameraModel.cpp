@@ -58,6 +58,7 @@ CameraModel::CameraModel(EdsCameraRef camera)
     setupLiveViewState();
     setupWorkerMirrors();
     setupExposureBracketing();
+    setupFocusBracketing();
 }
 
 void CameraModel::setupWorkerMirrors()

@@ -20,6 +20,7 @@
 class Command;
 class CommandProcessor;
 struct ExposureBracketingRun;
+class LiveViewFrameComparer;
 
 extern const QString CameraModelErrorNotificationString;
 extern const QString CameraModelErrorNotificationDictionaryKeyString;
@@ -160,6 +161,15 @@ public:
     static int intervalShootingNumOfShotsEachDay(const QTime &startTime, const QTime &endTime, double framesInterval);
     static constexpr double IntervalShootingMinimumFramesInterval = 1.0;
     static constexpr int IntervalShootingMaximumNumOfShots = 1000000;
+    // Focus series (main thread). The start is refused (nothing changed, false) with fewer than
+    // one shot, a focus-change code outside 10..15 or no session. The focus modes are saved only
+    // when no series is under way, so a restart keeps the ones from before the first start; the
+    // camera is set to manual focus, and the newest series puts the saved modes back when it ends.
+    bool focusBracketingShootingStart(int numOfShots, EdsInt32 focusChangeCode);
+    void focusBracketingShootingStop();
+    void handleFocusBracketingShootingDidStart(const Notification &notification);
+    void handleFocusBracketingShootingProgress(const Notification &notification);
+    void handleFocusBracketingShootingDidFinish(const Notification &notification);
     // The session is open (any thread; a sequence asks before each shot).
     bool isSessionOpenForWorkers() const { return m_sessionOpenForWorkers.load(); }
     // A picture has been shot and not yet offered by the camera (any thread).
@@ -270,6 +280,11 @@ private:
     std::atomic<EdsInt32> m_evfAFModeForWorkers{-1};
     void setupWorkerMirrors();
     const void *m_intervalRunSender = nullptr; // the run whose notices the interval state shows
+    void setupFocusBracketing();
+    void restoreFocusModesLeftBehind();
+    const void *m_focusSeriesSender = nullptr; // the newest series asked for, until it finishes
+    bool m_focusSeriesStarted = false;         // its start notice has come
+    std::shared_ptr<LiveViewFrameComparer> m_liveViewFrameComparer; // the frames a focus series compares
     int m_imageDownloadDestination = 0;
     std::atomic<quint64> m_sessionGeneration{0};
     // Commands posted so far, from any thread: tells whether work was queued behind a barrier.

@@ -4,6 +4,7 @@
 #include "Commands/BaseIntervalShootingStartCommand.h"
 #include "Commands/BulbShootingEndCommand.h"
 #include "Commands/ExposureBracketingShootingStartCommand.h"
+#include "Commands/FocusBracketingShootingStartCommand.h"
 #include "MainThread.h"
 
 void ShootingSequences::tearDown(Reason reason, CameraModel *camera)
@@ -16,6 +17,8 @@ void ShootingSequences::tearDown(Reason reason, CameraModel *camera)
         else
             MainThread::async(bracketed.get(), [bracketed] { bracketed->endExposureBracketingNow(); });
     }
+    // A focus series puts the camera's focus modes back on its way out.
+    FocusBracketingShootingStartCommand::cancelAndJoinAllSeries();
     if (camera && camera->isBulbCaptureInProgress()) {
         // The manual exposure is closed here and now: nothing queued would run any more.
         if (BulbShootingEndCommand(camera->shared_from_this()).stopBulbShooting() == EDS_ERR_OK)
@@ -25,5 +28,6 @@ void ShootingSequences::tearDown(Reason reason, CameraModel *camera)
 
 bool ShootingSequences::isAnyRunning()
 {
-    return BaseIntervalShootingStartCommand::isAnyRunGoing() || ExposureBracketingShootingStartCommand::isAnySeriesGoing();
+    return BaseIntervalShootingStartCommand::isAnyRunGoing() || ExposureBracketingShootingStartCommand::isAnySeriesGoing()
+        || FocusBracketingShootingStartCommand::isAnySeriesGoing();
 }

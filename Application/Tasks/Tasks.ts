@@ -231,5 +231,53 @@
         <source>Sunday name</source>
         <translation>Sunday</translation>
     </message>
+    <message>
+        <source>Focus Bracketing Panel Heading</source>
+        <translation>Focus Bracketing</translation>
+    </message>
+    <message>
+        <source>Focus bracketing start live view button</source>
+        <translation>Start Live View</translation>
+    </message>
+    <message>
+        <source>Focus bracketing stop live view button</source>
+        <translation>Stop Live View</translation>
+    </message>
+    <message>
+        <source>Focus bracketing focus buttons label</source>
+        <translation>Focus</translation>
+    </message>
+    <message>
+        <source>Focus bracketing step label</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Focus bracketing num of shots label</source>
+        <translation>Shots</translation>
+    </message>
+    <message>
+        <source>Start focus bracketing button</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop focus bracketing button</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Focus bracketing shots taken</source>
+        <translation>Taken</translation>
+    </message>
+    <message>
+        <source>Focus bracketing shots left</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Focus stacking invalid num of frames error title</source>
+        <translation>The number of frames is not valid</translation>
+    </message>
+    <message>
+        <source>Focus stacking invalid num of frames error body</source>
+        <translation>Enter a number of frames of at least 1.</translation>
+    </message>
 </context>
 </TS>

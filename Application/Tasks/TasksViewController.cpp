@@ -4,6 +4,7 @@
 #include "CollapsiblePaneView.h"
 #include "Error.h"
 #include "ExposureBracketingViewController.h"
+#include "FocusBracketingViewController.h"
 #include "IntervalShootingViewController.h"
 #include "Localization.h"
 #include "NotificationCenter.h"
@@ -23,6 +24,8 @@ TasksViewController::TasksViewController(CameraCollection *collection, Preferenc
     m_interval = new IntervalShootingViewController(collection, preferences);
     m_paneView = new CollapsiblePaneView(&preferences, QString());
     m_paneView->addPane(LocalizedString("Interval Shooting Panel Heading"), m_interval, IntervalShootingPane);
+    m_focusBracketing = new FocusBracketingViewController(collection, preferences);
+    m_paneView->addPane(LocalizedString("Focus Bracketing Panel Heading"), m_focusBracketing, FocusBracketingPane);
     m_exposureBracketing = new ExposureBracketingViewController(collection, preferences);
     m_paneView->addPane(LocalizedString("Expossure Bracketing Panel Heading"), m_exposureBracketing, ExposureBracketingPane);
 
@@ -35,6 +38,8 @@ TasksViewController::TasksViewController(CameraCollection *collection, Preferenc
             &StatusLabelController::setNotice);
     connect(m_interval, &IntervalShootingViewController::errorRequested, m_statusLabelController,
             &StatusLabelController::setErrorMessage);
+    connect(m_focusBracketing, &FocusBracketingViewController::noticeRequested, m_statusLabelController,
+            &StatusLabelController::setNotice);
     connect(m_exposureBracketing, &ExposureBracketingViewController::noticeRequested, m_statusLabelController,
             &StatusLabelController::setNotice);
     connect(m_exposureBracketing, &ExposureBracketingViewController::errorRequested, m_statusLabelController,

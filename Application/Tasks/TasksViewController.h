@@ -7,6 +7,7 @@
 class CameraCollection;
 class CollapsiblePaneView;
 class ExposureBracketingViewController;
+class FocusBracketingViewController;
 class IntervalShootingViewController;
 class PreferenceStore;
 class QLabel;
@@ -27,6 +28,7 @@ public:
 
     IntervalShootingViewController *intervalShootingViewController() const { return m_interval; }
     ExposureBracketingViewController *exposureBracketingViewController() const { return m_exposureBracketing; }
+    FocusBracketingViewController *focusBracketingViewController() const { return m_focusBracketing; }
     CollapsiblePaneView *paneView() const { return m_paneView; }
     StatusLabelController *statusLabelController() const { return m_statusLabelController; }
 
@@ -35,6 +37,7 @@ private:
 
     IntervalShootingViewController *m_interval = nullptr;
     ExposureBracketingViewController *m_exposureBracketing = nullptr;
+    FocusBracketingViewController *m_focusBracketing = nullptr;
     CollapsiblePaneView *m_paneView = nullptr;
     QLabel *m_statusLabel = nullptr;
     StatusLabelController *m_statusLabelController = nullptr;

@@ -54,6 +54,10 @@ private slots:
         QTest::newRow("count without its value") << QStringList{"capture", "--count"} << 2 << "--count needs a value";
         QTest::newRow("library without its value") << QStringList{"capture", "--library"} << 2
                                                    << "--library needs a value";
+        QTest::newRow("focus stack without shots") << QStringList{"focus-stack", "--shots", "0", "--step", "2"} << 2
+                                                   << "--shots needs a number of at least 1";
+        QTest::newRow("focus step past the largest") << QStringList{"focus-stack", "--shots", "3", "--step", "6"} << 2
+                                                     << "--step needs 0 (largest step near) to 5";
         QTest::newRow("serving on a name") << QStringList{"serve-ptpip", "--listen", "camera.local"} << 2
                                            << "unexpected argument 'camera.local'";
         QTest::newRow("bracketing increment not offered") << QStringList{"bracket", "--shots", "3", "--increment", "3/4"}
@@ -160,6 +164,42 @@ private slots:
             QVERIFY2(lines[shot - 1].startsWith(QStringLiteral("shot %1 planned ").arg(shot)) && lines[shot - 1].endsWith(" ok"),
                      qPrintable(lines[shot - 1]));
         QCOMPARE(lines[3], QStringLiteral("taken 3, failed 0, left 0"));
+    }
+
+    void focusStackRunsItsSeries_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("shots");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("four frames, smallest step near") << QStringList{"--shots", "4", "--step", "2"} << 0 << 4
+                                                         << "taken 4, failed 0";
+        // The simulated lens is 200 units from sharp to its far end, 16 units a largest step:
+        // the 13th step reaches the end, and the three after it change nothing.
+        QTest::newRow("past the far end stop") << QStringList{"--shots", "30", "--step", "5"} << 3 << 16
+                                               << "taken 16, failed 0, stopped: The lens did not move after 3 steps: "
+                                                  "it may be at its far limit.";
+    }
+    // Live view is started for the series and stopped after it; one line per shot with its file.
+    void focusStackRunsItsSeries()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(int, shots);
+        QFETCH(QString, lastLine);
+        QTemporaryDir dir;
+        const Run result = run(QStringList{"focus-stack"} + arguments + QStringList{"--library", dir.filePath("library")},
+                               {"KORVELLE_TIME_SCALE=0.01", "KORVELLE_SIMULATED_PICTURE_SIZE=640x426"});
+        QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+        const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), shots + 1);
+        QCOMPARE(lines.last(), lastLine);
+        for (int shot = 1; shot <= shots; ++shot) {
+            const QStringList fields = lines[shot - 1].split(QLatin1Char(' '));
+            QVERIFY2(fields.size() == 6 && fields[0] == "shot" && fields[1] == QString::number(shot) && fields[4] == "ok",
+                     qPrintable(lines[shot - 1]));
+            QVERIFY2(QFileInfo(fields[5]).isFile() && fields[5].startsWith(dir.filePath("library")), qPrintable(fields[5]));
+        }
     }
 
     // A weekday window from 23:59 that runs past midnight, on a program clock started before it

@@ -116,8 +116,9 @@ private slots:
     void paneComesFirstAndBracketingHasRoom()
     {
         const QStringList titles = m_panel->paneView()->paneTitles();
-        QCOMPARE(titles.value(0), LocalizedString("Interval Shooting Panel Heading"));
-        QCOMPARE(titles.value(1), LocalizedString("Expossure Bracketing Panel Heading"));
+        QCOMPARE(titles, (QStringList{LocalizedString("Interval Shooting Panel Heading"),
+                                      LocalizedString("Focus Bracketing Panel Heading"),
+                                      LocalizedString("Expossure Bracketing Panel Heading")}));
         QVERIFY(TasksViewController::IntervalShootingPane < TasksViewController::FocusBracketingPane);
     }
 

@@ -10,7 +10,8 @@ namespace {
 // Blur of the scene's width per focus step at the widest aperture.
 constexpr double kBlurPerStep = 0.0006;
 constexpr double kReferenceAperture = 2.8;
-constexpr double kMaxSigmaFraction = 0.03;
+// The blur grows until the lens's end stop (200 steps), so that every step shows in the picture.
+constexpr double kMaxSigmaFraction = kBlurPerStep * 200;
 
 // Rounded mean of a window's sum of 8-bit values, by a multiplication instead of a division:
 // exact while 256 * window^2 stays below 2^32, for windows below 4096 pixels (the widest blur is

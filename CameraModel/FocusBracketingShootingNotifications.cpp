@@ -1,0 +1,16 @@
+#include "FocusBracketingShootingNotifications.h"
+
+const QString FocusBracketingShootingDidStartNotificationName = QStringLiteral("FocusBracketingShootingDidStart");
+const QString FocusBracketingShootingDidFinishNotificationName = QStringLiteral("FocusBracketingShootingDidFinish");
+const QString FocusBracketingShootingProgressNotificationName = QStringLiteral("FocusBracketingShootingProgress");
+const QString FocusBracketingShootingProgressNumOfTakenShotsKey = QStringLiteral("FocusBracketingShootingProgressNumOfTakenShots");
+const QString FocusBracketingShootingProgressNumOfShotsLeftKey = QStringLiteral("FocusBracketingShootingProgressNumOfShotsLeft");
+const QString FocusBracketingShootingProgressNumOfFailedShotsKey = QStringLiteral("FocusBracketingShootingProgressNumOfFailedShots");
+
+const QString FocusBracketingShootingShotDidEndNotificationName = QStringLiteral("FocusBracketingShootingShotDidEnd");
+const QString FocusBracketingShootingShotNumberKey = QStringLiteral("FocusBracketingShootingShotNumber");
+const QString FocusBracketingShootingShotSucceededKey = QStringLiteral("FocusBracketingShootingShotSucceeded");
+const QString FocusBracketingShootingShotFailureReasonKey = QStringLiteral("FocusBracketingShootingShotFailureReason");
+
+const QString FocusBracketingShootingEndStopKey = QStringLiteral("FocusBracketingShootingEndStop");
+const QString FocusBracketingShootingRestoreLeftBehindKey = QStringLiteral("FocusBracketingShootingRestoreLeftBehind");
