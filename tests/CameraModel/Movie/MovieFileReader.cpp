@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
 }
 
 #include <memory>
@@ -176,4 +177,21 @@ std::vector<std::vector<float>> MovieFileReader::decodeAudio(int track, QString 
         }
     });
     return ok ? channels : std::vector<std::vector<float>>{};
+}
+
+QImage MovieFileReader::decodeFirstPicture(int track, QString *error) const
+{
+    QImage picture;
+    const bool ok = decodeTrack(m_path, track, packets, error, [&](const AVFrame *frame) {
+        if (!picture.isNull())
+            return;
+        picture = QImage(frame->width, frame->height, QImage::Format_RGB888);
+        SwsContext *scaler = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                                            frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+        uint8_t *planes[] = {picture.bits()};
+        const int strides[] = {int(picture.bytesPerLine())};
+        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        sws_freeContext(scaler);
+    });
+    return ok ? picture : QImage();
 }

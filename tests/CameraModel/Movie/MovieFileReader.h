@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -39,6 +40,8 @@ public:
     QList<Packet> packetsOf(int track) const;
     // Decodes every packet of a track; the number of frames decoded, -1 on a decoder error.
     int decodeVideo(int track, QString *error) const;
+    // The first decoded picture of a video track as 8-bit RGB; null on an error.
+    QImage decodeFirstPicture(int track, QString *error) const;
     // The decoded samples of an audio track, one vector a channel.
     std::vector<std::vector<float>> decodeAudio(int track, QString *error) const;
 

@@ -97,6 +97,8 @@ private slots:
     void photoJpegKeepsTheCameraBytes();
     void soundBuffersOfAnyLength_data();
     void soundBuffersOfAnyLength();
+    void picturesKeepTheirColours_data();
+    void picturesKeepTheirColours();
     void timesThatGoBackAreMovedForward();
     void openFailsWithAMessage();
     void fullDiskKeepsWhatWasWritten();
@@ -259,6 +261,50 @@ void MovieFileWriterTest::soundBuffersOfAnyLength()
     const double expectedLevel = 12000.0 / 32768 / std::sqrt(2.0);
     QVERIFY2(std::abs(rms(channels[0], 0.2, 1.8) - expectedLevel) < 0.1 * expectedLevel,
              qPrintable(QString::number(rms(channels[0], 0.2, 1.8))));
+}
+
+void MovieFileWriterTest::picturesKeepTheirColours_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<Codec>("codec");
+    QTest::newRow("RGB32 h264") << QImage::Format_RGB32 << Codec::H264;
+    QTest::newRow("ARGB32 photo-jpeg") << QImage::Format_ARGB32 << Codec::PhotoJpeg;
+    QTest::newRow("ARGB32 premultiplied") << QImage::Format_ARGB32_Premultiplied << Codec::H264;
+    QTest::newRow("RGBA8888") << QImage::Format_RGBA8888 << Codec::H264;
+    QTest::newRow("RGBX8888 photo-jpeg") << QImage::Format_RGBX8888 << Codec::PhotoJpeg;
+    QTest::newRow("RGB888") << QImage::Format_RGB888 << Codec::H264;
+    QTest::newRow("BGR888") << QImage::Format_BGR888 << Codec::H264;
+}
+
+// Red, green and blue bands (with some dark grey) must come out as such whatever the byte order
+// of the picture given.
+void MovieFileWriterTest::picturesKeepTheirColours()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(Codec, codec);
+    const QColor bands[] = {QColor(220, 20, 30), QColor(20, 200, 40), QColor(30, 40, 210), QColor(60, 60, 60)};
+    QImage image(128, 64, QImage::Format_RGB32);
+    for (int x = 0; x < 128; ++x) {
+        for (int y = 0; y < 64; ++y)
+            image.setPixelColor(x, y, bands[x / 32]);
+    }
+    const QString path = m_dir.filePath(QStringLiteral("colours-%1.mov").arg(QTest::currentDataTag()));
+    MovieFileWriter writer;
+    QString error;
+    QVERIFY2(writer.open(path, {QSize(128, 64), codec, false}, &error), qPrintable(error));
+    QVERIFY2(writer.appendImage(image.convertToFormat(format), 0, &error), qPrintable(error));
+    QVERIFY2(writer.finish(&error), qPrintable(error));
+    MovieFileReader reader;
+    QVERIFY2(reader.read(path, &error), qPrintable(error));
+    const QImage picture = reader.decodeFirstPicture(0, &error);
+    QVERIFY2(!picture.isNull(), qPrintable(error));
+    for (int band = 0; band < 4; ++band) {
+        const QColor got = picture.pixelColor(band * 32 + 16, 32);
+        const QColor want = bands[band];
+        QVERIFY2(std::abs(got.red() - want.red()) < 24 && std::abs(got.green() - want.green()) < 24
+                     && std::abs(got.blue() - want.blue()) < 24,
+                 qPrintable(QStringLiteral("band %1: %2 instead of %3").arg(band).arg(got.name(), want.name())));
+    }
 }
 
 void MovieFileWriterTest::timesThatGoBackAreMovedForward()
