@@ -74,8 +74,9 @@ bool MovieVideoEncoder::open(Codec codec, QSize frameSize, bool globalHeader, QS
         m_context->pix_fmt = AV_PIX_FMT_YUV420P;
         m_context->gop_size = 30;
         m_context->max_b_frames = 0;
-        // Fast enough for live view on two cores, and no frames held back for later ones.
-        av_opt_set(m_context->priv_data, "preset", "veryfast", 0);
+        // Fast enough for live view at 30 frames a second on two busy cores, and no frame held back
+        // for later ones.
+        av_opt_set(m_context->priv_data, "preset", "ultrafast", 0);
         av_opt_set(m_context->priv_data, "tune", "zerolatency", 0);
         av_opt_set(m_context->priv_data, "crf", "20", 0);
     } else {
