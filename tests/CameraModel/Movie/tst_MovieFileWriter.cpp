@@ -15,7 +15,9 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using Codec = MovieFileWriter::VideoCodec;
 
@@ -99,6 +101,8 @@ private slots:
     void soundBuffersOfAnyLength();
     void picturesKeepTheirColours_data();
     void picturesKeepTheirColours();
+    void soundFromAnotherThread_data();
+    void soundFromAnotherThread();
     void timesThatGoBackAreMovedForward();
     void openFailsWithAMessage();
     void fullDiskKeepsWhatWasWritten();
@@ -305,6 +309,57 @@ void MovieFileWriterTest::picturesKeepTheirColours()
                      && std::abs(got.blue() - want.blue()) < 24,
                  qPrintable(QStringLiteral("band %1: %2 instead of %3").arg(band).arg(got.name(), want.name())));
     }
+}
+
+void MovieFileWriterTest::soundFromAnotherThread_data()
+{
+    QTest::addColumn<bool>("stillRunningAtFinish");
+    QTest::newRow("sound ends first") << false;
+    QTest::newRow("sound still coming at finish") << true;
+}
+
+// The microphone's thread appends sound while the video thread appends frames and finishes.
+void MovieFileWriterTest::soundFromAnotherThread()
+{
+    QFETCH(bool, stillRunningAtFinish);
+    const QString path = m_dir.filePath(QStringLiteral("threads-%1.mov").arg(QTest::currentDataTag()));
+    MovieFileWriter writer;
+    QString error;
+    QVERIFY2(writer.open(path, {QSize(128, 96), Codec::H264, true}, &error), qPrintable(error));
+    constexpr int Frames = 30;
+    constexpr int Buffer = 441;
+    std::atomic<int> buffersGiven{0};
+    std::atomic<bool> refused{false};
+    std::thread microphone([&] {
+        QString soundError;
+        for (int i = 0; stillRunningAtFinish || i < Frames * 10; ++i) {
+            if (!writer.appendAudio(sine(qint64(i) * Buffer, Buffer, 440, 880), qint64(i) * 10000, &soundError)) {
+                refused = true;
+                return;
+            }
+            buffersGiven = i + 1;
+        }
+    });
+    const QImage image(128, 96, QImage::Format_RGB32);
+    for (int i = 0; i < Frames; ++i)
+        QVERIFY2(writer.appendImage(image, i * FrameMicros, &error), qPrintable(error));
+    if (stillRunningAtFinish)
+        QTRY_VERIFY(buffersGiven >= Frames * 10);
+    else
+        microphone.join();
+    QVERIFY2(writer.finish(&error), qPrintable(error));
+    if (microphone.joinable())
+        microphone.join();
+    QCOMPARE(refused.load(), stillRunningAtFinish);
+
+    MovieFileReader reader;
+    QVERIFY2(reader.read(path, &error), qPrintable(error));
+    QCOMPARE(reader.decodeVideo(reader.trackOf(true), &error), Frames);
+    const std::vector<std::vector<float>> channels = reader.decodeAudio(reader.trackOf(false), &error);
+    QVERIFY2(channels.size() == 2, qPrintable(error));
+    const double seconds = double(channels[0].size()) / SampleRate;
+    QVERIFY2(seconds >= Frames * 10 * Buffer / double(SampleRate) - 0.05, qPrintable(QString::number(seconds)));
+    QVERIFY2(std::abs(crossings(channels[0], 0.2, 2.8) - 0.44 * 2600) <= 4, qPrintable(QString::number(crossings(channels[0], 0.2, 2.8))));
 }
 
 void MovieFileWriterTest::timesThatGoBackAreMovedForward()
