@@ -181,7 +181,7 @@ void MicrophoneSource::stop()
         d->io = nullptr;
         source->disconnect(this);
         source->stop();
-        delete source;
+        source->deleteLater();   // stop() may run inside one of its signals
     }
     swr_free(&d->resampler);
     d->firstMicros = -1;

@@ -175,7 +175,9 @@ bool MovieFileWriter::open(const QString &path, const Settings &settings, QStrin
     d->frameSize = evenSize(settings.frameSize);
     d->failed = false;
     d->error.clear();
+    d->headerWritten = false;
     const auto abandon = [this, error](const QString &message) {
+        d->output.discard();
         d->release();
         d->failed = true;
         d->error = message;

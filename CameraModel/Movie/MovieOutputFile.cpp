@@ -131,6 +131,14 @@ bool MovieOutputFile::close(QString *error)
     return ok;
 }
 
+void MovieOutputFile::discard()
+{
+    const bool created = m_fd >= 0;
+    close(nullptr);
+    if (created)
+        QFile::remove(m_path);
+}
+
 QString MovieOutputFile::failureText(int error) const
 {
     if (error == ENOSPC || error == EDQUOT || error == EFBIG)

@@ -28,6 +28,8 @@ public:
     void clearError();
     // Flushes, gives back the reserved space beyond the end and closes the file.
     bool close(QString *error);
+    // Closes and removes the file (a movie that could not even be started).
+    void discard();
 
 private:
     static int writePacket(void *opaque, uint8_t *data, int size);
