@@ -3,15 +3,32 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
+#include "SpawnedProgram.h"
+
+#include <csignal>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
 
 PrivateSoundServer::~PrivateSoundServer()
 {
-    if (m_server.state() != QProcess::NotRunning) {
-        m_server.terminate();
-        if (!m_server.waitForFinished(10000))
-            m_server.kill();
-        m_server.waitForFinished(10000);
+    if (m_pid > 0) {
+        ::kill(pid_t(m_pid), SIGTERM);
+        ::waitpid(pid_t(m_pid), nullptr, 0);
     }
+}
+
+bool PrivateSoundServer::isRunning()
+{
+    if (m_pid <= 0)
+        return false;
+    if (::waitpid(pid_t(m_pid), nullptr, WNOHANG) == 0)
+        return true;
+    m_pid = -1;
+    return false;
 }
 
 QString PrivateSoundServer::address() const
@@ -19,15 +36,12 @@ QString PrivateSoundServer::address() const
     return QStringLiteral("unix:") + m_dir.filePath(QStringLiteral("native"));
 }
 
-QProcessEnvironment PrivateSoundServer::environment() const
+QStringList PrivateSoundServer::environment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), m_dir.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("PULSE_SERVER"), address());
-    environment.insert(QStringLiteral("PULSE_CLIENTCONFIG"), m_dir.filePath(QStringLiteral("client.conf")));
-    return environment;
+    return {QStringLiteral("HOME=") + m_dir.path(), QStringLiteral("XDG_RUNTIME_DIR=") + m_dir.path(),
+            QStringLiteral("XDG_CONFIG_HOME=") + m_dir.filePath(QStringLiteral("config")),
+            QStringLiteral("PULSE_SERVER=") + address(),
+            QStringLiteral("PULSE_CLIENTCONFIG=") + m_dir.filePath(QStringLiteral("client.conf"))};
 }
 
 void PrivateSoundServer::useServer(const QString &server, const QString &folder)
@@ -37,6 +51,9 @@ void PrivateSoundServer::useServer(const QString &server, const QString &folder)
     if (file.open(QIODevice::WriteOnly))
         file.write("autospawn = no\n");
     qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(config));
+    // Qt Multimedia's GStreamer side scans its plugins in a forked helper, which the thread
+    // sanitizer does not allow once threads run: scan in the process instead.
+    qputenv("GST_REGISTRY_FORK", "no");
     qputenv("PULSE_SERVER", server.isEmpty() ? QByteArray("unix:" + QFile::encodeName(folder) + "/no-server-here")
                                              : server.toUtf8());
 }
@@ -67,20 +84,29 @@ bool PrivateSoundServer::start(QString *error)
                      .toUtf8());
     client.close();
     script.close();
-    m_server.setProcessEnvironment(environment());
-    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                             QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
-                             QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
-                             QStringLiteral("-F"), script.fileName()});
-    if (!m_server.waitForStarted(10000)) {
-        *error = m_server.errorString();
+    // env(1) sets the server's surroundings, setpriv(1) ends it with the test, also when the test is killed.
+    QStringList arguments = environment();
+    arguments << QStringLiteral("setpriv") << QStringLiteral("--pdeathsig") << QStringLiteral("TERM") << program
+              << QStringLiteral("-n") << QStringLiteral("--daemonize=no") << QStringLiteral("--exit-idle-time=-1")
+              << QStringLiteral("--use-pid-file=no") << QStringLiteral("--disable-shm=yes")
+              << QStringLiteral("--log-target=stderr") << QStringLiteral("--log-level=error") << QStringLiteral("-F")
+              << script.fileName();
+    std::vector<QByteArray> storage{QByteArray("env")};
+    for (const QString &argument : arguments)
+        storage.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (const int result = ::posix_spawnp(&pid, "env", nullptr, nullptr, argv.data(), environ); result != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(result));
         return false;
     }
+    m_pid = pid;
     QString reason;
-    if (!QTest::qWaitFor([&] { return m_server.state() != QProcess::Running || control({QStringLiteral("info")}, &reason); },
-                         20000)
-        || m_server.state() != QProcess::Running) {
+    if (!QTest::qWaitFor([&] { return !isRunning() || control({QStringLiteral("info")}, &reason); }, 20000)
+        || !isRunning()) {
         *error = QStringLiteral("the sound server did not come up: %1").arg(reason);
         return false;
     }
@@ -89,12 +115,10 @@ bool PrivateSoundServer::start(QString *error)
 
 bool PrivateSoundServer::control(const QStringList &arguments, QString *error) const
 {
-    QProcess pactl;
-    pactl.setProcessEnvironment(environment());
-    pactl.setProcessChannelMode(QProcess::MergedChannels);
-    pactl.start(QStringLiteral("pactl"), arguments);
-    if (!pactl.waitForFinished(10000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0) {
-        *error = QString::fromLocal8Bit(pactl.readAll()) + pactl.errorString();
+    const SpawnedProgram::Result result = SpawnedProgram::run(
+        QStringLiteral("env"), environment() << QStringLiteral("pactl") << arguments, QString(), 10000);
+    if (result.exitCode != 0) {
+        *error = QString::fromLocal8Bit(result.output);
         return false;
     }
     return true;

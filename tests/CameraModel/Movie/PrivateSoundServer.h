@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,9 +27,11 @@ public:
     static void useServer(const QString &server, const QString &folder);
 
 private:
-    QProcessEnvironment environment() const;
+    // VAR=value arguments for env(1) that point a program at this server.
+    QStringList environment() const;
+    bool isRunning();
 
     Input m_input;
     QTemporaryDir m_dir;
-    QProcess m_server;
+    qint64 m_pid = -1;   // started with posix_spawn, which the thread sanitizer can follow
 };

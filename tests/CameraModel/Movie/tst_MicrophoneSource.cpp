@@ -1,10 +1,12 @@
 #include "Movie/MicrophoneSource.h"
 #include "PrivateSoundServer.h"
 
-#include <QSignalSpy>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -17,19 +19,51 @@ qint64 monotonicMicros()
         .count();
 }
 
-// What the source delivered, from whichever thread it comes.
+// What the source delivered, kept under the test's own lock as it comes from the source's thread.
 struct Recording
 {
     std::mutex mutex;
     QByteArray pcm;
     QList<qint64> times;
     QList<qint64> frames;
-    qint64 seconds()
-    {
-        std::lock_guard lock(mutex);
-        return pcm.size() / 4 / MicrophoneSource::SampleRate;
-    }
+    bool started = false;
+    QString error;
+    int noAudio = 0;
+    qint64 startedAt = 0;
 };
+
+// Records at least two seconds from the default input on the calling thread, in an event loop of its own.
+void record(Recording &recording)
+{
+    MicrophoneSource source;
+    QEventLoop loop;
+    QObject::connect(&source, &MicrophoneSource::samples, &loop, [&](const QByteArray &pcm, qint64 time) {
+        std::lock_guard lock(recording.mutex);
+        recording.pcm += pcm;
+        recording.times.append(time);
+        recording.frames.append(pcm.size() / 4);
+        if (recording.pcm.size() >= 2 * 4 * MicrophoneSource::SampleRate)
+            loop.quit();
+    });
+    QObject::connect(&source, &MicrophoneSource::noAudio, &loop, [&] {
+        std::lock_guard lock(recording.mutex);
+        ++recording.noAudio;
+    });
+    QObject::connect(&source, &MicrophoneSource::failed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);   // a limit, not a wait
+    QString error;
+    const qint64 startedAt = monotonicMicros();
+    const bool started = source.start(&error);
+    {
+        std::lock_guard lock(recording.mutex);
+        recording.started = started;
+        recording.error = error;
+        recording.startedAt = startedAt;
+    }
+    if (started)
+        loop.exec();
+    source.stop();
+}
 
 } // namespace
 
@@ -71,32 +105,24 @@ void MicrophoneSourceTest::recordsTheDefaultInput_data()
 void MicrophoneSourceTest::recordsTheDefaultInput()
 {
     QFETCH(bool, onOwnThread);
-    QThread thread;
-    auto *source = new MicrophoneSource;
-    if (onOwnThread) {
-        source->moveToThread(&thread);
-        thread.start();
-    }
     Recording recording;
-    connect(source, &MicrophoneSource::samples, source, [&](const QByteArray &pcm, qint64 time) {
-        std::lock_guard lock(recording.mutex);
-        recording.pcm += pcm;
-        recording.times.append(time);
-        recording.frames.append(pcm.size() / 4);
-    }, Qt::DirectConnection);
-    QSignalSpy noAudio(source, &MicrophoneSource::noAudio);
-    const qint64 startedAt = monotonicMicros();
-    bool started = false;
-    QString error;
-    const Qt::ConnectionType onSourceThread = onOwnThread ? Qt::BlockingQueuedConnection : Qt::DirectConnection;
-    QMetaObject::invokeMethod(source, [&] { started = source->start(&error); }, onSourceThread);
-    QVERIFY2(started, qPrintable(error));
-    QTRY_VERIFY_WITH_TIMEOUT(recording.seconds() >= 2, 20000);
-    QMetaObject::invokeMethod(source, [&] { source->stop(); delete source; }, onSourceThread);
-    thread.quit();
-    thread.wait();
-
-    QCOMPARE(noAudio.size(), 0);
+    if (onOwnThread) {
+        std::atomic<bool> finished{false};
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            record(recording);
+            finished = true;
+        }));
+        thread->start();
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 30000);
+        thread->wait();
+    } else {
+        record(recording);
+    }
+    std::lock_guard lock(recording.mutex);
+    QVERIFY2(recording.started, qPrintable(recording.error));
+    QVERIFY2(recording.pcm.size() >= 2 * 4 * MicrophoneSource::SampleRate, qPrintable(QString::number(recording.pcm.size())));
+    QCOMPARE(recording.noAudio, 0);
+    const qint64 startedAt = recording.startedAt;
     // The tone of the default input, on both channels, as signed 16-bit samples.
     const auto *samples = reinterpret_cast<const qint16 *>(recording.pcm.constData());
     const qsizetype frames = recording.pcm.size() / 4;
