@@ -23,7 +23,9 @@ public:
     ~MicrophoneSource() override;
 
     // Opens the default input; call it on the source's own thread. False with a message when
-    // there is no input device or it cannot be opened.
+    // there is no input device or it cannot be opened. It waits for the sound server to set the
+    // stream up; Qt 6.4 waits without a limit when the server never does (a source suspended by
+    // the user), so call it off the main thread.
     bool start(QString *error);
     void stop();
     bool isRunning() const;

@@ -8,11 +8,14 @@
 
 // One QuickTime (.mov) movie file: a video track (Photo-JPEG or H.264) and an optional AAC
 // track (44.1 kHz stereo, 128 kbit/s). Times are microseconds from one zero shared by both
-// tracks; within a track they must not go backwards (a late time is moved up to the last one).
+// tracks; within a track a time that goes back is moved just after the one before. Sound may
+// start later than the video (its first packet comes at its own time).
 // Not thread-safe: one thread calls open, the video appends and finish; appendAudio may come
 // from another thread and is guarded inside.
-// The first encode or write error (a full disk) marks the writer failed: later appends are
-// refused at once, and finish() still finalises what was written when it can.
+// The first encode or write error marks the writer failed: later appends are refused at once,
+// and finish() still finalises what was written when it can. Disk space for the movie's index is
+// kept allocated ahead of the file's end where the file system allows, so a disk that fills up
+// still leaves a finished movie of every frame written before.
 class MovieFileWriter
 {
 public:
