@@ -107,9 +107,10 @@ void CameraModel::handleImageCaptureDidStart(const Notification &)
     setIsImageCaptureInProgress(true);
 }
 
-void CameraModel::handleShootingNotification(const Notification &)
+void CameraModel::handleShootingNotification(const Notification &notification)
 {
     // The bulb, sequence and movie features keep their state here.
+    handleMovieRecordingNotification(notification);
 }
 
 void CameraModel::postCommand(std::shared_ptr<Command> command)
