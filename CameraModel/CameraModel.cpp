@@ -8,6 +8,7 @@
 #include "Commands/BarrierCommand.h"
 #include "Commands/BaseIntervalShootingStartCommand.h"
 #include "IntervalShootingNotifications.h"
+#include "Movie/LiveViewMovieRecordingStartCommand.h"
 #include "NotificationCenter.h"
 #include "PreferenceStore.h"
 #include "TimeSource.h"
@@ -158,6 +159,8 @@ void CameraModel::startSession()
 
 void CameraModel::stopSession()
 {
+    // A movie being recorded is finalised while its camera can still be asked to stop live view.
+    LiveViewMovieRecordingStartCommand::cancelAndJoinAll();
     ++m_sessionGeneration;
     std::unique_ptr<CommandProcessor> stopped;
     {

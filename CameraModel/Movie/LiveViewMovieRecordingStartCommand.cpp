@@ -127,9 +127,11 @@ bool Recording::isAnyRecording()
     });
 }
 
-double Recording::programSeconds() const
+qint64 Recording::movieMicros() const
 {
-    return double(m_recordingClock.nsecsElapsed()) / 1e9 / TimeSource::scale();
+    if (!m_recordingZero)
+        return 0;
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - *m_recordingZero).count();
 }
 
 void Recording::post(const QString &name, const QVariantMap &userInfo) const
@@ -183,11 +185,15 @@ void Recording::run()
                 return m_sink->appendImage(image, frame.timeMicros);
             });
             // The clock starts with the first frame, which is the movie's first picture.
-            m_recordingClock.start();
+            m_recordingZero = std::chrono::steady_clock::now();
             handFrameToEncoder(queue, first, firstJpeg);
+            // Muted: no microphone is opened at all.
             std::unique_ptr<MovieSoundRecorder> sound;
             if (!m_settings->muteAudio)
-                sound = std::make_unique<MovieSoundRecorder>(m_sink.get(), m_recordingClock);
+                sound = std::make_unique<MovieSoundRecorder>(m_sink.get(), *m_recordingZero, [this](const QString &text) {
+                    const Error notice(KorvelleErrorDomainName, 4, text);
+                    notifyModel([notice](CameraModel *model) { model->notifyCommandExecutionError(notice); });
+                });
             captureLoop(queue, sound.get());
             if (sound) {
                 sound->stop();
@@ -263,8 +269,6 @@ void Recording::captureLoop(MovieVideoQueue &queue, MovieSoundRecorder *sound)
         }
         if (queue.hasFailed() || (sound && sound->hasFailed()))
             return;
-        if (sound)
-            sound->checkArrival(); // says so once when the microphone stays silent
         EvfFrameRecord record;
         QByteArray jpeg;
         const EdsError status = fetcher.downloadEvfImage(record, &jpeg);
@@ -287,7 +291,7 @@ void Recording::captureLoop(MovieVideoQueue &queue, MovieSoundRecorder *sound)
 void Recording::handFrameToEncoder(MovieVideoQueue &queue, EvfFrameRecord &record, QByteArray &jpeg)
 {
     ++m_totalNumOfFrames;
-    MovieVideoFrame frame{std::move(jpeg), record.cgEvfImage, qint64(programSeconds() * 1e6)};
+    MovieVideoFrame frame{std::move(jpeg), record.cgEvfImage, movieMicros()};
     if (!queue.offer(std::move(frame)))
         ++m_numOfDroppedFrames;
     // The screen keeps showing live view while the regular frame loop rests.
@@ -300,7 +304,7 @@ void Recording::sendProgressNotification(bool force)
     if (!m_progressThrottle.shouldPost(now) && !force)
         return;
     post(MovieRecordingProgressNotificationName,
-         {{MovieRecordingProgressMovieDurationKey, m_recordingClock.isValid() ? programSeconds() : 0.0},
+         {{MovieRecordingProgressMovieDurationKey, double(movieMicros()) / 1e6},
           {MovieRecordingProgressMovieSizeKey, QSizeF(m_movieRectSize)},
           {MovieRecordingProgressFramesDroppedKey, m_numOfDroppedFrames.load()},
           {MovieRecordingProgressFramesTotalKey, m_totalNumOfFrames.load()}});

@@ -7,8 +7,10 @@
 #include "SequenceThread.h"
 
 #include <QElapsedTimer>
+#include <chrono>
 #include <QSize>
 #include <QString>
+#include <QVariantMap>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -75,14 +77,15 @@ private:
     void sendProgressNotification(bool force = false);
     void post(const QString &name, const QVariantMap &userInfo = {}) const;
     void fail(const Error &error);
-    double programSeconds() const;
+    qint64 movieMicros() const;
 
     std::optional<Settings> m_settings;
     bool m_isLiveViewWasActiveBeforeRecording = false;
     SequenceThread m_thread;
     std::unique_ptr<MovieFrameSink> m_sink;
     QSize m_movieRectSize;
-    QElapsedTimer m_recordingClock; // started at the first recorded frame
+    // Zero of the movie's time: the first recorded frame (real time, the clock of the sound).
+    std::optional<std::chrono::steady_clock::time_point> m_recordingZero;
     QElapsedTimer m_runClock;       // progress throttling
     MovieProgressThrottle m_progressThrottle;
     std::atomic<qint64> m_numOfDroppedFrames{0};

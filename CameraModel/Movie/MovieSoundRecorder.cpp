@@ -1,0 +1,66 @@
+#include "MovieSoundRecorder.h"
+
+#include "Localization.h"
+#include "MicrophoneSource.h"
+#include "MovieFrameSink.h"
+
+MovieSoundRecorder::MovieSoundRecorder(MovieFrameSink *sink, std::chrono::steady_clock::time_point zero,
+                                       std::function<void(const QString &)> reportMissing)
+    : m_sink(sink)
+    , m_zeroMicros(std::chrono::duration_cast<std::chrono::microseconds>(zero.time_since_epoch()).count())
+    , m_reportMissing(std::move(reportMissing))
+{
+    m_thread.setObjectName(QStringLiteral("MovieSound"));
+    m_source = new MicrophoneSource;
+    m_source->moveToThread(&m_thread);
+    QObject::connect(m_source, &MicrophoneSource::samples, m_source,
+                     [this](const QByteArray &pcm, qint64 timeMicros) { takeSamples(pcm, timeMicros); }, Qt::DirectConnection);
+    QObject::connect(m_source, &MicrophoneSource::noAudio, m_source,
+                     [this] { reportMissingOnce(LocalizedString("The microphone sends no sound")); }, Qt::DirectConnection);
+    QObject::connect(m_source, &MicrophoneSource::failed, m_source,
+                     [this](const QString &error) { reportMissingOnce(error); }, Qt::DirectConnection);
+    m_thread.start();
+    QString error;
+    bool started = false;
+    QMetaObject::invokeMethod(m_source, [&] { started = m_source->start(&error); }, Qt::BlockingQueuedConnection);
+    if (!started)
+        reportMissingOnce(error);
+}
+
+MovieSoundRecorder::~MovieSoundRecorder()
+{
+    stop();
+}
+
+void MovieSoundRecorder::stop()
+{
+    if (m_stopped.exchange(true))
+        return;
+    QMetaObject::invokeMethod(m_source, [this] {
+        m_source->stop();
+        delete m_source;
+    }, Qt::BlockingQueuedConnection);
+    m_source = nullptr;
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void MovieSoundRecorder::takeSamples(const QByteArray &pcm, qint64 timeMicros)
+{
+    const qint64 time = timeMicros - m_zeroMicros;
+    // Sound from before the first picture has no place in the movie.
+    if (m_failed.load() || time < 0)
+        return;
+    if (!m_sink->appendAudio(pcm, time)) {
+        m_failed = true;
+        return;
+    }
+    m_delivered = true;
+}
+
+void MovieSoundRecorder::reportMissingOnce(const QString &reason)
+{
+    if (m_reported.exchange(true))
+        return;
+    m_reportMissing(LocalizedString("No sound from the microphone (%1): the movie is recorded without sound").arg(reason));
+}
