@@ -72,8 +72,12 @@ bool Recording::execute()
         std::erase_if(liveRecordings, [](const std::weak_ptr<Recording> &r) { return r.expired(); });
         liveRecordings.push_back(self);
         previous = std::exchange(sharedRecording, self);
-        if (previous)
+        if (previous) {
+            // The live view the user had before the first recording is what the last one leaves.
+            m_isLiveViewWasActiveBeforeRecording = previous->m_isLiveViewWasActiveBeforeRecording;
+            previous->m_handsLiveViewOver = true;
             previous->m_thread.cancel();
+        }
         m_thread.start([self, previous] {
             // Two recordings never write at once: the older one finalises its file first.
             if (previous)
@@ -213,7 +217,7 @@ void Recording::run()
         }
     }
     sendProgressNotification(true);
-    if (!m_isLiveViewWasActiveBeforeRecording && camera->isSessionOpenForWorkers()) {
+    if (!m_isLiveViewWasActiveBeforeRecording && !m_handsLiveViewOver && camera->isSessionOpenForWorkers()) {
         if (const EdsError status = StopEvfCommand(camera).stopEvf(); status != EDS_ERR_OK && finalised)
             fail(Error::errorWithCanonSDKError(status));
     }

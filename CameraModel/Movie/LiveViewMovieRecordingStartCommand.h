@@ -81,6 +81,8 @@ private:
 
     std::optional<Settings> m_settings;
     bool m_isLiveViewWasActiveBeforeRecording = false;
+    // A newer recording takes the live view over: it is not switched off in between.
+    std::atomic<bool> m_handsLiveViewOver{false};
     SequenceThread m_thread;
     std::unique_ptr<MovieFrameSink> m_sink;
     QSize m_movieRectSize;
