@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool imagemagick dbus dbus-x11 python3 python3-dbusmock
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   gphoto2
+  pulseaudio pulseaudio-utils
 )
 missing=()
 for p in "${packages[@]}"; do

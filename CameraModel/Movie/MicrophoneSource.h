@@ -22,8 +22,8 @@ public:
     explicit MicrophoneSource(QObject *parent = nullptr);
     ~MicrophoneSource() override;
 
-    // Opens the default input. False with a message when there is no input device or it cannot
-    // be opened.
+    // Opens the default input; call it on the source's own thread. False with a message when
+    // there is no input device or it cannot be opened.
     bool start(QString *error);
     void stop();
     bool isRunning() const;
@@ -37,6 +37,8 @@ signals:
     void failed(const QString &error);
 
 private:
+    void readAvailable();
+
     class Private;
     std::unique_ptr<Private> d;
 };

@@ -36,6 +36,7 @@ public:
     bool open(const QString &path, const Settings &settings, QString *error);
     // A camera live-view JPEG. At Photo-JPEG with the JPEG exactly the frame size its bytes go
     // into the file unchanged; otherwise it is decoded, scaled to the frame size and encoded.
+    // A frame that cannot be decoded is skipped: true, with the reason in *error.
     bool appendJpegFrame(const QByteArray &jpeg, qint64 timeMicros, QString *error);
     // Any image, scaled to the frame size and encoded.
     bool appendImage(const QImage &image, qint64 timeMicros, QString *error);
