@@ -158,6 +158,13 @@ void Recording::run()
     if (!m_isLiveViewWasActiveBeforeRecording)
         StartEvfCommand(camera).startEvf(); // a camera without a frame shows it below
 
+    // Muted: no microphone is opened at all.
+    std::unique_ptr<MovieSoundRecorder> sound;
+    if (!m_settings->muteAudio)
+        sound = std::make_unique<MovieSoundRecorder>([this](const QString &text) {
+            const Error notice(KorvelleErrorDomainName, 4, text);
+            notifyModel([notice](CameraModel *model) { model->notifyCommandExecutionError(notice); });
+        });
     EvfFrameRecord first;
     QByteArray firstJpeg;
     const EdsError firstStatus = fetchFirstFrame(first, firstJpeg);
@@ -190,14 +197,9 @@ void Recording::run()
             });
             // The clock starts with the first frame, which is the movie's first picture.
             m_recordingZero = std::chrono::steady_clock::now();
+            if (sound)
+                sound->startWriting(m_sink.get(), *m_recordingZero);
             handFrameToEncoder(queue, first, firstJpeg);
-            // Muted: no microphone is opened at all.
-            std::unique_ptr<MovieSoundRecorder> sound;
-            if (!m_settings->muteAudio)
-                sound = std::make_unique<MovieSoundRecorder>(m_sink.get(), *m_recordingZero, [this](const QString &text) {
-                    const Error notice(KorvelleErrorDomainName, 4, text);
-                    notifyModel([notice](CameraModel *model) { model->notifyCommandExecutionError(notice); });
-                });
             captureLoop(queue, sound.get());
             if (sound) {
                 sound->stop();
@@ -216,6 +218,7 @@ void Recording::run()
             m_sink.reset();
         }
     }
+    sound.reset();
     sendProgressNotification(true);
     if (!m_isLiveViewWasActiveBeforeRecording && !m_handsLiveViewOver && camera->isSessionOpenForWorkers()) {
         if (const EdsError status = StopEvfCommand(camera).stopEvf(); status != EDS_ERR_OK && finalised)

@@ -4,11 +4,8 @@
 #include "MicrophoneSource.h"
 #include "MovieFrameSink.h"
 
-MovieSoundRecorder::MovieSoundRecorder(MovieFrameSink *sink, std::chrono::steady_clock::time_point zero,
-                                       std::function<void(const QString &)> reportMissing)
-    : m_sink(sink)
-    , m_zeroMicros(std::chrono::duration_cast<std::chrono::microseconds>(zero.time_since_epoch()).count())
-    , m_reportMissing(std::move(reportMissing))
+MovieSoundRecorder::MovieSoundRecorder(std::function<void(const QString &)> reportMissing)
+    : m_reportMissing(std::move(reportMissing))
 {
     m_thread.setObjectName(QStringLiteral("MovieSound"));
     m_source = new MicrophoneSource;
@@ -45,13 +42,31 @@ void MovieSoundRecorder::stop()
     m_thread.wait();
 }
 
+void MovieSoundRecorder::startWriting(MovieFrameSink *sink, std::chrono::steady_clock::time_point zero)
+{
+    std::lock_guard lock(m_sinkMutex);
+    m_sink = sink;
+    m_zeroMicros = std::chrono::duration_cast<std::chrono::microseconds>(zero.time_since_epoch()).count();
+}
+
 void MovieSoundRecorder::takeSamples(const QByteArray &pcm, qint64 timeMicros)
 {
-    const qint64 time = timeMicros - m_zeroMicros;
-    // Sound from before the first picture has no place in the movie.
-    if (m_failed.load() || time < 0)
+    constexpr int BytesPerFrame = MicrophoneSource::Channels * 2;
+    std::lock_guard lock(m_sinkMutex);
+    if (!m_sink || m_failed.load())
         return;
-    if (!m_sink->appendAudio(pcm, time)) {
+    qint64 time = timeMicros - m_zeroMicros;
+    QByteArray samples = pcm;
+    // Sound from before the first picture has no place in the movie: a block that straddles
+    // it starts at the picture.
+    if (time < 0) {
+        const qint64 early = (-time * MicrophoneSource::SampleRate + 999999) / 1000000;
+        if (early * BytesPerFrame >= samples.size())
+            return;
+        samples.remove(0, qsizetype(early * BytesPerFrame));
+        time += early * 1000000 / MicrophoneSource::SampleRate;
+    }
+    if (!m_sink->appendAudio(samples, time)) {
         m_failed = true;
         return;
     }

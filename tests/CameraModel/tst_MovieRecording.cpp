@@ -9,6 +9,7 @@
 #include "ShootingSequences.h"
 #include "TimeSource.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <condition_variable>
 
@@ -68,6 +69,7 @@ class TestMovieRecording : public QObject
     QList<Error> m_errors;
     QList<QVariantMap> m_finishes;
     QStringList m_completed;
+    QTemporaryDir m_home;
 
     void openCamera()
     {
@@ -113,6 +115,13 @@ private slots:
     void initTestCase()
     {
         TimeSource::setScale(0.05);
+        // No sound device at all: a dead sound-server socket, and no server started for us.
+        QVERIFY(m_home.isValid());
+        QFile config(m_home.filePath("client.conf"));
+        QVERIFY(config.open(QIODevice::WriteOnly) && config.write("autospawn = no\n") > 0);
+        config.close();
+        qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(config.fileName()));
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_home.filePath("no-server-here")));
         auto &center = NotificationCenter::defaultCenter();
         center.addObserver(CameraModelErrorNotificationString, nullptr, [this](const Notification &n) {
             m_errors << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
