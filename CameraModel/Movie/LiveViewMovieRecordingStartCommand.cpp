@@ -196,10 +196,9 @@ void Recording::run()
                 return m_sink->appendImage(image, frame.timeMicros);
             });
             // The clock starts with the first frame, which is the movie's first picture.
-            m_recordingZero = std::chrono::steady_clock::now();
+            handFrameToEncoder(queue, first, firstJpeg);
             if (sound)
                 sound->startWriting(m_sink.get(), *m_recordingZero);
-            handFrameToEncoder(queue, first, firstJpeg);
             captureLoop(queue, sound.get());
             if (sound) {
                 sound->stop();
@@ -298,7 +297,11 @@ void Recording::captureLoop(MovieVideoQueue &queue, MovieSoundRecorder *sound)
 void Recording::handFrameToEncoder(MovieVideoQueue &queue, EvfFrameRecord &record, QByteArray &jpeg)
 {
     ++m_totalNumOfFrames;
-    MovieVideoFrame frame{std::move(jpeg), record.cgEvfImage, movieMicros()};
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_recordingZero)
+        m_recordingZero = now;
+    const qint64 time = std::chrono::duration_cast<std::chrono::microseconds>(now - *m_recordingZero).count();
+    MovieVideoFrame frame{std::move(jpeg), record.cgEvfImage, time};
     if (!queue.offer(std::move(frame)))
         ++m_numOfDroppedFrames;
     // The screen keeps showing live view while the regular frame loop rests.
