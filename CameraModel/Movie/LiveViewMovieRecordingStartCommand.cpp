@@ -155,8 +155,9 @@ void Recording::run()
     auto camera = cameraModel()->shared_from_this();
     m_runClock.start();
     post(MovieRecordingDidStartNotificationName);
-    if (!m_isLiveViewWasActiveBeforeRecording)
-        StartEvfCommand(camera).startEvf(); // a camera without a frame shows it below
+    // Always asked for: the model may not yet have heard that an earlier recording switched
+    // live view off. A camera that gives no frame shows it below.
+    StartEvfCommand(camera).startEvf();
 
     // Muted: no microphone is opened at all.
     std::unique_ptr<MovieSoundRecorder> sound;
