@@ -81,6 +81,9 @@ LiveViewMovieSettingsViewController::LiveViewMovieSettingsViewController(
         handleMovieRecordingCompleted(n.userInfo.value(CameraModelMovieRecordingCompletedNotificationFileNameString).toString(),
                                       n.userInfo.value(MovieRecordingWithoutSoundKey).toBool());
     }, this);
+    center.addObserver(MovieRecordingSoundMissingNotificationName, nullptr, [this](const Notification &n) {
+        emit noticeOccurred(n.userInfo.value(MovieRecordingSoundMissingReasonKey).toString());
+    }, this);
 }
 
 LiveViewMovieSettingsViewController::~LiveViewMovieSettingsViewController()

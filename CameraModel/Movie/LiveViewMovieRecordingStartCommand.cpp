@@ -163,8 +163,8 @@ void Recording::run()
     std::unique_ptr<MovieSoundRecorder> sound;
     if (!m_settings->muteAudio)
         sound = std::make_unique<MovieSoundRecorder>([this](const QString &text) {
-            const Error notice(KorvelleErrorDomainName, 4, text);
-            notifyModel([notice](CameraModel *model) { model->notifyCommandExecutionError(notice); });
+            // A notice, not an error: nothing has failed that the user must answer.
+            post(MovieRecordingSoundMissingNotificationName, {{MovieRecordingSoundMissingReasonKey, text}});
         });
     EvfFrameRecord first;
     QByteArray firstJpeg;

@@ -8,4 +8,6 @@ const QString MovieRecordingProgressMovieSizeKey = QStringLiteral("MovieRecordin
 const QString MovieRecordingProgressFramesDroppedKey = QStringLiteral("MovieRecordingProgressFramesDropped");
 const QString MovieRecordingProgressFramesTotalKey = QStringLiteral("MovieRecordingProgressFramesTotal");
 const QString MovieRecordingFilePathKey = QStringLiteral("MovieRecordingFilePath");
+const QString MovieRecordingSoundMissingNotificationName = QStringLiteral("MovieRecordingSoundMissing");
+const QString MovieRecordingSoundMissingReasonKey = QStringLiteral("MovieRecordingSoundMissingReason");
 const QString MovieRecordingWithoutSoundKey = QStringLiteral("MovieRecordingWithoutSound");

@@ -12,5 +12,8 @@ extern const QString MovieRecordingProgressMovieSizeKey;       // QSizeF
 extern const QString MovieRecordingProgressFramesDroppedKey;   // qint64
 extern const QString MovieRecordingProgressFramesTotalKey;     // qint64
 extern const QString MovieRecordingFilePathKey;                // QString
+// The movie goes on without the sound that was asked for; the reason as text. Told once.
+extern const QString MovieRecordingSoundMissingNotificationName;
+extern const QString MovieRecordingSoundMissingReasonKey; // QString
 // Set on the finish of a movie that has no sound although sound was asked for (bool).
 extern const QString MovieRecordingWithoutSoundKey;

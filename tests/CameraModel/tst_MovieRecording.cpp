@@ -69,6 +69,7 @@ class TestMovieRecording : public QObject
     QList<Error> m_errors;
     QList<QVariantMap> m_finishes;
     QStringList m_completed;
+    QStringList m_soundNotices;
     QTemporaryDir m_home;
 
     void openCamera()
@@ -128,6 +129,9 @@ private slots:
         }, this);
         center.addObserver(MovieRecordingDidFinishNotificationName, nullptr,
                            [this](const Notification &n) { m_finishes << n.userInfo; }, this);
+        center.addObserver(MovieRecordingSoundMissingNotificationName, nullptr, [this](const Notification &n) {
+            m_soundNotices << n.userInfo.value(MovieRecordingSoundMissingReasonKey).toString();
+        }, this);
         center.addObserver(CameraModelMovieRecordingCompletedNotificationString, nullptr, [this](const Notification &n) {
             m_completed << n.userInfo.value(CameraModelMovieRecordingCompletedNotificationFileNameString).toString();
         }, this);
@@ -140,6 +144,7 @@ private slots:
         m_errors.clear();
         m_finishes.clear();
         m_completed.clear();
+        m_soundNotices.clear();
         m_sink = std::make_shared<SinkLog>();
         MovieFrameSink::setMaker([sink = m_sink](const MovieFrameSink::Format &format, Error &) {
             {
@@ -285,8 +290,9 @@ private slots:
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.value(0).localizedDescription()));
     }
 
-    // Sound wanted and no microphone at all: the movie is still recorded, the user is told it
-    // has no sound. Muted: no microphone is opened, so nothing is said.
+    // Sound wanted and no microphone at all: the movie is still recorded, the user is told (once,
+    // as a notice, not an error to answer) that it has no sound. Muted: no microphone is opened,
+    // so nothing is said.
     void soundWithoutMicrophone_data()
     {
         QTest::addColumn<bool>("mute");
@@ -301,13 +307,14 @@ private slots:
         startRecording(mute);
         waitForFrames(3);
         if (!mute)
-            QTRY_VERIFY_WITH_TIMEOUT(!m_errors.isEmpty(), TimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_soundNotices.isEmpty(), TimeoutMs);
         waitForFrames(framesWritten() + 3); // video goes on after the notice
         m_model->stopMovieRecording();
         QTRY_VERIFY_WITH_TIMEOUT(!m_model->isMovieRecordingInProgress(), TimeoutMs);
         QCOMPARE(m_completed.size(), 1);
         QCOMPARE(m_finishes.last().value(MovieRecordingWithoutSoundKey).toBool(), !mute);
-        QCOMPARE(m_errors.size(), mute ? 0 : 1);
+        QCOMPARE(m_soundNotices.size(), mute ? 0 : 1);
+        QVERIFY(m_errors.isEmpty());
     }
 
     // A write that fails (a full disk) ends the recording with the error; what was written is

@@ -111,6 +111,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         err.flush();
     }, &guard);
 
+    center.addObserver(MovieRecordingSoundMissingNotificationName, camera.get(), [&](const Notification &n) {
+        err << "korvelle-cli record: " << n.userInfo.value(MovieRecordingSoundMissingReasonKey).toString() << "\n";
+        err.flush();
+    }, &guard);
     camera->startMovieRecording(0, temporaryPath, options.codec, float(options.sizePercent / 100.0), options.mute);
     if (!EventLoopWait::until([&] { return camera->isMovieRecordingInProgress() || finished; }, StartTimeout)) {
         err << "korvelle-cli record: the recording did not start\n";
