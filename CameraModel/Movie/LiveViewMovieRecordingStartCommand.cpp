@@ -11,8 +11,10 @@
 #include "MovieSoundRecorder.h"
 #include "MovieVideoQueue.h"
 #include "NotificationCenter.h"
+#include "RecordedMoviePlacement.h"
 #include "TimeSource.h"
 
+#include <QDebug>
 #include <QSizeF>
 #include <algorithm>
 #include <cmath>
@@ -236,6 +238,13 @@ void Recording::run()
     }
     if (!endError.isNull())
         notifyModel([endError](CameraModel *model) { model->notifyCommandExecutionError(endError); });
+    // At quit nobody on the main thread will hear of the movie any more: it takes its name here,
+    // so that the next start finds it in the library.
+    if (finalised && MainThread::isShuttingDown()) {
+        Error placeError;
+        if (RecordedMoviePlacement::place(m_settings->moviePath, placeError).isEmpty())
+            qWarning().noquote() << placeError.localizedDescription();
+    }
     QVariantMap userInfo;
     if (finalised) {
         userInfo.insert(MovieRecordingFilePathKey, m_settings->moviePath);
@@ -305,8 +314,15 @@ void Recording::handFrameToEncoder(MovieVideoQueue &queue, EvfFrameRecord &recor
     MovieVideoFrame frame{std::move(jpeg), record.cgEvfImage, time};
     if (!queue.offer(std::move(frame)))
         ++m_numOfDroppedFrames;
-    // The screen keeps showing live view while the regular frame loop rests.
-    notifySession([record](CameraModel *model) { model->evfDataChanged(record); });
+    // The screen keeps showing live view while the regular frame loop rests. Only one frame is
+    // on its way to the screen at a time: a main thread that falls behind skips frames instead
+    // of piling them up (the movie still gets every one).
+    if (m_frameOnItsWayToScreen->exchange(true))
+        return;
+    notifySession([record, onItsWay = m_frameOnItsWayToScreen](CameraModel *model) {
+        onItsWay->store(false);
+        model->evfDataChanged(record);
+    });
 }
 
 void Recording::sendProgressNotification(bool force)

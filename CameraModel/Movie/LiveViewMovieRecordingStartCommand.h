@@ -90,6 +90,8 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_recordingZero;
     QElapsedTimer m_runClock;       // progress throttling
     MovieProgressThrottle m_progressThrottle;
+    // Shared with the hand-off to the main thread, which may run after this command is gone.
+    std::shared_ptr<std::atomic<bool>> m_frameOnItsWayToScreen = std::make_shared<std::atomic<bool>>(false);
     std::atomic<qint64> m_numOfDroppedFrames{0};
     std::atomic<qint64> m_totalNumOfFrames{0};
     std::mutex m_failureMutex;

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <ctime>
 
@@ -49,13 +50,16 @@ double chainLimit(LiveViewFrameRenderer &renderer)
     return MeasuredFrames / (clock.nsecsElapsed() / 1e9);
 }
 
-// Runs the event loop until `done` or `seconds` have passed.
+// Runs the event loop until `done` or `seconds` have passed. The loop sleeps between events
+// (a timed processEvents would spin and eat the main thread's time that is being measured).
 bool waitUntil(const std::function<bool()> &done, double seconds)
 {
     QElapsedTimer waiting;
     waiting.start();
+    QTimer tick;
+    tick.start(50);
     while (!done() && waiting.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 

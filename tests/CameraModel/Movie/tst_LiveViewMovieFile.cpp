@@ -3,9 +3,11 @@
 
 #include "Movie/LiveViewMovieRecordingStartCommand.h"
 #include "Movie/MovieRecordingNotifications.h"
+#include "MainThread.h"
 #include "MovieFileReader.h"
 #include "NotificationCenter.h"
 #include "PrivateSoundServer.h"
+#include "ShootingSequences.h"
 #include "TimeSource.h"
 
 #include <QTemporaryDir>
@@ -106,6 +108,34 @@ private slots:
         const double videoStart = reader.packetsOf(video).first().seconds;
         QVERIFY2(std::abs(sound.first().seconds - videoStart) <= 1.0 / 30,
                  qPrintable(QStringLiteral("sound at %1 s, pictures at %2 s").arg(sound.first().seconds).arg(videoStart)));
+    }
+
+    // At quit the main thread hears nothing more: the teardown leaves a finished movie under
+    // its .mov name, readable, and no temporary file.
+    void quitLeavesANamedMovie()
+    {
+        CameraSimulator::instance().reset();
+        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
+        SimulatedCameraConfig config;
+        config.persistState = false;
+        const int cameraId = CameraSimulator::instance().attachCamera(config);
+        auto model = firstCameraModel();
+        QVERIFY(model);
+        model->startSession();
+        QTRY_VERIFY_WITH_TIMEOUT(model->isSessionOpened() && model->evfOutputDevice().isValid(), 10000);
+        QVERIFY(settle(model, cameraId));
+        const QString path = m_dir.filePath("quit.tmp");
+        model->startMovieRecording(0, path, 2, 1.0f, true);
+        QTRY_VERIFY_WITH_TIMEOUT(model->movieRecordingTotalNumOfFrames() >= 10, 20000);
+        MainThread::beginShutdown();
+        ShootingSequences::tearDown(ShootingSequences::Reason::Quit);
+        MainThread::resetShutdown();
+        closeCamera(model);
+        QVERIFY(!QFile::exists(path));
+        MovieFileReader reader;
+        QString error;
+        QVERIFY2(reader.read(m_dir.filePath("quit.mov"), &error), qPrintable(error));
+        QVERIFY(reader.decodeVideo(reader.trackOf(true), &error) >= 10);
     }
 };
 
