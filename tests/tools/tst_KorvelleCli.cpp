@@ -54,6 +54,9 @@ private slots:
                                                    << "--library needs a value";
         QTest::newRow("serving on a name") << QStringList{"serve-ptpip", "--listen", "camera.local"} << 2
                                            << "unexpected argument 'camera.local'";
+        QTest::newRow("record without its length") << QStringList{"record", "--mute"} << 2 << "--seconds is needed";
+        QTest::newRow("record in an unknown codec") << QStringList{"record", "--seconds", "1", "--codec", "prores"} << 2
+                                                    << "--codec does not take 'prores'";
         QTest::newRow("focus information of a FIFO") << QStringList{"focus-info", "FIFO"} << 1 << "not a regular file";
         QTest::newRow("focus information of a folder") << QStringList{"focus-info", "FOLDER"} << 1
                                                        << "not a regular file";
@@ -102,6 +105,24 @@ private slots:
         }
         PreferenceStore after(PreferenceStore::standardFilePath());
         QCOMPARE(after.integerValue(QStringLiteral("CounterSequentialInitialValue")), 41);
+    }
+
+    // A muted recording needs no sound device: the movie lands in the library under its .mov
+    // name, printed last, and nothing is left under the temporary name.
+    void recordWithoutSoundDevice()
+    {
+        QTemporaryDir dir;
+        const Run result = run({"record", "--seconds", "1", "--codec", "h264", "--size", "50", "--mute", "--library",
+                                dir.filePath(QStringLiteral("library"))},
+                               {"PULSE_SERVER=unix:" + dir.filePath("no-server-here")});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        const QString movie = lines.last();
+        QVERIFY2(movie.endsWith(".mov") && QFileInfo(movie).size() > 0, qPrintable(result.out));
+        QDirIterator files(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            QVERIFY2(!files.next().endsWith(".tmp"), qPrintable(files.filePath()));
     }
 
     // A plain run without --for goes on until its last frame, however long that takes.
