@@ -23,7 +23,7 @@ public:
         Codec codec = Codec::PhotoJpeg;
         QSize size;             // even width and height
         bool withAudio = false; // an AAC track for `appendAudio`
-        // Whether `appendJpegFrame` may be used: Photo-JPEG at the camera's own size.
+        // Whether the track can take the camera's JPEG bytes (Photo-JPEG; at the camera's own size).
         bool takesCameraJpeg() const { return codec == Codec::PhotoJpeg; }
     };
 
