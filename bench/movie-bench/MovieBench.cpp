@@ -100,6 +100,8 @@ Recording record(CameraModel *camera, const QString &path, int codec, double sec
     camera->stopMovieRecording();
     if (!waitUntil([&] { return !camera->isMovieRecordingInProgress(); }, 60))
         return {};
+    // The next recording starts from live view off, as this one did.
+    waitUntil([&] { return !camera->isLiveViewModeActive(); }, 10);
     result.dropped = camera->movieRecordingNumOfDroppedFrames();
     result.total = camera->movieRecordingTotalNumOfFrames();
     return result;
