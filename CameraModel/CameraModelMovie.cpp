@@ -16,6 +16,11 @@ void CameraModel::startMovieRecording(int source, const QString &path, int codec
     settings.codec = LiveViewMovieRecordingStartCommand::codecFromPreference(codec);
     settings.resizeRatio = resizeRatio;
     settings.muteAudio = muteAudio;
+    // The counts describe the recording asked for last: an earlier recording's must not pass for
+    // this one's while its thread is still starting.
+    setMovieRecordingDuration(0);
+    setMovieRecordingNumOfDroppedFrames(0);
+    setMovieRecordingTotalNumOfFrames(0);
     postCommand(std::make_shared<LiveViewMovieRecordingStartCommand>(shared_from_this(), settings, isLiveViewModeActive()));
 }
 

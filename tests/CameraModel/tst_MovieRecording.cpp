@@ -393,6 +393,29 @@ private slots:
         QCOMPARE(m_completed.last(), "/nonexistent/second.tmp");
     }
 
+    // The counts shown belong to the recording asked for last: right after a new start they
+    // are zero, not the finished recording's, and they count its own frames from there.
+    void countsStartAtZeroForTheNextRecording()
+    {
+        openCamera();
+        startRecording();
+        waitForFrames(3);
+        m_model->stopMovieRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->isMovieRecordingInProgress(), TimeoutMs);
+        const qint64 firstFrames = framesWritten();
+        QCOMPARE(m_model->movieRecordingTotalNumOfFrames() - m_model->movieRecordingNumOfDroppedFrames(), firstFrames);
+        m_model->startMovieRecording(0, QStringLiteral("/nonexistent/second.tmp"), 2, 1.0f, true);
+        QCOMPARE(m_model->movieRecordingTotalNumOfFrames(), qint64(0));
+        QCOMPARE(m_model->movieRecordingNumOfDroppedFrames(), qint64(0));
+        QCOMPARE(m_model->movieRecordingDuration(), 0.0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->isMovieRecordingInProgress(), TimeoutMs);
+        waitForFrames(int(firstFrames) + 3);
+        m_model->stopMovieRecording();
+        QTRY_COMPARE_WITH_TIMEOUT(m_completed.size(), 2, TimeoutMs);
+        QCOMPARE(m_model->movieRecordingTotalNumOfFrames() - m_model->movieRecordingNumOfDroppedFrames(),
+                 framesWritten() - firstFrames);
+    }
+
     void stopWithoutRecordingDoesNothing()
     {
         openCamera();
