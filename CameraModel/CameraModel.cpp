@@ -9,6 +9,7 @@
 #include "Commands/BaseIntervalShootingStartCommand.h"
 #include "ExposureBracketingRun.h"
 #include "IntervalShootingNotifications.h"
+#include "Movie/LiveViewMovieRecordingStartCommand.h"
 #include "NotificationCenter.h"
 #include "PreferenceStore.h"
 #include "TimeSource.h"
@@ -109,9 +110,10 @@ void CameraModel::handleImageCaptureDidStart(const Notification &)
     setIsImageCaptureInProgress(true);
 }
 
-void CameraModel::handleShootingNotification(const Notification &)
+void CameraModel::handleShootingNotification(const Notification &notification)
 {
     // The bulb, sequence and movie features keep their state here.
+    handleMovieRecordingNotification(notification);
 }
 
 void CameraModel::postCommand(std::shared_ptr<Command> command)
@@ -159,6 +161,8 @@ void CameraModel::startSession()
 
 void CameraModel::stopSession()
 {
+    // A movie being recorded is finalised while its camera can still be asked to stop live view.
+    LiveViewMovieRecordingStartCommand::cancelAndJoinAll();
     ++m_sessionGeneration;
     std::unique_ptr<CommandProcessor> stopped;
     {

@@ -248,6 +248,13 @@ public:
     // Bad frames in a row after which live view stops with an error.
     static constexpr int MaximumConsecutiveBadEvfFrames = 5;
 
+    // Live-view movie recording (main thread). Only source 0 (live view) is recorded; codec 2
+    // is Photo-JPEG, any other H.264. The stop asks the running recording to end and finalise
+    // its file; it does nothing while no recording is in progress.
+    void startMovieRecording(int source, const QString &path, int codec, float resizeRatio, bool muteAudio);
+    void stopMovieRecording();
+    void handleMovieRecordingNotification(const Notification &notification);
+
 signals:
     void imageDownloadDestinationChanged();
     void areSettingsReadChanged();

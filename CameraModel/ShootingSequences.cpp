@@ -6,6 +6,7 @@
 #include "Commands/ExposureBracketingShootingStartCommand.h"
 #include "Commands/FocusBracketingShootingStartCommand.h"
 #include "MainThread.h"
+#include "Movie/LiveViewMovieRecordingStartCommand.h"
 
 void ShootingSequences::tearDown(Reason reason, CameraModel *camera)
 {
@@ -19,6 +20,8 @@ void ShootingSequences::tearDown(Reason reason, CameraModel *camera)
     }
     // A focus series puts the camera's focus modes back on its way out.
     FocusBracketingShootingStartCommand::cancelAndJoinAllSeries();
+    // A movie being recorded is ended and its file finalised before the camera goes.
+    LiveViewMovieRecordingStartCommand::cancelAndJoinAll();
     if (camera && camera->isBulbCaptureInProgress()) {
         // The manual exposure is closed here and now: nothing queued would run any more.
         if (BulbShootingEndCommand(camera->shared_from_this()).stopBulbShooting() == EDS_ERR_OK)
@@ -29,5 +32,5 @@ void ShootingSequences::tearDown(Reason reason, CameraModel *camera)
 bool ShootingSequences::isAnyRunning()
 {
     return BaseIntervalShootingStartCommand::isAnyRunGoing() || ExposureBracketingShootingStartCommand::isAnySeriesGoing()
-        || FocusBracketingShootingStartCommand::isAnySeriesGoing();
+        || FocusBracketingShootingStartCommand::isAnySeriesGoing() || LiveViewMovieRecordingStartCommand::isAnyRecording();
 }

@@ -4,7 +4,7 @@ class CameraModel;
 
 // The one way to end every shooting sequence of the process before its camera goes away:
 // before a session is closed on purpose, before the computer sleeps, and at quit. It cancels
-// the running sequences, closes a bulb exposure that is open (a sequence's own, and the manual
+// the running sequences and a movie recording (its file finalised), closes a bulb exposure that is open (a sequence's own, and the manual
 // one of `camera` when given), and waits for the sequences' threads to end. Main thread (or
 // any thread that is not a sequence's own); a cancelled sequence never waits for the main
 // thread, so the wait cannot deadlock.

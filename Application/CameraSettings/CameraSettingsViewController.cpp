@@ -119,6 +119,11 @@ CameraSettingsViewController::CameraSettingsViewController(CameraCollection *col
                                                     [this](const Notification &n) { handleCameraModelError(n); }, this);
 }
 
+void CameraSettingsViewController::setLiveViewMovieSettingsView(QWidget *view)
+{
+    m_paneView->addPane(LocalizedString("LiveView Movie Panel Heading"), view, LiveViewMoviePane);
+}
+
 CameraSettingsViewController::~CameraSettingsViewController()
 {
     NotificationCenter::defaultCenter().removeObserversWithContext(this);

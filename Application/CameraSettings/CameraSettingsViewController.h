@@ -26,7 +26,9 @@ public:
     ~CameraSettingsViewController() override;
 
     // Pane priorities: their order in the stack.
-    enum PanePriority { GeneralPane = 1, BulbPane = 2, ExtendedPane = 3, LiveViewPane = 4 };
+    enum PanePriority { GeneralPane = 1, BulbPane = 2, ExtendedPane = 3, LiveViewPane = 4, LiveViewMoviePane = 5 };
+    // The live-view movie pane, made by the shell (it names files in the library).
+    void setLiveViewMovieSettingsView(QWidget *view);
 
     void handleShutterReleaseButtonPress();
     void handleBulbCaptureStartButtonPress();

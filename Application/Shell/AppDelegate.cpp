@@ -8,6 +8,7 @@
 #include "AuxWindowController.h"
 #include "CameraBackendChoice.h"
 #include "CameraCollection.h"
+#include "CameraSettingsViewController.h"
 #include "CameraModel.h"
 #include "CenterPanelViewController.h"
 #include "CommandProcessor.h"
@@ -23,6 +24,7 @@
 #include "LibraryViewController.h"
 #include "LibraryFileObject.h"
 #include "LiveViewMenuActions.h"
+#include "LiveViewMovieSettingsViewController.h"
 #include "Localization.h"
 #include "LogWindowController.h"
 #include "MainThread.h"
@@ -123,6 +125,22 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_mainWindowController->setPaneView(MainWindowController::LeftPanel, m_leftPanel);
     connect(m_mainWindowController.get(), &MainWindowController::showLibraryFileObject, libraryView,
             &LibraryViewController::showLibraryFilePath);
+    // The movie pane of the camera settings records into the library and shows the finished movie.
+    auto *moviePane = new LiveViewMovieSettingsViewController(m_cameraCollection, m_preferences, [library = m_libraryContentModel] {
+        return library->generateNextImagePathWithoutExtension();
+    });
+    m_leftPanel->cameraSettingsViewController()->setLiveViewMovieSettingsView(moviePane);
+    connect(moviePane, &LiveViewMovieSettingsViewController::showLibraryFile, m_mainWindowController.get(),
+            &MainWindowController::showLibraryFileObject);
+    connect(moviePane, &LiveViewMovieSettingsViewController::errorOccurred, m_mainWindowController.get(),
+            &MainWindowController::presentError);
+    connect(moviePane, &LiveViewMovieSettingsViewController::noticeOccurred, m_mainWindowController.get(),
+            &MainWindowController::showPassingNotice);
+    NotificationCenter::defaultCenter().addObserver(LibraryContentModelFileAddedNotificationString, nullptr,
+                                                    [moviePane](const Notification &notification) {
+        if (auto *file = notification.userInfo.value(LibraryContentModelFileKeyString).value<LibraryFileObject *>())
+            moviePane->handleLibraryFileAdded(file->systemPath());
+    }, moviePane);
     m_pictureReview = new PictureReviewPanels(m_imageModel, m_preferences, m_mainWindowController.get(), this);
     m_pictureReview->followLiveView(m_cameraCollection);
     // The browser's selection is the picture under review.

@@ -50,7 +50,7 @@ bool DownloadEvfCommand::execute()
     return true;
 }
 
-EdsError DownloadEvfCommand::downloadEvfImage(EvfFrameRecord &record)
+EdsError DownloadEvfCommand::downloadEvfImage(EvfFrameRecord &record, QByteArray *jpeg)
 {
     Released stream, image;
     if (const EdsError result = EdsCreateMemoryStream(0, &stream.ref))
@@ -62,8 +62,11 @@ EdsError DownloadEvfCommand::downloadEvfImage(EvfFrameRecord &record)
         return status;
     EdsVoid *data = nullptr;
     EdsUInt64 length = 0;
-    if (EdsGetPointer(stream.ref, &data) == EDS_ERR_OK && EdsGetLength(stream.ref, &length) == EDS_ERR_OK)
+    if (EdsGetPointer(stream.ref, &data) == EDS_ERR_OK && EdsGetLength(stream.ref, &length) == EDS_ERR_OK) {
         record.cgEvfImage = LiveViewJpegDecoder::decode(static_cast<const unsigned char *>(data), std::size_t(length));
+        if (jpeg)
+            *jpeg = QByteArray(static_cast<const char *>(data), qsizetype(length));
+    }
     readFrameData(image.ref, record);
     return status;
 }

@@ -15,8 +15,9 @@ public:
     bool execute() override;
 
     // One frame, for callers on other threads too (the movie recorder): the SDK status and, on
-    // success, the decoded picture (null when the data could not be decoded) and its zoom data.
-    EdsError downloadEvfImage(EvfFrameRecord &record);
+    // success, the decoded picture (null when the data could not be decoded) and its zoom data;
+    // with `jpeg`, also the camera's own bytes of the frame.
+    EdsError downloadEvfImage(EvfFrameRecord &record, QByteArray *jpeg = nullptr);
 
 private:
     EdsError downloadEdsEvfImage(EdsEvfImageRef image);

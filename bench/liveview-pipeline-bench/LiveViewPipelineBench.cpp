@@ -26,8 +26,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace {
 constexpr int WarmUpFrames = 20;
@@ -88,13 +90,22 @@ bool waitForFrames(CameraModel *camera, int frames)
     return ok;
 }
 
-// Waits until the camera has left live view, so the next measurement has the cores.
-void waitForIdle(CameraModel *camera)
+// Runs the event loop until `done` or 20 s. The loop sleeps between events: a timed
+// processEvents returns at once when nothing is pending and would spin on a core.
+void waitUntil(const std::function<bool()> &done)
 {
     QElapsedTimer waiting;
     waiting.start();
-    while (camera->isLiveViewModeActive() && waiting.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QTimer tick;
+    tick.start(50);
+    while (!done() && waiting.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Waits until the camera has left live view, so the next measurement has the cores.
+void waitForIdle(CameraModel *camera)
+{
+    waitUntil([camera] { return !camera->isLiveViewModeActive(); });
 }
 
 LoopFigures measureLoop(CameraModel *camera)
@@ -138,10 +149,7 @@ int main(int argc, char **argv)
     panel.resize(1600, 1000 + 40);
     panel.show();
     collection.start();
-    QElapsedTimer waiting;
-    waiting.start();
-    while (!(collection.activeCamera() && collection.activeCamera()->isSessionOpened()) && waiting.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitUntil([&] { return collection.activeCamera() && collection.activeCamera()->isSessionOpened(); });
     CameraModel *camera = collection.activeCamera().get();
     if (!camera || !camera->isSessionOpened()) {
         std::fprintf(stderr, "the simulated camera did not open its session\n");

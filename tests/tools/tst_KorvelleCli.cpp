@@ -62,6 +62,9 @@ private slots:
                                            << "unexpected argument 'camera.local'";
         QTest::newRow("bracketing increment not offered") << QStringList{"bracket", "--shots", "3", "--increment", "3/4"}
                                                           << 2 << "--increment must be one of";
+        QTest::newRow("record without its length") << QStringList{"record", "--mute"} << 2 << "--seconds is needed";
+        QTest::newRow("record in an unknown codec") << QStringList{"record", "--seconds", "1", "--codec", "prores"} << 2
+                                                    << "--codec does not take 'prores'";
         QTest::newRow("focus information of a FIFO") << QStringList{"focus-info", "FIFO"} << 1 << "not a regular file";
         QTest::newRow("focus information of a folder") << QStringList{"focus-info", "FOLDER"} << 1
                                                        << "not a regular file";
@@ -148,6 +151,24 @@ private slots:
         QFile state(qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Korvelle/SimulatedCamera-Canon-EOS-5D-Mark-IV.json"));
         QVERIFY(state.open(QIODevice::ReadOnly));
         QCOMPARE(QJsonDocument::fromJson(state.readAll()).object().value("tv").toInt(), 0x6B);
+    }
+
+    // A muted recording needs no sound device: the movie lands in the library under its .mov
+    // name, printed last, and nothing is left under the temporary name.
+    void recordWithoutSoundDevice()
+    {
+        QTemporaryDir dir;
+        const Run result = run({"record", "--seconds", "1", "--codec", "h264", "--size", "50", "--mute", "--library",
+                                dir.filePath(QStringLiteral("library"))},
+                               {"PULSE_SERVER=unix:" + dir.filePath("no-server-here")});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        const QString movie = lines.last();
+        QVERIFY2(movie.endsWith(".mov") && QFileInfo(movie).size() > 0, qPrintable(result.out));
+        QDirIterator files(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            QVERIFY2(!files.next().endsWith(".tmp"), qPrintable(files.filePath()));
     }
 
     // A plain run without --for goes on until its last frame, however long that takes.

@@ -1,0 +1,81 @@
+#include "MovieSoundRecorder.h"
+
+#include "Localization.h"
+#include "MicrophoneSource.h"
+#include "MovieFrameSink.h"
+
+MovieSoundRecorder::MovieSoundRecorder(std::function<void(const QString &)> reportMissing)
+    : m_reportMissing(std::move(reportMissing))
+{
+    m_thread.setObjectName(QStringLiteral("MovieSound"));
+    m_source = new MicrophoneSource;
+    m_source->moveToThread(&m_thread);
+    QObject::connect(m_source, &MicrophoneSource::samples, m_source,
+                     [this](const QByteArray &pcm, qint64 timeMicros) { takeSamples(pcm, timeMicros); }, Qt::DirectConnection);
+    QObject::connect(m_source, &MicrophoneSource::noAudio, m_source,
+                     [this] { reportMissingOnce(LocalizedString("The microphone sends no sound")); }, Qt::DirectConnection);
+    QObject::connect(m_source, &MicrophoneSource::failed, m_source,
+                     [this](const QString &error) { reportMissingOnce(error); }, Qt::DirectConnection);
+    m_thread.start();
+    QString error;
+    bool started = false;
+    QMetaObject::invokeMethod(m_source, [&] { started = m_source->start(&error); }, Qt::BlockingQueuedConnection);
+    if (!started)
+        reportMissingOnce(error);
+}
+
+MovieSoundRecorder::~MovieSoundRecorder()
+{
+    stop();
+}
+
+void MovieSoundRecorder::stop()
+{
+    if (m_stopped.exchange(true))
+        return;
+    QMetaObject::invokeMethod(m_source, [this] {
+        m_source->stop();
+        delete m_source;
+    }, Qt::BlockingQueuedConnection);
+    m_source = nullptr;
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void MovieSoundRecorder::startWriting(MovieFrameSink *sink, std::chrono::steady_clock::time_point zero)
+{
+    std::lock_guard lock(m_sinkMutex);
+    m_sink = sink;
+    m_zeroMicros = std::chrono::duration_cast<std::chrono::microseconds>(zero.time_since_epoch()).count();
+}
+
+void MovieSoundRecorder::takeSamples(const QByteArray &pcm, qint64 timeMicros)
+{
+    constexpr int BytesPerFrame = MicrophoneSource::Channels * 2;
+    std::lock_guard lock(m_sinkMutex);
+    if (!m_sink || m_failed.load())
+        return;
+    qint64 time = timeMicros - m_zeroMicros;
+    QByteArray samples = pcm;
+    // Sound from before the first picture has no place in the movie: a block that straddles
+    // it starts at the picture.
+    if (time < 0) {
+        const qint64 early = (-time * MicrophoneSource::SampleRate + 999999) / 1000000;
+        if (early * BytesPerFrame >= samples.size())
+            return;
+        samples.remove(0, qsizetype(early * BytesPerFrame));
+        time += early * 1000000 / MicrophoneSource::SampleRate;
+    }
+    if (!m_sink->appendAudio(samples, time)) {
+        m_failed = true;
+        return;
+    }
+    m_delivered = true;
+}
+
+void MovieSoundRecorder::reportMissingOnce(const QString &reason)
+{
+    if (m_reported.exchange(true))
+        return;
+    m_reportMissing(LocalizedString("No sound from the microphone (%1): the movie is recorded without sound").arg(reason));
+}
