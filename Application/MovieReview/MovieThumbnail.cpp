@@ -22,6 +22,18 @@ struct FrameFreer { void operator()(AVFrame *f) const { av_frame_free(&f); } };
 struct PacketFreer { void operator()(AVPacket *p) const { av_packet_free(&p); } };
 struct ScalerFreer { void operator()(SwsContext *s) const { sws_freeContext(s); } };
 
+// The full-range ("J") formats of Photo-JPEG, named by their plain format and a full range.
+AVPixelFormat plainFormat(int format, bool *fullRange)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P: *fullRange = true; return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: *fullRange = true; return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: *fullRange = true; return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P: *fullRange = true; return AV_PIX_FMT_YUV440P;
+    default: return AVPixelFormat(format);
+    }
+}
+
 // The first frame the decoder gives for the stream, or nothing.
 std::unique_ptr<AVFrame, FrameFreer> decodeFirstFrame(AVFormatContext *format, AVCodecContext *decoder, int stream)
 {
@@ -87,11 +99,15 @@ QImage MovieThumbnail::firstFrame(const QString &path, int maximumSize, const De
 
     const QSize size = declared.scaled(QSize(maximumSize, maximumSize), Qt::KeepAspectRatio).boundedTo(declared);
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
+    const AVPixelFormat source = plainFormat(frame->format, &fullRange);
     std::unique_ptr<SwsContext, ScalerFreer> scaler(
-        sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), image.width(), image.height(),
+        sws_getContext(frame->width, frame->height, source, image.width(), image.height(),
                        AV_PIX_FMT_RGB32, SWS_AREA, nullptr, nullptr, nullptr));
     if (!scaler || image.isNull())
         return {};
+    const int *coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+    sws_setColorspaceDetails(scaler.get(), coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
     // FFmpeg's RGB32 is 0xAARRGGBB in the machine's byte order, as Qt's.
     uint8_t *const planes[1] = {image.bits()};
     const int strides[1] = {int(image.bytesPerLine())};
