@@ -181,6 +181,17 @@ void MovieModel::pause()
         m_player->pause();
 }
 
+void MovieModel::redrawFrame()
+{
+    if (!m_player || m_player->playbackState() != QMediaPlayer::PausedState)
+        return;
+    // The player skips a seek to where it is; a run of no time decodes the frame there again.
+    m_redrawing = true;
+    m_player->play();
+    m_player->pause();
+    m_redrawing = false;
+}
+
 void MovieModel::setVideoSink(QVideoSink *sink)
 {
     m_videoSink = sink;
@@ -190,6 +201,8 @@ void MovieModel::setVideoSink(QVideoSink *sink)
 
 void MovieModel::playbackStateChanged()
 {
+    if (m_redrawing)
+        return;
     // Ended or paused: the position stays where playback stopped.
     setPlaying(m_player && m_player->playbackState() == QMediaPlayer::PlayingState);
     emit currentTimeChanged(currentTime());

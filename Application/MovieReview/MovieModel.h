@@ -47,6 +47,9 @@ public:
 
     void play();
     void pause();
+    // Hands the paused movie's frame to the video sink again (a video surface that has just come
+    // on screen starts empty). Nothing while playing or ended; announces no change of play state.
+    void redrawFrame();
 
     // Where the movie's frames go (the view's sink); kept across movies.
     void setVideoSink(QVideoSink *sink);
@@ -77,6 +80,7 @@ private:
     QString m_filePath;
     double m_duration = 0;
     bool m_isPlaying = false;
+    bool m_redrawing = false;
     QTimer *m_updateTimer;
     QPointer<QVideoSink> m_videoSink;
 };

@@ -10,6 +10,8 @@
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -62,6 +64,8 @@ MoviePreviewViewController::MoviePreviewViewController(MovieModel *movieModel, Q
     connect(m_movieModel, &MovieModel::currentTimeChanged, this, &MoviePreviewViewController::currentTimeChanged);
     connect(m_movieModel, &MovieModel::isPlayingChanged, this, &MoviePreviewViewController::playingChanged);
     connect(m_movieModel, &MovieModel::filePathChanged, this, &MoviePreviewViewController::playingChanged);
+    connect(m_movieView->videoSink(), &QVideoSink::videoFrameChanged, this,
+            [this](const QVideoFrame &frame) { videoFrameChanged(frame.isValid()); }, Qt::QueuedConnection);
     durationChanged();
     playingChanged();
 }
@@ -96,6 +100,18 @@ void MoviePreviewViewController::playingChanged()
     m_playButton->setEnabled(hasMovie && !m_movieModel->isPlaying());
     m_pauseButton->setEnabled(hasMovie && m_movieModel->isPlaying());
     m_positionSlider->setEnabled(hasMovie);
+}
+
+void MoviePreviewViewController::videoFrameChanged(bool valid)
+{
+    // The video surface empties when it comes on screen: the paused movie opened while the
+    // panel was hidden would stay black until played. Asked once until a frame arrives.
+    if (valid) {
+        m_redrawAsked = false;
+    } else if (!m_redrawAsked && isVisible()) {
+        m_redrawAsked = true;
+        m_movieModel->redrawFrame();
+    }
 }
 
 void MoviePreviewViewController::userMovedSlider(int action)

@@ -30,6 +30,7 @@ private:
     void currentTimeChanged();
     void playingChanged();
     void userMovedSlider(int action);
+    void videoFrameChanged(bool valid);
 
     MovieModel *m_movieModel;
     MovieView *m_movieView;
@@ -37,4 +38,5 @@ private:
     QToolButton *m_pauseButton;
     QSlider *m_positionSlider;
     QLabel *m_timeLabel;
+    bool m_redrawAsked = false;
 };

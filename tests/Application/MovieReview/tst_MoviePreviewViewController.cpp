@@ -131,6 +131,33 @@ private slots:
         }
     }
 
+    // On X11 the video surface empties when it comes on screen (the page of a movie opened
+    // while a picture was under review): the paused movie's frame is decoded again, without
+    // playing; an empty frame while playing or ended asks for nothing.
+    void anEmptiedSurfaceGetsThePausedFrameAgain()
+    {
+        QVERIFY(open(MovieFixtures::photoJpeg()));
+        m_model->setCurrentTime(1.5);
+        QTRY_COMPARE(shownColour(), QStringLiteral("blue"));
+        QSignalSpy playing(m_model.get(), &MovieModel::isPlayingChanged);
+        QVideoSink *sink = m_panel->movieView()->videoSink();
+        sink->setVideoFrame(QVideoFrame());
+        QCOMPARE(shownColour(), QStringLiteral("none"));
+        QTRY_COMPARE(shownColour(), QStringLiteral("blue"));
+        QCOMPARE(playing.count(), 0);
+        QCOMPARE(m_model->currentTime(), 1.5);
+
+        m_model->play();   // to the end
+        QTRY_VERIFY(m_model->isPlaying());
+        QTRY_VERIFY(!m_model->isPlaying());
+        const double end = m_model->currentTime();
+        sink->setVideoFrame(QVideoFrame());
+        QTest::qWait(0);
+        QVERIFY(!m_model->isPlaying());
+        QCOMPARE(m_model->currentTime(), end);
+        QCOMPARE(playing.count(), 2);
+    }
+
     // Keys, clicks, double clicks and the wheel on the movie neither play nor seek.
     void movieViewIgnoresInput()
     {
