@@ -3,7 +3,8 @@
 # screenshots into DIR (default ./movie-review-user-check). A private home holds a library with
 # a "Movies" folder: the small test movie, a larger one made with the ffmpeg tool, and a
 # picture. The browser shows each movie by its first frame; choosing a movie shows the movie
-# panel, Play moves the slider, Pause stops it; choosing the picture takes the preview back.
+# panel at its first frame, a click on the slider seeks, Play moves the slider, Pause stops it;
+# choosing the picture takes the preview back.
 # The clicks are placed for the default 1600x1000 screen. Run it as:
 #   xvfb-run -n 118 -s '-screen 0 1600x1000x24' scripts/movie-review-user-check.sh
 set -u
@@ -28,6 +29,8 @@ xdotool mousemove 161 61 click 1; sleep 1.5   # the Library tab
 shot 2-library
 xdotool mousemove 62 104 click 1; sleep 3     # the Movies folder
 shot 3-browser
+xdotool mousemove 389 668 click 1; sleep 2     # the picture first
+shot 3b-picture
 xdotool mousemove 745 668 click 1; sleep 2     # the larger movie
 shot 4-movie-panel
 xdotool mousemove 420 562 click 1; sleep 1.5   # a click on the slider, paused
