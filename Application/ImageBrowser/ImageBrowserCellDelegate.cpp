@@ -90,11 +90,9 @@ void ImageBrowserCellDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     const QString kind = index.data(ImagesArrayController::KindRole).toString();
     const bool isImage = index.data(ImagesArrayController::IsImageRole).toBool();
     const bool isMovie = index.data(ImagesArrayController::IsMovieRole).toBool();
-    const QImage thumbnail = isImage || isMovie
-        ? m_browser->thumbnailLoader()->thumbnail(index.data(ImagesArrayController::FilePathRole).toString())
-        : QImage();
+    const QString path = index.data(ImagesArrayController::FilePathRole).toString();
+    const QImage thumbnail = isImage || isMovie ? m_browser->thumbnailLoader()->thumbnail(path) : QImage();
     if (isImage || (isMovie && !thumbnail.isNull())) {
-        const QString path = index.data(ImagesArrayController::FilePathRole).toString();
         QRectF picture(square);
         if (!thumbnail.isNull()) {
             // Made at the device's pixel size of the square: drawn pixel for pixel unless it does not fit.

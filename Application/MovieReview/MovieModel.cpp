@@ -76,7 +76,7 @@ QMediaPlayer *MovieModel::makePlayer(const QString &path)
     player->setAudioOutput(new QAudioOutput(player));
     connect(player, &QMediaPlayer::mediaStatusChanged, this, [this, player] { pendingStatusChanged(player); });
     connect(player, &QMediaPlayer::errorOccurred, this, [this, player](QMediaPlayer::Error, const QString &reason) {
-        pendingFailed(player, reason);
+        playerFailed(player, reason);
     });
     player->setSource(QUrl::fromLocalFile(path));
     return player;
@@ -89,15 +89,18 @@ void MovieModel::pendingStatusChanged(QMediaPlayer *player)
     if (player->mediaStatus() == QMediaPlayer::LoadedMedia)
         adopt(player);
     else if (player->mediaStatus() == QMediaPlayer::InvalidMedia)
-        pendingFailed(player, player->errorString());
+        playerFailed(player, player->errorString());
 }
 
-void MovieModel::pendingFailed(QMediaPlayer *player, const QString &reason)
+void MovieModel::playerFailed(QMediaPlayer *player, const QString &reason)
 {
-    if (player != m_pending)
-        return;   // the movie under review: it stays, paused where it is
-    const QString name = QFileInfo(m_pendingPath).fileName();
-    dropPending();
+    // A movie that fails to open leaves the one under review in place; one that fails while
+    // under review (its file cut short) stays where it stopped. Both are told.
+    if (player != m_pending && player != m_player)
+        return;
+    const QString name = QFileInfo(player == m_pending ? m_pendingPath : m_filePath).fileName();
+    if (player == m_pending)
+        dropPending();
     emit errorOccurred(Error(KorvelleErrorDomainName, 0, LocalizedString("Movie Open Error").arg(name, reason)));
 }
 

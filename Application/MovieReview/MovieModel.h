@@ -61,13 +61,14 @@ signals:
     void isPlayingChanged(bool isPlaying);
     // A seek was made (by setCurrentTime).
     void seeked(double seconds);
-    // A movie could not be opened; the previous one is still under review.
+    // A movie could not be opened (the previous one is still under review), or the one under
+    // review could not be read on.
     void errorOccurred(const Error &error);
 
 private:
     QMediaPlayer *makePlayer(const QString &path);
     void pendingStatusChanged(QMediaPlayer *player);
-    void pendingFailed(QMediaPlayer *player, const QString &reason);
+    void playerFailed(QMediaPlayer *player, const QString &reason);
     void adopt(QMediaPlayer *player);
     void dropPending();
     void setMovie(QMediaPlayer *player, const QString &path);
