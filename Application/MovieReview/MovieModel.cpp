@@ -68,6 +68,10 @@ void MovieModel::openFileAtPath(const QString &path)
     }
     m_pendingPath = path;
     m_pending = makePlayer(path);
+    TimeSource::singleShot(OpenTimeoutSeconds, m_pending, [this, player = m_pending] {
+        if (player == m_pending)   // not opened since
+            playerFailed(player, LocalizedString("Movie Open Timeout").arg(OpenTimeoutSeconds));
+    });
 }
 
 QMediaPlayer *MovieModel::makePlayer(const QString &path)

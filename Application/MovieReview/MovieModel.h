@@ -25,6 +25,9 @@ class MovieModel : public QObject
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
 public:
     static constexpr double UpdateIntervalSeconds = 0.05;
+    // A movie that has neither opened nor failed by then has failed (the player can stay
+    // silent on some damaged files).
+    static constexpr double OpenTimeoutSeconds = 10.0;
 
     explicit MovieModel(QObject *parent = nullptr);
     ~MovieModel() override;

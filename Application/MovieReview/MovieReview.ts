@@ -8,6 +8,10 @@
         <translation>The movie “%1” cannot be opened: %2</translation>
     </message>
     <message>
+        <source>Movie Open Timeout</source>
+        <translation>it did not open within %1 seconds</translation>
+    </message>
+    <message>
         <source>Movie Play</source>
         <translation>Play</translation>
     </message>

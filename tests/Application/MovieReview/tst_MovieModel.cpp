@@ -219,7 +219,8 @@ private slots:
 
         QSignalSpy errors(m_model.get(), &MovieModel::errorOccurred);
         m_model->openFileAtPath(broken);
-        QTRY_COMPARE(errors.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);   // the player takes its time on a busy machine
+        QCOMPARE(m_model->pendingFilePath(), QString());
         const Error error = errors.first().first().value<Error>();
         QVERIFY(error.localizedDescription().contains(QStringLiteral("MVI_0002.MOV")));
         QCOMPARE(m_model->filePath(), MovieFixtures::h264Aac());
