@@ -12,7 +12,11 @@ packages=(
   xvfb xauth xdotool imagemagick dbus dbus-x11 python3 python3-dbusmock
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   gphoto2
+  # movie recording: the microphone (and a private sound server for the tests)
   pulseaudio pulseaudio-utils
+  # movie review: Qt's GStreamer player (QuickTime demuxer, JPEG, H.264 and AAC decoders) and
+  # the file types that tell a movie from a picture
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav shared-mime-info
 )
 missing=()
 for p in "${packages[@]}"; do

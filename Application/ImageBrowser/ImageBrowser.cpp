@@ -155,7 +155,7 @@ bool ImageBrowser::isEveryCellInSightDone() const
         return false;
     for (int row : rows) {
         const QModelIndex index = controller->index(row);
-        if (!index.data(ImagesArrayController::IsImageRole).toBool())
+        if (!index.data(ImagesArrayController::IsImageRole).toBool() && !index.data(ImagesArrayController::IsMovieRole).toBool())
             continue;
         const QString path = controller->filePathAt(row);
         if (m_loader->cachedThumbnail(path).isNull() && !m_loader->hasFailed(path))

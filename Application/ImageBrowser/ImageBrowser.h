@@ -8,7 +8,7 @@
 class ThumbnailLoader;
 
 // The thumbnail grid: one cell per file of an ImagesArrayController, a picture's thumbnail
-// above its title, a movie by a film icon. Thumbnails are asked for only by the cells being
+// above its title, a movie's first frame (a film icon until it is made, or when there is none). Thumbnails are asked for only by the cells being
 // painted, and the requests of cells scrolled out of sight are cancelled. A secondary click on
 // a cell that is not selected selects it alone before the menu is asked for. Each picture's cell
 // shows its kind (RAW, JPEG) and star rating; a movie's, its kind. The files in sight are looked

@@ -88,9 +88,11 @@ void ImageBrowserCellDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     }
 
     const QString kind = index.data(ImagesArrayController::KindRole).toString();
-    if (index.data(ImagesArrayController::IsImageRole).toBool()) {
-        const QString path = index.data(ImagesArrayController::FilePathRole).toString();
-        const QImage thumbnail = m_browser->thumbnailLoader()->thumbnail(path);
+    const bool isImage = index.data(ImagesArrayController::IsImageRole).toBool();
+    const bool isMovie = index.data(ImagesArrayController::IsMovieRole).toBool();
+    const QString path = index.data(ImagesArrayController::FilePathRole).toString();
+    const QImage thumbnail = isImage || isMovie ? m_browser->thumbnailLoader()->thumbnail(path) : QImage();
+    if (isImage || (isMovie && !thumbnail.isNull())) {
         QRectF picture(square);
         if (!thumbnail.isNull()) {
             // Made at the device's pixel size of the square: drawn pixel for pixel unless it does not fit.
@@ -108,10 +110,10 @@ void ImageBrowserCellDelegate::paint(QPainter *painter, const QStyleOptionViewIt
             painter->drawRoundedRect(picture, 4, 4);
         }
         paintKindBadge(painter, picture, kind, option.font);
-        paintRating(painter, picture, m_browser->shownRating(path).value_or(0));
+        if (isImage)
+            paintRating(painter, picture, m_browser->shownRating(path).value_or(0));
     } else {
-        const QStyle::StandardPixmap icon = index.data(ImagesArrayController::IsMovieRole).toBool()
-                                                ? QStyle::SP_MediaPlay : QStyle::SP_FileIcon;
+        const QStyle::StandardPixmap icon = isMovie ? QStyle::SP_MediaPlay : QStyle::SP_FileIcon;
         const int iconSide = side / 2;
         m_browser->style()->standardIcon(icon).paint(
             painter, QRect(square.center() - QPoint(iconSide / 2, iconSide / 2), QSize(iconSide, iconSide)));

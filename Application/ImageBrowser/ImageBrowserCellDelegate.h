@@ -5,7 +5,8 @@
 class ImageBrowser;
 
 // Paints one cell of the thumbnail grid: the thumbnail (or a placeholder while it is being made,
-// or a film icon for a movie) fitted into the square above the title, and the selection frame.
+// a movie's first frame, or a film icon for a movie without one yet) fitted into the square above
+// the title, and the selection frame.
 class ImageBrowserCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

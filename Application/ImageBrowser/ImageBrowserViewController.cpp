@@ -12,6 +12,7 @@
 #include <LibraryFileObject.h>
 #include <LibraryFolderScanner.h>
 #include <Localization.h>
+#include <MovieModel.h>
 #include <PreferenceKeys.h>
 #include <PreferenceStore.h>
 #include <UndecodableFileName.h>
@@ -160,6 +161,24 @@ void ImageBrowserViewController::processAndShowImageFile(const QString &filePath
     m_imageModel->processImage(filePath, m_preferences.boolValue(IsGenerateFullPreviewFrowRawFilesPreferenceKey));
 }
 
+void ImageBrowserViewController::setMovieModel(MovieModel *movieModel)
+{
+    m_movieModel = movieModel;
+    selectionDidChange();
+}
+
+void ImageBrowserViewController::processAndShowMovieFile(const QString &filePath)
+{
+    if (!m_movieModel)
+        return;
+    // The browser chooses again whenever the library changes: the movie shown (or being opened)
+    // is not opened again, which would pause it.
+    const QString current = m_movieModel->pendingFilePath().isEmpty() ? m_movieModel->filePath()
+                                                                       : m_movieModel->pendingFilePath();
+    if (filePath != current)
+        m_movieModel->openFileAtPath(filePath);
+}
+
 void ImageBrowserViewController::showPlacedFile(const QString &filePath)
 {
     // A name that was not read as text is refused when the browser lists it and it is chosen.
@@ -184,6 +203,7 @@ void ImageBrowserViewController::selectionDidChange()
     const int row = m_imagesArrayController->lastSelectedRow();
     LibraryFileObject *file = m_imagesArrayController->fileAt(row);
     QString imagePath;
+    QString moviePath;
     bool refused = false;
     if (file) {
         m_imageBrowser->scrollTo(m_imagesArrayController->index(row));
@@ -197,9 +217,11 @@ void ImageBrowserViewController::selectionDidChange()
             }
         } else if (file->kind() == LibraryFileObject::Kind::Image) {
             imagePath = file->systemPath();
+        } else if (file->kind() == LibraryFileObject::Kind::Movie) {
+            moviePath = file->systemPath();   // and the picture preview empties
         }
-        // A movie goes to the movie model once there is one; the picture preview empties.
     }
+    processAndShowMovieFile(moviePath);
     if (!refused)
         m_refusedPath.clear();
     // The picture placed last stays under review until the library lists it, whatever the

@@ -14,13 +14,14 @@
 class ImageBrowser;
 class ImageModel;
 class ImagesArrayController;
+class MovieModel;
 class LibraryFileObject;
 class PreferenceStore;
 class QLabel;
 
 // The thumbnail browser under the preview: the files of the folders chosen in the library, with
 // a selection remembered per folder (kept in the support folder between runs). The file chosen
-// last goes to the image model; the file menu opens, reveals and trashes the selected files.
+// last goes to the image model, or to the movie model when it is a movie; the file menu opens, reveals and trashes the selected files.
 class ImageBrowserViewController : public QWidget, public FileContextMenuDelegate
 {
     Q_OBJECT
@@ -46,6 +47,9 @@ public:
     void selectFileObject(LibraryFileObject *file);
     // The image model shows the picture (empty: nothing), with the RAW preference as the flag.
     void processAndShowImageFile(const QString &filePath);
+    // The movie model opens the movie (empty: closes it). Without a movie model, nothing.
+    void setMovieModel(MovieModel *movieModel);
+    void processAndShowMovieFile(const QString &filePath);
     // A picture just placed in the library: under review at once, before the browser lists it
     // (the picture shown until now stays until its first preview is decoded), and selected as
     // soon as it is listed. Until then the selections the browser makes while following the
@@ -85,6 +89,7 @@ private:
     bool refuseUndecodable(const QString &filePath);
 
     ImageModel *m_imageModel;
+    MovieModel *m_movieModel = nullptr;
     PreferenceStore &m_preferences;
     QString m_stateFilePath;
     ImagesArrayController *m_imagesArrayController;

@@ -1,7 +1,9 @@
 #include "ThumbnailLoader.h"
 
+#include <LibraryFolderScanner.h>
 #include <LibraryThumbnail.h>
 #include <MetaDataReader.h>
+#include <MovieThumbnail.h>
 #include <UndecodableFileName.h>
 
 #include <QLoggingCategory>
@@ -31,14 +33,22 @@ void lowerWorkerPriorityOnce()
         setpriority(PRIO_PROCESS, thread, std::min(current + 4, 19));
 }
 
+bool isMovie(const QString &path)
+{
+    return LibraryFolderScanner::isMovieFileName(QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
 } // namespace
 
 ThumbnailLoader::ThumbnailLoader(QObject *parent)
     : QObject(parent)
     , m_pool(new QThreadPool(this))
     , m_queue(std::make_shared<Queue>())
-    , m_decode([](const QString &path, int side) { return LibraryThumbnail::thumbnailForFile(path, side); })
-    , m_readRating([](const QString &path) { return MetaDataReader(path).rating(); })
+    , m_decode([](const QString &path, int side) {
+        // A movie by its first frame.
+        return isMovie(path) ? MovieThumbnail::firstFrame(path, side) : LibraryThumbnail::thumbnailForFile(path, side);
+    })
+    , m_readRating([](const QString &path) { return isMovie(path) ? QVariant() : MetaDataReader(path).rating(); })
 {
     MetaDataReader::initialize();   // before the first reader runs on a worker
     m_pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));

@@ -43,9 +43,10 @@ public:
     explicit ThumbnailLoader(QObject *parent = nullptr);
     ~ThumbnailLoader() override;
 
-    // What makes one thumbnail (default: LibraryThumbnail::thumbnailForFile). Called on workers.
+    // What makes one thumbnail (default: LibraryThumbnail::thumbnailForFile, for a movie its first
+    // frame by MovieThumbnail::firstFrame). Called on workers.
     void setDecodeFunction(DecodeFunction decode);
-    // What reads the rating (default: MetaDataReader::rating). Called on workers.
+    // What reads the rating (default: MetaDataReader::rating; none for a movie). Called on workers.
     void setRatingFunction(RatingFunction readRating);
 
     // Longest side of the thumbnails in pixels (at most the library's 512). Changing it empties the cache.

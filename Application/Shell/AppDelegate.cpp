@@ -29,6 +29,8 @@
 #include "LogWindowController.h"
 #include "MainThread.h"
 #include "MainWindowController.h"
+#include "MovieModel.h"
+#include "MoviePreviewViewController.h"
 #include "NightModeModel.h"
 #include "NotificationCenter.h"
 #include "PreferenceDefaults.h"
@@ -116,6 +118,7 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_cameraCollection = new CameraCollection(this);
     m_libraryContentModel = new LibraryContentModel(this);
     m_imageModel = new ImageModel(this);
+    m_movieModel = new MovieModel(this);
     m_mainWindowController = std::make_unique<MainWindowController>(m_dialogs);
     m_leftPanel = new LeftPanelViewController(m_cameraCollection, m_preferences);
     auto *libraryView = new LibraryViewController(m_libraryContentModel, m_preferences);
@@ -148,6 +151,9 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     m_mainWindowController->setPaneView(MainWindowController::Browser, m_imageBrowserViewController);
     connect(m_imageBrowserViewController, &ImageBrowserViewController::errorOccurred, m_mainWindowController.get(),
             &MainWindowController::presentError);
+    // A movie chosen in the browser is reviewed in the preview's movie panel.
+    m_imageBrowserViewController->setMovieModel(m_movieModel);
+    connect(m_movieModel, &MovieModel::errorOccurred, m_mainWindowController.get(), &MainWindowController::presentError);
     // The browser shows the folders selected in the outline; a downloaded picture, once listed,
     // is selected after the outline has selected its folder.
     connect(libraryView, &LibraryViewController::selectedFoldersChanged, m_imageBrowserViewController,
@@ -165,6 +171,8 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     });
     auto *preview = new PreviewViewController(m_pictureReview->imagePreviewViewController(), m_imageModel,
                                               m_cameraCollection);
+    preview->setMoviePreview(new MoviePreviewViewController(m_movieModel));
+    connect(m_movieModel, &MovieModel::filePathChanged, preview, &PreviewViewController::setMovieFilePath);
     auto *centerPanel = new CenterPanelViewController(preview, m_cameraCollection, m_preferences);
     m_mainWindowController->setPreviewView(centerPanel);
     // The second screen's window: its own picture and live view.

@@ -25,6 +25,7 @@ class ImageModel;
 class LeftPanelViewController;
 class LibraryContentModel;
 class MainWindowController;
+class MovieModel;
 class NightModeModel;
 class PictureReviewPanels;
 class PreferenceStore;
@@ -85,6 +86,7 @@ public:
     CameraCollection *cameraCollection() const { return m_cameraCollection; }
     LibraryContentModel *libraryContentModel() const { return m_libraryContentModel; }
     ImageModel *imageModel() const { return m_imageModel; }
+    MovieModel *movieModel() const { return m_movieModel; }
     MainWindowController *mainWindowController() const { return m_mainWindowController.get(); }
     ImageBrowserViewController *imageBrowserViewController() const { return m_imageBrowserViewController; }
     // Shown while "IsAuxWindowVisible" is true.
@@ -157,6 +159,7 @@ private:
     ImageDownloadRequestHandler *m_imageDownloadRequestHandler = nullptr;
     std::unique_ptr<MainWindowController> m_mainWindowController;
     ImageBrowserViewController *m_imageBrowserViewController = nullptr;
+    MovieModel *m_movieModel = nullptr;
     std::unique_ptr<AuxWindowController> m_auxWindowController;
     std::unique_ptr<NightModeModel> m_nightModeModel;
     std::unique_ptr<PreferencesWindowController> m_preferencesWindowController;

@@ -7,11 +7,11 @@ class ImageModel;
 class QLabel;
 class QStackedLayout;
 
-// The picture tab of a window: the picture under review, or, with nothing to show, a
+// The picture tab of a window: the picture under review, else the movie under review (in the
+// movie panel given by setMoviePreview), or, with nothing to show, a
 // placeholder with two steps (connect a camera, take a picture) and the cameras Korvelle works
 // with. The step to do next is the prominent one: with a camera connected the first step is
-// dimmed and the second shown in full, without one the reverse. The movie page keeps its place
-// until movie review arrives.
+// dimmed and the second shown in full, without one the reverse.
 class PreviewViewController : public QWidget
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include <LibraryThumbnail.h>
 #include <Localization.h>
 #include <MetaDataReader.h>
+#include <MovieModel.h>
 #include <PreferenceDefaults.h>
 #include <PreferenceStore.h>
 #include <RatingWriteQueue.h>
@@ -215,6 +216,51 @@ private slots:
         // Whoever names "the last selected file" (the status bar) names the one shown.
         if (!shown.isEmpty())
             QCOMPARE(browser->selectedFiles().last()->fileName(), shown);
+    }
+
+    // A movie's tile shows its first frame; choosing the movie opens it in the movie model and
+    // empties the picture preview, choosing a picture closes the movie. Choosing the movie again
+    // after the library changed does not open it again (which would pause it).
+    void aMovieShowsItsFirstFrameAndGoesToTheMovieModel()
+    {
+        const QString folderPath = m_dir.filePath(QStringLiteral("Movies"));
+        const QString picture = makeFiles(folderPath, {"IMG_0001.JPG"}, true).first();
+        const QString movie = QDir(folderPath).filePath(QStringLiteral("MVI_0002.MOV"));
+        QVERIFY(QFile::copy(QFINDTESTDATA("../MovieReview/fixtures/red-blue-photojpeg.mov"), movie));
+        auto folder = scannedFolder(folderPath);
+        MovieModel movieModel;
+        auto browser = makeBrowser();
+        QVERIFY(browser);
+        browser->setMovieModel(&movieModel);
+        browser->setFolders({folder.get()});
+        ImageBrowser *grid = browser->imageBrowser();
+        QTRY_VERIFY(grid->isScreenComplete());
+        const QImage tile = grid->viewport()->grab(grid->visualRect(indexOf(*browser, movie))).toImage();
+        int red = 0;
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x) {
+                const QColor c = tile.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 70 && c.blue() < 70;
+            }
+        QVERIFY2(red > 64 * 48 / 2, qPrintable(QString::number(red)));   // the 64 x 48 frame, drawn as it is
+
+        const auto click = [&](const QString &path) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(indexOf(*browser, path)).center());
+        };
+        click(picture);
+        QCOMPARE(m_imageModel->filePath(), picture);
+        click(movie);
+        QCOMPARE(m_imageModel->filePath(), QString());
+        QTRY_COMPARE(movieModel.filePath(), movie);
+        movieModel.play();
+        QTRY_VERIFY(movieModel.isPlaying());
+        makeFiles(folderPath, {"IMG_0003.JPG"}, true);
+        reloadFolder(folder.get());
+        QCOMPARE(browser->selectedFiles().last()->systemPath(), movie);
+        QVERIFY(movieModel.isPlaying());
+        click(picture);
+        QCOMPARE(movieModel.filePath(), QString());
+        QCOMPARE(m_imageModel->filePath(), picture);
     }
 
     void secondaryClickActsOnTheClickedFile_data()

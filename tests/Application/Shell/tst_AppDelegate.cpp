@@ -31,6 +31,8 @@
 #include "Localization.h"
 #include "MainThread.h"
 #include "MainWindowController.h"
+#include "MovieModel.h"
+#include "MoviePreviewViewController.h"
 #include "NotificationCenter.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
@@ -57,6 +59,7 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QToolButton>
 
 #include <csignal>
 
@@ -106,6 +109,7 @@ private slots:
     void quitAsksOnceAndLeavesNoTemporaryFolder_data();
     void quitAsksOnceAndLeavesNoTemporaryFolder();
     void captureCommandStoresThePictureAndSelectsIt();
+    void aMovieChosenInTheBrowserIsReviewedInThePreview();
     void aNewShotReplacesThePictureWithoutAPlaceholder_data();
     void aNewShotReplacesThePictureWithoutAPlaceholder();
     void captureCommandInBulbModeTimesTheExposure();
@@ -601,6 +605,46 @@ void tst_AppDelegate::captureCommandStoresThePictureAndSelectsIt()
                               QStringLiteral("Canon EOS 5D Mark IV"), 20000);
     QCOMPARE(metaData->fieldText(ImageMetaDataViewController::Dimensions), QStringLiteral("600 × 400"));
     UsageAnalytics::setSink({});
+}
+
+// A movie of the library, chosen in the browser, is opened and shown in the preview's movie
+// panel; a picture chosen next takes the preview back.
+void tst_AppDelegate::aMovieChosenInTheBrowserIsReviewedInThePreview()
+{
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    MainWindowController *window = delegate->mainWindowController();
+    auto *preview = window->findChild<PreviewViewController *>(QStringLiteral("PreviewView"));
+    QVERIFY(preview);
+    const QString folder = delegate->libraryContentModel()->libraryPath() + QStringLiteral("/Movies of an earlier day");
+    QVERIFY(QDir().mkpath(folder));
+    const auto removeFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+    const QString movie = folder + QStringLiteral("/MVI_0001.MOV");
+    const QString picture = folder + QStringLiteral("/IMG_0002.JPG");
+    QVERIFY(QFile::copy(QFINDTESTDATA("../MovieReview/fixtures/red-blue-photojpeg.mov"), movie));
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QVERIFY(image.save(picture));
+
+    ImageBrowserViewController *browser = delegate->imageBrowserViewController();
+    MovieModel *movieModel = delegate->movieModel();
+    // The window's own way to a file, asked again until the library lists it.
+    const auto choose = [&](const QString &path) {
+        emit window->showLibraryFileObject(path);
+        return browser->imagesArrayController()->rowOfFilePath(path) >= 0 && !browser->selectedFiles().isEmpty()
+            && browser->selectedFiles().last()->systemPath() == path;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(choose(movie), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(movieModel->filePath(), movie, 10000);
+    QCOMPARE(delegate->imageModel()->filePath(), QString());
+    QCOMPARE(preview->selectedPanelId(), int(PreviewViewController::MoviePreviewPanel));
+    auto *panel = preview->findChild<MoviePreviewViewController *>(QStringLiteral("MoviePreviewView"));
+    QVERIFY(panel);
+    QVERIFY(panel->playButton()->isEnabled());
+
+    QTRY_VERIFY_WITH_TIMEOUT(choose(picture), 10000);
+    QCOMPARE(movieModel->filePath(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(preview->selectedPanelId(), int(PreviewViewController::ImagePreviewPanel), 20000);
 }
 
 void tst_AppDelegate::aNewShotReplacesThePictureWithoutAPlaceholder_data()
