@@ -57,6 +57,10 @@ void ImagePreviewView::setImage(const QImage &image, bool isNewPicture)
 
 void ImagePreviewView::setImageRotationAngle(double degrees)
 {
+    // The next picture's metadata comes before its pixels: an unchanged turn repaints nothing
+    // while that picture is being decoded.
+    if (degrees == m_imageRotationAngle)
+        return;
     m_imageRotationAngle = degrees;
     applyRotation(false);
 }
