@@ -63,9 +63,9 @@ void ClippingMaps::ensurePlanes()
         uchar *maxLine = m_maxPlane.scanLine(y);
         uchar *minLine = m_minPlane.scanLine(y);
         for (int x = 0; x < w; ++x) {
-            const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
-            maxLine[x] = uchar(std::max({r, g, b}));
-            minLine[x] = uchar(std::min({r, g, b}));
+            const auto r = uchar(line[x] >> 16), g = uchar(line[x] >> 8), b = uchar(line[x]);
+            maxLine[x] = std::max(std::max(r, g), b);
+            minLine[x] = std::min(std::min(r, g), b);
         }
     }
 }
@@ -79,10 +79,11 @@ void ClippingMaps::ensureShares(Map &map, const QImage &plane)
     for (int v = 0; v < 256; ++v)
         marked[v] = map.marks(uchar(v)) ? 255 : 0;
     QImage marks(plane.size(), QImage::Format_Grayscale8);
+    const int w = plane.width();
     for (int y = 0; y < plane.height(); ++y) {
         const uchar *in = plane.constScanLine(y);
         uchar *out = marks.scanLine(y);
-        for (int x = 0; x < plane.width(); ++x)
+        for (int x = 0; x < w; ++x)
             out[x] = marked[in[x]];
     }
     map.shares.setBase(marks, ImagePyramid::Reduce::Average);

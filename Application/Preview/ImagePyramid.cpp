@@ -50,6 +50,7 @@ QImage ImagePyramid::halved(const QImage &image, Reduce reduce)
     if (result.isNull())
         return result;
     const bool rgb = reduce == Reduce::Average && image.format() != QImage::Format_Grayscale8;
+    const int whole = w / 2; // blocks of two columns; an odd width ends with a block of one
     for (int y = 0; y < hh; ++y) {
         const uchar *row0 = image.constScanLine(2 * y);
         const uchar *row1 = image.constScanLine(std::min(2 * y + 1, h - 1));
@@ -58,21 +59,24 @@ QImage ImagePyramid::halved(const QImage &image, Reduce reduce)
             const auto *top = reinterpret_cast<const QRgb *>(row0);
             const auto *bottom = reinterpret_cast<const QRgb *>(row1);
             auto *halves = reinterpret_cast<QRgb *>(out);
-            const int whole = w / 2; // blocks with two columns; an odd width ends with one
             for (int x = 0; x < whole; ++x)
                 halves[x] = average(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]);
             if (whole < hw)
                 halves[whole] = average(top[w - 1], top[w - 1], bottom[w - 1], bottom[w - 1]);
             continue;
         }
-        for (int x = 0; x < hw; ++x) {
-            const int x0 = 2 * x, x1 = std::min(2 * x + 1, w - 1);
-            const uchar v[4] = {row0[x0], row0[x1], row1[x0], row1[x1]};
-            if (reduce == Reduce::Average)
-                out[x] = uchar((v[0] + v[1] + v[2] + v[3] + 2) / 4);
-            else
-                out[x] = reduce == Reduce::Maximum ? *std::max_element(v, v + 4) : *std::min_element(v, v + 4);
-        }
+        const auto reduceRow = [&](auto reduce4) {
+            for (int x = 0; x < whole; ++x)
+                out[x] = reduce4(row0[2 * x], row0[2 * x + 1], row1[2 * x], row1[2 * x + 1]);
+            if (whole < hw)
+                out[whole] = reduce4(row0[w - 1], row0[w - 1], row1[w - 1], row1[w - 1]);
+        };
+        if (reduce == Reduce::Average)
+            reduceRow([](int a, int b, int c, int d) { return uchar((a + b + c + d + 2) / 4); });
+        else if (reduce == Reduce::Maximum)
+            reduceRow([](uchar a, uchar b, uchar c, uchar d) { return std::max(std::max(a, b), std::max(c, d)); });
+        else
+            reduceRow([](uchar a, uchar b, uchar c, uchar d) { return std::min(std::min(a, b), std::min(c, d)); });
     }
     return result;
 }
