@@ -26,6 +26,7 @@ ImagePreviewView::ImagePreviewView(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(100, 100);
+    m_clippingMaps.setBackgroundWork(this, [this] { update(); });
     m_rotationAnimation->setDuration(TimeSource::realMilliseconds(UserRotationSeconds));
     m_rotationAnimation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_rotationAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -50,7 +51,7 @@ void ImagePreviewView::setImage(const QImage &image, bool isNewPicture)
     m_picturePyramid.setBase(halvable || image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32),
                              ImagePyramid::Reduce::Average);
     m_geometry.setImageSize(image.size());
-    m_clippingMaps.setImage(image);
+    m_clippingMaps.setImage(image, !isNewPicture);
     m_mapsAfterNextPaint = isNewPicture;
     applyRotation(false);
 }

@@ -30,7 +30,8 @@ public:
     // in degrees counter-clockwise. Both apply at once; magnification, pan and the user's turn
     // are kept, the pan re-clamped. A new picture (another file than the one shown) is painted
     // first and its clipping maps follow in the next paint, so making them never holds up the
-    // picture; a larger rendition of the same picture brings its maps in the same paint.
+    // picture; a larger rendition of the same picture keeps the maps of the smaller one until
+    // its own are made. A large picture's maps are made on a worker thread.
     void setImage(const QImage &image, bool isNewPicture = false);
     QImage image() const { return m_image; }
     void setImageRotationAngle(double degrees);
