@@ -10,6 +10,15 @@
 #include <future>
 #include <limits>
 
+namespace {
+// Two renditions of one picture drawn over the same area of the view, to within a device pixel.
+bool sameArea(const QRectF &a, const QRectF &b)
+{
+    return std::abs(a.left() - b.left()) < 1 && std::abs(a.top() - b.top()) < 1 && std::abs(a.right() - b.right()) < 1
+        && std::abs(a.bottom() - b.bottom()) < 1;
+}
+} // namespace
+
 // What a worker makes for one picture: its planes, and the marks at the thresholds of the moment.
 struct ClippingMaps::Prepared
 {
@@ -22,11 +31,6 @@ struct ClippingMaps::Prepared
     std::shared_future<void> made = making.get_future().share();
 };
 
-ClippingMaps::~ClippingMaps()
-{
-    stopPreparing();
-}
-
 void ClippingMaps::setBackgroundWork(const QObject *guard, std::function<void()> ready)
 {
     m_guard = guard;
@@ -37,7 +41,7 @@ void ClippingMaps::setImage(const QImage &image, bool keepOverlay)
 {
     if (image.cacheKey() == m_image.cacheKey())
         return;
-    stopPreparing();
+    m_preparing.reset();   // a worker still making the maps before finishes on its own data
     m_image = image;
     m_planesMade = false;
     m_blown.sharesMade = m_clipped.sharesMade = false;
@@ -73,12 +77,6 @@ void ClippingMaps::startPreparing()
                 ready();
         });
     });
-}
-
-void ClippingMaps::stopPreparing()
-{
-    // A worker still making them finishes on its own data, which nothing else holds.
-    m_preparing.reset();
 }
 
 void ClippingMaps::adoptPrepared(bool wait)
@@ -218,8 +216,9 @@ const QImage &ClippingMaps::overlay(const QSize &viewSize, const QTransform &vie
     const QSize deviceSize = (QSizeF(viewSize) * devicePixelRatio).toSize();
     const QTransform imageToView = viewImageToView * QTransform::fromScale(devicePixelRatio, devicePixelRatio);
     adoptPrepared(false);
-    if (m_preparing && m_keepOverlay && m_overlay.size() == deviceSize)
-        return m_overlay;   // the smaller rendition's, until this one's are made
+    const QRectF pictureArea = imageToView.mapRect(QRectF(m_image.rect()));
+    if (m_preparing && m_keepOverlay && m_overlay.size() == deviceSize && sameArea(pictureArea, m_overlayPictureArea))
+        return m_overlay;   // the smaller rendition's, over the same area, until this one's are made
     if (m_overlay.size() == deviceSize && m_overlayTransform == imageToView)
         return m_overlay;
     if (m_overlay.size() != deviceSize)
@@ -227,6 +226,7 @@ const QImage &ClippingMaps::overlay(const QSize &viewSize, const QTransform &vie
     m_overlay.setDevicePixelRatio(devicePixelRatio);
     m_overlay.fill(Qt::transparent);
     m_overlayTransform = imageToView;
+    m_overlayPictureArea = pictureArea;
     bool invertible = false;
     const QTransform toImage = imageToView.inverted(&invertible);
     if (isEmpty() || !invertible)
@@ -236,6 +236,8 @@ const QImage &ClippingMaps::overlay(const QSize &viewSize, const QTransform &vie
         return m_overlay;
     }
     ensurePlanes();
+    if (m_maxPlane.isNull() || m_minPlane.isNull())
+        return m_overlay;   // out of memory: no maps rather than none of the picture
     ensureShares(m_blown, m_maxPlane);
     ensureShares(m_clipped, m_minPlane);
 

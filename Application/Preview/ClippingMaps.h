@@ -36,7 +36,6 @@ class ClippingMaps
 {
 public:
     ClippingMaps() = default;
-    ~ClippingMaps();
     ClippingMaps(const ClippingMaps &) = delete;
     ClippingMaps &operator=(const ClippingMaps &) = delete;
 
@@ -84,7 +83,6 @@ private:
     void ensureShares(Map &map, const QImage &plane);
     void ensurePlanes();
     void startPreparing();
-    void stopPreparing();
     // Takes the worker's planes and marks once they are made, or at once when `wait`.
     void adoptPrepared(bool wait);
     static void makePlanes(const QImage &image, QImage *maxPlane, QImage *minPlane);
@@ -102,6 +100,7 @@ private:
     Map m_clipped{false};
     QImage m_overlay;
     QTransform m_overlayTransform{0, 0, 0, 0, 0, 0};
+    QRectF m_overlayPictureArea;  // where the picture lay under the overlay, in device pixels
     bool m_keepOverlay = false;   // the overlay shows until the picture's maps are made
     const QObject *m_guard = nullptr;
     std::function<void()> m_ready;
