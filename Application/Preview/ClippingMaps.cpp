@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <future>
 #include <limits>
@@ -29,6 +28,7 @@ struct ClippingMaps::Prepared
     ImagePyramid blownShares, clippedShares;
     std::promise<void> making;
     std::shared_future<void> made = making.get_future().share();
+    bool announced = false;   // main thread: the worker's news has arrived
 };
 
 void ClippingMaps::setBackgroundWork(const QObject *guard, std::function<void()> ready)
@@ -72,7 +72,8 @@ void ClippingMaps::startPreparing()
         prepared->blownShares.levelFor(std::numeric_limits<double>::min());
         prepared->clippedShares.levelFor(std::numeric_limits<double>::min());
         prepared->making.set_value();
-        MainThread::async([guard, ready] {
+        MainThread::async([prepared, guard, ready] {
+            prepared->announced = true;
             if (guard)
                 ready();
         });
@@ -83,9 +84,11 @@ void ClippingMaps::adoptPrepared(bool wait)
 {
     if (!m_preparing)
         return;
+    // Taken over when the main thread has heard of them, so that a picture's paints change only
+    // in turns of the event loop; at once when the planes are needed now.
     if (wait)
         m_preparing->made.wait();
-    else if (m_preparing->made.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    else if (!m_preparing->announced)
         return;
     const std::shared_ptr<Prepared> prepared = std::exchange(m_preparing, nullptr);
     m_maxPlane = prepared->maxPlane;

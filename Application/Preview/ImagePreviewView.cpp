@@ -1,14 +1,18 @@
 #include "ImagePreviewView.h"
 
 #include "FocusPointsPainter.h"
+#include "MainThread.h"
 #include "TimeSource.h"
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -46,14 +50,40 @@ ImagePreviewView::ImagePreviewView(QWidget *parent)
 
 void ImagePreviewView::setImage(const QImage &image, bool isNewPicture)
 {
+    const bool largerRendition = !isNewPicture && !m_image.isNull() && image.width() > m_image.width()
+                              && qint64(image.width()) * image.height() >= ClippingMaps::BackgroundPixels;
     m_image = image;
     const bool halvable = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
-    m_picturePyramid.setBase(halvable || image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32),
-                             ImagePyramid::Reduce::Average);
+    const QImage base = halvable || image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+    m_halving.reset();
+    if (largerRendition)
+        halveInBackground(base);
+    else
+        m_picturePyramid.setBase(base, ImagePyramid::Reduce::Average);
     m_geometry.setImageSize(image.size());
     m_clippingMaps.setImage(image, !isNewPicture);
     m_mapsAfterNextPaint = isNewPicture;
     applyRotation(false);
+}
+
+// The smaller rendition stays in the pyramid, drawn over the picture's area, until a worker has
+// made every halving of the larger one.
+void ImagePreviewView::halveInBackground(const QImage &base)
+{
+    const auto halving = std::make_shared<const QImage>(base);
+    m_halving = halving;
+    QThreadPool::globalInstance()->start([halving, view = QPointer<ImagePreviewView>(this)] {
+        ImagePyramid pyramid;
+        pyramid.setBase(*halving, ImagePyramid::Reduce::Average);
+        pyramid.levelFor(std::numeric_limits<double>::min());
+        MainThread::async([halving, view, pyramid] {
+            if (!view || view->m_halving != halving)
+                return;   // gone, or another picture by now
+            view->m_halving.reset();
+            view->m_picturePyramid = pyramid;
+            view->update();
+        });
+    });
 }
 
 void ImagePreviewView::setImageRotationAngle(double degrees)
@@ -180,7 +210,10 @@ void ImagePreviewView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(imageToView);
     const double devicePixelsPerPixel = std::sqrt(std::abs(imageToView.determinant())) * devicePixelRatio;
-    painter.drawImage(QRectF(QPointF(), m_image.size()), m_picturePyramid.levelFor(devicePixelsPerPixel));
+    // The pyramid's base is a smaller rendition of the picture while the picture's own is made.
+    const QImage &base = m_picturePyramid.base();
+    const double baseScale = base.width() > 0 ? double(m_image.width()) / base.width() : 1.0;
+    painter.drawImage(QRectF(QPointF(), m_image.size()), m_picturePyramid.levelFor(devicePixelsPerPixel * baseScale));
     painter.resetTransform();
 
     const bool mapsLater = std::exchange(m_mapsAfterNextPaint, false);

@@ -11,6 +11,8 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <memory>
+
 class QVariantAnimation;
 
 // The picture under review, fitted into the view, zoomed, panned and turned in quarter turns,
@@ -31,7 +33,9 @@ public:
     // are kept, the pan re-clamped. A new picture (another file than the one shown) is painted
     // first and its clipping maps follow in the next paint, so making them never holds up the
     // picture; a larger rendition of the same picture keeps the maps of the smaller one until
-    // its own are made. A large picture's maps are made on a worker thread.
+    // its own are made. A large picture's maps are made on a worker thread, and so are the
+    // halvings of a large rendition replacing a smaller one, which is drawn in its place until
+    // they are made.
     void setImage(const QImage &image, bool isNewPicture = false);
     QImage image() const { return m_image; }
     void setImageRotationAngle(double degrees);
@@ -84,6 +88,7 @@ protected:
 
 private:
     void applyRotation(bool animated);
+    void halveInBackground(const QImage &base);
     void geometryChanged();
     void updateHotSpotPoint(QPointF viewPoint);
     void setHotSpotPoint(QPointF point);
@@ -92,6 +97,7 @@ private:
 
     QImage m_image;
     ImagePyramid m_picturePyramid;   // what is drawn: the level nearest the screen's resolution
+    std::shared_ptr<const QImage> m_halving;   // the base whose halvings a worker is making
     double m_imageRotationAngle = 0;
     double m_imageUserRotationAngle = 0;
     PreviewGeometry m_geometry;

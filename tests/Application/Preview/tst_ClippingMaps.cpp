@@ -2,9 +2,7 @@
 
 #include <QColorSpace>
 #include <QTest>
-#include <QThreadPool>
 #include <cmath>
-#include <semaphore>
 
 // Which pixels the blown-highlight and clipped-black maps mark, and the overlay they draw.
 class tst_ClippingMaps : public QObject
@@ -240,22 +238,13 @@ private slots:
         QCOMPARE(maps.overlay(view, QTransform()).pixel(50, 50), blownColor.rgba());
         QCOMPARE(readyCalls, 0);   // small: made at once
 
-        // The worker waits until the first overlay has been read.
-        QThreadPool *pool = QThreadPool::globalInstance();
-        const int threads = pool->maxThreadCount();
-        pool->setMaxThreadCount(1);
-        std::binary_semaphore release(0);
-        pool->start([&release] { release.acquire(); });
+        // Before the event loop turns, the worker's maps are not taken, done or not.
         maps.setImage(picture(large, true), largerRendition);
         const QTransform toView = QTransform::fromScale(double(view.width()) / large.width(), double(view.height()) / large.height());
         const QImage waiting = maps.overlay(view, toView);
-        const QRgb left = waiting.pixel(50, 50), corner = waiting.pixel(190, 10);
-        const bool preparing = maps.isPreparing();
-        release.release();
-        pool->setMaxThreadCount(threads);
-        QVERIFY(preparing);
-        QCOMPARE(left, largerRendition ? blownColor.rgba() : 0u);
-        QCOMPARE(corner, 0u);
+        QVERIFY(maps.isPreparing());
+        QCOMPARE(waiting.pixel(50, 50), largerRendition ? blownColor.rgba() : 0u);
+        QCOMPARE(waiting.pixel(190, 10), 0u);
 
         QTRY_COMPARE(readyCalls, 1);
         const QImage made = maps.overlay(view, toView);
