@@ -8,6 +8,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <mutex>
 
 namespace {
 // Two renditions of one picture drawn over the same area of the view, to within a device pixel.
@@ -19,8 +20,11 @@ bool sameArea(const QRectF &a, const QRectF &b)
 } // namespace
 
 // What a worker makes for one picture: its planes, and the marks at the thresholds of the moment.
+// The mutex hands the inputs to the worker and the results back in a way the thread sanitizer
+// sees (it cannot see into the thread pool's own hand-over).
 struct ClippingMaps::Prepared
 {
+    std::mutex mutex;
     QImage image;
     int blownThreshold = -1;
     int clippedThreshold = -1;
@@ -60,17 +64,23 @@ void ClippingMaps::startPreparing()
     if (m_preparing || !m_ready || isEmpty() || m_planesMade || qint64(m_image.width()) * m_image.height() < BackgroundPixels)
         return;
     auto prepared = std::make_shared<Prepared>();
-    prepared->image = m_image;
-    prepared->blownThreshold = m_blown.threshold;
-    prepared->clippedThreshold = m_clipped.threshold;
+    {
+        std::lock_guard lock(prepared->mutex);
+        prepared->image = m_image;
+        prepared->blownThreshold = m_blown.threshold;
+        prepared->clippedThreshold = m_clipped.threshold;
+    }
     m_preparing = prepared;
     QThreadPool::globalInstance()->start([prepared, guard = QPointer<const QObject>(m_guard), ready = m_ready] {
-        makePlanes(prepared->image, &prepared->maxPlane, &prepared->minPlane);
-        prepared->blownShares = makeShares(prepared->maxPlane, prepared->blownThreshold, true);
-        prepared->clippedShares = makeShares(prepared->minPlane, prepared->clippedThreshold, false);
-        // Every halving too, down to one pixel: drawing then only picks a level.
-        prepared->blownShares.levelFor(std::numeric_limits<double>::min());
-        prepared->clippedShares.levelFor(std::numeric_limits<double>::min());
+        {
+            std::lock_guard lock(prepared->mutex);
+            makePlanes(prepared->image, &prepared->maxPlane, &prepared->minPlane);
+            prepared->blownShares = makeShares(prepared->maxPlane, prepared->blownThreshold, true);
+            prepared->clippedShares = makeShares(prepared->minPlane, prepared->clippedThreshold, false);
+            // Every halving too, down to one pixel: drawing then only picks a level.
+            prepared->blownShares.levelFor(std::numeric_limits<double>::min());
+            prepared->clippedShares.levelFor(std::numeric_limits<double>::min());
+        }
         prepared->making.set_value();
         MainThread::async([prepared, guard, ready] {
             prepared->announced = true;
@@ -91,6 +101,7 @@ void ClippingMaps::adoptPrepared(bool wait)
     else if (!m_preparing->announced)
         return;
     const std::shared_ptr<Prepared> prepared = std::exchange(m_preparing, nullptr);
+    std::lock_guard lock(prepared->mutex);
     m_maxPlane = prepared->maxPlane;
     m_minPlane = prepared->minPlane;
     m_planesMade = !m_maxPlane.isNull() && !m_minPlane.isNull();

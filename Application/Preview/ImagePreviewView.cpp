@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -66,15 +67,29 @@ void ImagePreviewView::setImage(const QImage &image, bool isNewPicture)
     applyRotation(false);
 }
 
+struct ImagePreviewView::Halving
+{
+    std::mutex mutex;
+    QImage base;
+};
+
 // The smaller rendition stays in the pyramid, drawn over the picture's area, until a worker has
 // made every halving of the larger one.
 void ImagePreviewView::halveInBackground(const QImage &base)
 {
-    const auto halving = std::make_shared<const QImage>(base);
+    const auto halving = std::make_shared<Halving>();
+    {
+        // Handed over under a mutex the thread sanitizer sees, unlike the pool's own hand-over.
+        std::lock_guard lock(halving->mutex);
+        halving->base = base;
+    }
     m_halving = halving;
     QThreadPool::globalInstance()->start([halving, view = QPointer<ImagePreviewView>(this)] {
         ImagePyramid pyramid;
-        pyramid.setBase(*halving, ImagePyramid::Reduce::Average);
+        {
+            std::lock_guard lock(halving->mutex);
+            pyramid.setBase(halving->base, ImagePyramid::Reduce::Average);
+        }
         pyramid.levelFor(std::numeric_limits<double>::min());
         MainThread::async([halving, view, pyramid] {
             if (!view || view->m_halving != halving)

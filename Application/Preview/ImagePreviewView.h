@@ -97,7 +97,8 @@ private:
 
     QImage m_image;
     ImagePyramid m_picturePyramid;   // what is drawn: the level nearest the screen's resolution
-    std::shared_ptr<const QImage> m_halving;   // the base whose halvings a worker is making
+    struct Halving;
+    std::shared_ptr<Halving> m_halving;   // the base whose halvings a worker is making
     double m_imageRotationAngle = 0;
     double m_imageUserRotationAngle = 0;
     PreviewGeometry m_geometry;

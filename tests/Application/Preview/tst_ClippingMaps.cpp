@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(waiting.pixel(50, 50), largerRendition ? blownColor.rgba() : 0u);
         QCOMPARE(waiting.pixel(190, 10), 0u);
 
-        QTRY_COMPARE(readyCalls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(readyCalls, 1, 30000);   // sanitizer builds are slow
         const QImage made = maps.overlay(view, toView);
         QVERIFY(!maps.isPreparing());
         QCOMPARE(made.pixel(50, 50), blownColor.rgba());

@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(view.image().size(), large.size());
         QCOMPARE(first, isNewPicture ? QColor(Qt::green) : QColor(Qt::blue));
         QCOMPARE(corner, first);   // the smaller rendition covers the whole picture's area
-        QTRY_COMPARE(QColor(onScreen(view).pixel(centre)), QColor(Qt::green));
+        QTRY_COMPARE_WITH_TIMEOUT(QColor(onScreen(view).pixel(centre)), QColor(Qt::green), 30000);   // sanitizer builds are slow
     }
 };
 
