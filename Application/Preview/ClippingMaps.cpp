@@ -1,9 +1,9 @@
 #include "ClippingMaps.h"
 
 #include "MainThread.h"
+#include "PreviewWorker.h"
 
 #include <QPointer>
-#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <future>
@@ -19,9 +19,8 @@ bool sameArea(const QRectF &a, const QRectF &b)
 }
 } // namespace
 
-// What a worker makes for one picture: its planes, and the marks at the thresholds of the moment.
-// The mutex hands the inputs to the worker and the results back in a way the thread sanitizer
-// sees (it cannot see into the thread pool's own hand-over).
+// What a worker makes for one picture: its planes, and the marks at the thresholds of the moment,
+// under the mutex while it makes them.
 struct ClippingMaps::Prepared
 {
     std::mutex mutex;
@@ -71,7 +70,7 @@ void ClippingMaps::startPreparing()
         prepared->clippedThreshold = m_clipped.threshold;
     }
     m_preparing = prepared;
-    QThreadPool::globalInstance()->start([prepared, guard = QPointer<const QObject>(m_guard), ready = m_ready] {
+    PreviewWorker::run([prepared, guard = QPointer<const QObject>(m_guard), ready = m_ready] {
         {
             std::lock_guard lock(prepared->mutex);
             makePlanes(prepared->image, &prepared->maxPlane, &prepared->minPlane);

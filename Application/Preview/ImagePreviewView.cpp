@@ -2,13 +2,13 @@
 
 #include "FocusPointsPainter.h"
 #include "MainThread.h"
+#include "PreviewWorker.h"
 #include "TimeSource.h"
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QThreadPool>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <cmath>
@@ -79,12 +79,11 @@ void ImagePreviewView::halveInBackground(const QImage &base)
 {
     const auto halving = std::make_shared<Halving>();
     {
-        // Handed over under a mutex the thread sanitizer sees, unlike the pool's own hand-over.
         std::lock_guard lock(halving->mutex);
         halving->base = base;
     }
     m_halving = halving;
-    QThreadPool::globalInstance()->start([halving, view = QPointer<ImagePreviewView>(this)] {
+    PreviewWorker::run([halving, view = QPointer<ImagePreviewView>(this)] {
         ImagePyramid pyramid;
         {
             std::lock_guard lock(halving->mutex);
