@@ -68,6 +68,8 @@ public:
     void refreshGrid() { update(); }
 
     bool isRotationAnimating() const;
+    // Halvings or clipping maps of the picture are being made on a worker thread.
+    bool isPreparing() const { return m_halving != nullptr || m_clippingMaps.isPreparing(); }
 
 signals:
     void hotSpotPointChanged(QPointF point);
