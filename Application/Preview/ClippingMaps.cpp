@@ -1,15 +1,119 @@
 #include "ClippingMaps.h"
 
+#include "MainThread.h"
+#include "PreviewWorker.h"
+
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <limits>
+#include <mutex>
 
-void ClippingMaps::setImage(const QImage &image)
+namespace {
+// Two renditions of one picture drawn over the same area of the view, to within a device pixel.
+bool sameArea(const QRectF &a, const QRectF &b)
+{
+    return std::abs(a.left() - b.left()) < 1 && std::abs(a.top() - b.top()) < 1 && std::abs(a.right() - b.right()) < 1
+        && std::abs(a.bottom() - b.bottom()) < 1;
+}
+} // namespace
+
+// What a worker makes for one picture: its planes, and the marks at the thresholds of the moment,
+// under the mutex while it makes them.
+struct ClippingMaps::Prepared
+{
+    std::mutex mutex;
+    QImage image;
+    int blownThreshold = -1;
+    int clippedThreshold = -1;
+    QImage maxPlane, minPlane;
+    ImagePyramid blownShares, clippedShares;
+    std::promise<void> making;
+    std::shared_future<void> made = making.get_future().share();
+    bool announced = false;   // main thread: the worker's news has arrived
+};
+
+void ClippingMaps::setBackgroundWork(const QObject *guard, std::function<void()> ready)
+{
+    m_guard = guard;
+    m_ready = std::move(ready);
+}
+
+void ClippingMaps::setImage(const QImage &image, bool keepOverlay)
 {
     if (image.cacheKey() == m_image.cacheKey())
         return;
+    m_preparing.reset();   // a worker still making the maps before finishes on its own data
     m_image = image;
     m_planesMade = false;
     m_blown.sharesMade = m_clipped.sharesMade = false;
+    m_keepOverlay = keepOverlay;
+    invalidateOverlay();
+    startPreparing();
+}
+
+bool ClippingMaps::isPreparing() const
+{
+    return m_preparing != nullptr;
+}
+
+void ClippingMaps::startPreparing()
+{
+    if (m_preparing || !m_ready || isEmpty() || m_planesMade || qint64(m_image.width()) * m_image.height() < BackgroundPixels)
+        return;
+    auto prepared = std::make_shared<Prepared>();
+    {
+        std::lock_guard lock(prepared->mutex);
+        prepared->image = m_image;
+        prepared->blownThreshold = m_blown.threshold;
+        prepared->clippedThreshold = m_clipped.threshold;
+    }
+    m_preparing = prepared;
+    PreviewWorker::run([prepared, guard = QPointer<const QObject>(m_guard), ready = m_ready] {
+        {
+            std::lock_guard lock(prepared->mutex);
+            makePlanes(prepared->image, &prepared->maxPlane, &prepared->minPlane);
+            prepared->blownShares = makeShares(prepared->maxPlane, prepared->blownThreshold, true);
+            prepared->clippedShares = makeShares(prepared->minPlane, prepared->clippedThreshold, false);
+            // Every halving too, down to one pixel: drawing then only picks a level.
+            prepared->blownShares.levelFor(std::numeric_limits<double>::min());
+            prepared->clippedShares.levelFor(std::numeric_limits<double>::min());
+        }
+        prepared->making.set_value();
+        MainThread::async([prepared, guard, ready] {
+            prepared->announced = true;
+            if (guard)
+                ready();
+        });
+    });
+}
+
+void ClippingMaps::adoptPrepared(bool wait)
+{
+    if (!m_preparing)
+        return;
+    // Taken over when the main thread has heard of them, so that a picture's paints change only
+    // in turns of the event loop; at once when the planes are needed now.
+    if (wait)
+        m_preparing->made.wait();
+    else if (!m_preparing->announced)
+        return;
+    const std::shared_ptr<Prepared> prepared = std::exchange(m_preparing, nullptr);
+    std::lock_guard lock(prepared->mutex);
+    m_maxPlane = prepared->maxPlane;
+    m_minPlane = prepared->minPlane;
+    m_planesMade = !m_maxPlane.isNull() && !m_minPlane.isNull();
+    // Marks made for a threshold that has changed since are made again when drawn.
+    if (m_planesMade && prepared->blownThreshold == m_blown.threshold) {
+        m_blown.shares = prepared->blownShares;
+        m_blown.sharesMade = true;
+    }
+    if (m_planesMade && prepared->clippedThreshold == m_clipped.threshold) {
+        m_clipped.shares = prepared->clippedShares;
+        m_clipped.sharesMade = true;
+    }
+    m_keepOverlay = false;
     invalidateOverlay();
 }
 
@@ -32,6 +136,7 @@ void ClippingMaps::setMap(Map &map, bool shown, int threshold, const QColor &col
 {
     if (threshold != map.threshold)
         map.sharesMade = false;
+    const bool wasEmpty = isEmpty();
     map.shown = shown;
     map.threshold = threshold;
     map.color = color;
@@ -43,29 +148,39 @@ void ClippingMaps::setMap(Map &map, bool shown, int threshold, const QColor &col
         map.table[share] = shown && share > 0 ? qPremultiply(share == 255 ? opaque.rgba() : shade.rgba()) : 0;
     }
     invalidateOverlay();
+    if (wasEmpty)
+        startPreparing();
 }
 
 void ClippingMaps::ensurePlanes()
 {
+    adoptPrepared(true);
     if (m_planesMade || m_image.isNull())
         return;
     m_planesMade = true;
+    makePlanes(m_image, &m_maxPlane, &m_minPlane);
+}
+
+void ClippingMaps::makePlanes(const QImage &image, QImage *maxPlane, QImage *minPlane)
+{
     // Converting between 8-bit RGB formats keeps the stored values; no colour management here.
-    const QImage rgb = m_image.format() == QImage::Format_RGB32 || m_image.format() == QImage::Format_ARGB32
-        ? m_image
-        : m_image.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+        ? image
+        : image.convertToFormat(QImage::Format_RGB32);
     const int w = rgb.width();
     const int h = rgb.height();
-    m_maxPlane = QImage(w, h, QImage::Format_Grayscale8);
-    m_minPlane = QImage(w, h, QImage::Format_Grayscale8);
+    *maxPlane = QImage(w, h, QImage::Format_Grayscale8);
+    *minPlane = QImage(w, h, QImage::Format_Grayscale8);
+    if (maxPlane->isNull() || minPlane->isNull())
+        return;
     for (int y = 0; y < h; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        uchar *maxLine = m_maxPlane.scanLine(y);
-        uchar *minLine = m_minPlane.scanLine(y);
+        uchar *maxLine = maxPlane->scanLine(y);
+        uchar *minLine = minPlane->scanLine(y);
         for (int x = 0; x < w; ++x) {
-            const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
-            maxLine[x] = uchar(std::max({r, g, b}));
-            minLine[x] = uchar(std::min({r, g, b}));
+            const auto r = uchar(line[x] >> 16), g = uchar(line[x] >> 8), b = uchar(line[x]);
+            maxLine[x] = std::max(std::max(r, g), b);
+            minLine[x] = std::min(std::min(r, g), b);
         }
     }
 }
@@ -75,17 +190,27 @@ void ClippingMaps::ensureShares(Map &map, const QImage &plane)
     if (map.sharesMade)
         return;
     map.sharesMade = true;
+    map.shares = makeShares(plane, map.threshold, map.atOrAbove);
+}
+
+ImagePyramid ClippingMaps::makeShares(const QImage &plane, int threshold, bool atOrAbove)
+{
     uchar marked[256];
     for (int v = 0; v < 256; ++v)
-        marked[v] = map.marks(uchar(v)) ? 255 : 0;
+        marked[v] = Map::marks(uchar(v), threshold, atOrAbove) ? 255 : 0;
     QImage marks(plane.size(), QImage::Format_Grayscale8);
+    ImagePyramid shares;
+    if (marks.isNull())
+        return shares;
+    const int w = plane.width();
     for (int y = 0; y < plane.height(); ++y) {
         const uchar *in = plane.constScanLine(y);
         uchar *out = marks.scanLine(y);
-        for (int x = 0; x < plane.width(); ++x)
+        for (int x = 0; x < w; ++x)
             out[x] = marked[in[x]];
     }
-    map.shares.setBase(marks, ImagePyramid::Reduce::Average);
+    shares.setBase(marks, ImagePyramid::Reduce::Average);
+    return shares;
 }
 
 QRgb ClippingMaps::markAt(int x, int y)
@@ -103,6 +228,10 @@ const QImage &ClippingMaps::overlay(const QSize &viewSize, const QTransform &vie
     // Filled in device pixels: the view's transform carried on to them.
     const QSize deviceSize = (QSizeF(viewSize) * devicePixelRatio).toSize();
     const QTransform imageToView = viewImageToView * QTransform::fromScale(devicePixelRatio, devicePixelRatio);
+    adoptPrepared(false);
+    const QRectF pictureArea = imageToView.mapRect(QRectF(m_image.rect()));
+    if (m_preparing && m_keepOverlay && m_overlay.size() == deviceSize && sameArea(pictureArea, m_overlayPictureArea))
+        return m_overlay;   // the smaller rendition's, over the same area, until this one's are made
     if (m_overlay.size() == deviceSize && m_overlayTransform == imageToView)
         return m_overlay;
     if (m_overlay.size() != deviceSize)
@@ -110,11 +239,18 @@ const QImage &ClippingMaps::overlay(const QSize &viewSize, const QTransform &vie
     m_overlay.setDevicePixelRatio(devicePixelRatio);
     m_overlay.fill(Qt::transparent);
     m_overlayTransform = imageToView;
+    m_overlayPictureArea = pictureArea;
     bool invertible = false;
     const QTransform toImage = imageToView.inverted(&invertible);
     if (isEmpty() || !invertible)
         return m_overlay;
+    if (m_preparing) {
+        invalidateOverlay();   // empty until the maps are made
+        return m_overlay;
+    }
     ensurePlanes();
+    if (m_maxPlane.isNull() || m_minPlane.isNull())
+        return m_overlay;   // out of memory: no maps rather than none of the picture
     ensureShares(m_blown, m_maxPlane);
     ensureShares(m_clipped, m_minPlane);
 

@@ -8,6 +8,11 @@
 
 #include "ImagePyramid.h"
 
+#include <functional>
+#include <memory>
+
+class QObject;
+
 // The blown-highlight and clipped-black maps of a picture, as a software pass made for speed.
 //
 // A pixel is blown when any of its red, green and blue stored values reaches the blown
@@ -23,10 +28,27 @@
 // (the marked share per block). A colour only rebuilds a table of 256 colours; drawing samples
 // the level nearest the screen's resolution under the view's transform into a buffer of the
 // view's size, kept until the transform, the picture, a threshold or a table changes.
+//
+// With background work set, the planes and marks of a large picture are made on a worker thread
+// while the picture is already on screen: until they are, the overlay is empty, or for a larger
+// rendition of the picture shown the overlay made for the smaller one (the maps do not blink off).
 class ClippingMaps
 {
 public:
-    void setImage(const QImage &image);
+    ClippingMaps() = default;
+    ClippingMaps(const ClippingMaps &) = delete;
+    ClippingMaps &operator=(const ClippingMaps &) = delete;
+
+    // Pictures of at least this many pixels are prepared in the background when it is set.
+    static constexpr qint64 BackgroundPixels = 4'000'000;
+    // `ready` runs on the main thread once a picture's maps are made, unless `guard` is gone.
+    void setBackgroundWork(const QObject *guard, std::function<void()> ready);
+
+    // `keepOverlay`: `image` is a larger rendition of the picture shown, whose overlay stays
+    // until the new maps are made.
+    void setImage(const QImage &image, bool keepOverlay = false);
+    // The current picture's maps are being made on a worker thread.
+    bool isPreparing() const;
     void setBlown(bool shown, int threshold, const QColor &color);
     void setClippedBlack(bool shown, int threshold, const QColor &color);
     bool isEmpty() const;
@@ -50,11 +72,21 @@ private:
         ImagePyramid shares;        // per block, the share of marked pixels (0..255)
         bool sharesMade = false;
         QVector<QRgb> table = QVector<QRgb>(256, 0);   // share -> premultiplied colour
-        bool marks(uchar value) const { return atOrAbove ? value >= threshold : value <= threshold; }
+        bool marks(uchar value) const { return marks(value, threshold, atOrAbove); }
+        static bool marks(uchar value, int threshold, bool atOrAbove)
+        {
+            return atOrAbove ? value >= threshold : value <= threshold;
+        }
     };
+    struct Prepared;
     void setMap(Map &map, bool shown, int threshold, const QColor &color);
     void ensureShares(Map &map, const QImage &plane);
     void ensurePlanes();
+    void startPreparing();
+    // Takes the worker's planes and marks once they are made, or at once when `wait`.
+    void adoptPrepared(bool wait);
+    static void makePlanes(const QImage &image, QImage *maxPlane, QImage *minPlane);
+    static ImagePyramid makeShares(const QImage &plane, int threshold, bool atOrAbove);
     void fillAxisAligned(const QRect &area, const QTransform &toLevel, const QImage &blownShares, const QImage &clippedShares,
                          bool swapped);
     void fillTurned(const QRect &area, const QTransform &toLevel, const QImage &blownShares, const QImage &clippedShares);
@@ -68,4 +100,9 @@ private:
     Map m_clipped{false};
     QImage m_overlay;
     QTransform m_overlayTransform{0, 0, 0, 0, 0, 0};
+    QRectF m_overlayPictureArea;  // where the picture lay under the overlay, in device pixels
+    bool m_keepOverlay = false;   // the overlay shows until the picture's maps are made
+    const QObject *m_guard = nullptr;
+    std::function<void()> m_ready;
+    std::shared_ptr<Prepared> m_preparing;
 };

@@ -1,14 +1,19 @@
 #include "ImagePreviewView.h"
 
 #include "FocusPointsPainter.h"
+#include "MainThread.h"
+#include "PreviewWorker.h"
 #include "TimeSource.h"
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <cmath>
+#include <limits>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -26,6 +31,7 @@ ImagePreviewView::ImagePreviewView(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(100, 100);
+    m_clippingMaps.setBackgroundWork(this, [this] { update(); });
     m_rotationAnimation->setDuration(TimeSource::realMilliseconds(UserRotationSeconds));
     m_rotationAnimation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_rotationAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -45,18 +51,61 @@ ImagePreviewView::ImagePreviewView(QWidget *parent)
 
 void ImagePreviewView::setImage(const QImage &image, bool isNewPicture)
 {
+    const bool largerRendition = !isNewPicture && !m_image.isNull() && image.width() > m_image.width()
+                              && qint64(image.width()) * image.height() >= ClippingMaps::BackgroundPixels;
     m_image = image;
     const bool halvable = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
-    m_picturePyramid.setBase(halvable || image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32),
-                             ImagePyramid::Reduce::Average);
+    const QImage base = halvable || image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+    m_halving.reset();
+    if (largerRendition)
+        halveInBackground(base);
+    else
+        m_picturePyramid.setBase(base, ImagePyramid::Reduce::Average);
     m_geometry.setImageSize(image.size());
-    m_clippingMaps.setImage(image);
+    m_clippingMaps.setImage(image, !isNewPicture);
     m_mapsAfterNextPaint = isNewPicture;
     applyRotation(false);
 }
 
+struct ImagePreviewView::Halving
+{
+    std::mutex mutex;
+    QImage base;
+};
+
+// The smaller rendition stays in the pyramid, drawn over the picture's area, until a worker has
+// made every halving of the larger one.
+void ImagePreviewView::halveInBackground(const QImage &base)
+{
+    const auto halving = std::make_shared<Halving>();
+    {
+        std::lock_guard lock(halving->mutex);
+        halving->base = base;
+    }
+    m_halving = halving;
+    PreviewWorker::run([halving, view = QPointer<ImagePreviewView>(this)] {
+        ImagePyramid pyramid;
+        {
+            std::lock_guard lock(halving->mutex);
+            pyramid.setBase(halving->base, ImagePyramid::Reduce::Average);
+        }
+        pyramid.levelFor(std::numeric_limits<double>::min());
+        MainThread::async([halving, view, pyramid] {
+            if (!view || view->m_halving != halving)
+                return;   // gone, or another picture by now
+            view->m_halving.reset();
+            view->m_picturePyramid = pyramid;
+            view->update();
+        });
+    });
+}
+
 void ImagePreviewView::setImageRotationAngle(double degrees)
 {
+    // The next picture's metadata comes before its pixels: an unchanged turn repaints nothing
+    // while that picture is being decoded.
+    if (degrees == m_imageRotationAngle)
+        return;
     m_imageRotationAngle = degrees;
     applyRotation(false);
 }
@@ -175,7 +224,10 @@ void ImagePreviewView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(imageToView);
     const double devicePixelsPerPixel = std::sqrt(std::abs(imageToView.determinant())) * devicePixelRatio;
-    painter.drawImage(QRectF(QPointF(), m_image.size()), m_picturePyramid.levelFor(devicePixelsPerPixel));
+    // The pyramid's base is a smaller rendition of the picture while the picture's own is made.
+    const QImage &base = m_picturePyramid.base();
+    const double baseScale = base.width() > 0 ? double(m_image.width()) / base.width() : 1.0;
+    painter.drawImage(QRectF(QPointF(), m_image.size()), m_picturePyramid.levelFor(devicePixelsPerPixel * baseScale));
     painter.resetTransform();
 
     const bool mapsLater = std::exchange(m_mapsAfterNextPaint, false);

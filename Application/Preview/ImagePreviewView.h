@@ -11,6 +11,8 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <memory>
+
 class QVariantAnimation;
 
 // The picture under review, fitted into the view, zoomed, panned and turned in quarter turns,
@@ -30,7 +32,10 @@ public:
     // in degrees counter-clockwise. Both apply at once; magnification, pan and the user's turn
     // are kept, the pan re-clamped. A new picture (another file than the one shown) is painted
     // first and its clipping maps follow in the next paint, so making them never holds up the
-    // picture; a larger rendition of the same picture brings its maps in the same paint.
+    // picture; a larger rendition of the same picture keeps the maps of the smaller one until
+    // its own are made. A large picture's maps are made on a worker thread, and so are the
+    // halvings of a large rendition replacing a smaller one, which is drawn in its place until
+    // they are made.
     void setImage(const QImage &image, bool isNewPicture = false);
     QImage image() const { return m_image; }
     void setImageRotationAngle(double degrees);
@@ -63,6 +68,8 @@ public:
     void refreshGrid() { update(); }
 
     bool isRotationAnimating() const;
+    // Halvings or clipping maps of the picture are being made on a worker thread.
+    bool isPreparing() const { return m_halving != nullptr || m_clippingMaps.isPreparing(); }
 
 signals:
     void hotSpotPointChanged(QPointF point);
@@ -83,6 +90,7 @@ protected:
 
 private:
     void applyRotation(bool animated);
+    void halveInBackground(const QImage &base);
     void geometryChanged();
     void updateHotSpotPoint(QPointF viewPoint);
     void setHotSpotPoint(QPointF point);
@@ -91,6 +99,8 @@ private:
 
     QImage m_image;
     ImagePyramid m_picturePyramid;   // what is drawn: the level nearest the screen's resolution
+    struct Halving;
+    std::shared_ptr<Halving> m_halving;   // the base whose halvings a worker is making
     double m_imageRotationAngle = 0;
     double m_imageUserRotationAngle = 0;
     PreviewGeometry m_geometry;

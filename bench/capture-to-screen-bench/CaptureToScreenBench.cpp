@@ -211,8 +211,10 @@ int main(int argc, char **argv)
         delegate.handleCaptureMenuItemPressed();
         if (!BenchWait::until([&] { return app.paintedAt != 0 && placed.size() >= files; }))
             return 0.0;
-        // The next shot starts once the camera and the model are done with this one.
-        BenchWait::until([&] { return !delegate.activeCamera()->isImageCaptureInProgress() && !model->isProcessing(); });
+        // The next shot starts once the camera, the model and the preview are done with this one.
+        BenchWait::until([&] {
+            return !delegate.activeCamera()->isImageCaptureInProgress() && !model->isProcessing() && !view->isPreparing();
+        });
         firstFile = placed.first();
         toPlaced[files - 1].push_back((firstPlacedAt - announcedAt) / 1e9);
         toDecoded[files - 1].push_back((shotImageAt - announcedAt) / 1e9);

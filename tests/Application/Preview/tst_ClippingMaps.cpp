@@ -202,6 +202,57 @@ private slots:
             QCOMPARE(sparklesShown, scattered);
         }
     }
+
+    // A large picture's maps are made on a worker thread: until they are, the overlay is empty,
+    // or for a larger rendition of the picture shown the one made for the smaller rendition; once
+    // they are, the owner is told and the overlay is the new picture's. Both renditions have a
+    // red (blown) left half; only the larger one has a white (blown) top-right corner.
+    void largePictureMapsAreMadeOnAWorker_data()
+    {
+        QTest::addColumn<bool>("largerRendition");
+        QTest::newRow("another picture") << false;
+        QTest::newRow("larger rendition of the picture shown") << true;
+    }
+    void largePictureMapsAreMadeOnAWorker()
+    {
+        QFETCH(bool, largerRendition);
+        const auto picture = [](QSize size, bool whiteCorner) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(qRgb(128, 128, 128));
+            for (int y = 0; y < size.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                std::fill(line, line + size.width() / 2, qRgb(255, 0, 0));
+                if (whiteCorner && y < size.height() / 4)
+                    std::fill(line + size.width() * 3 / 4, line + size.width(), qRgb(255, 255, 255));
+            }
+            return image;
+        };
+        const QSize view(200, 100), large(2600, 1600);
+        QVERIFY(qint64(large.width()) * large.height() >= ClippingMaps::BackgroundPixels);
+        QObject owner;
+        int readyCalls = 0;
+        ClippingMaps maps;
+        maps.setBackgroundWork(&owner, [&] { ++readyCalls; });
+        maps.setBlown(true, 255, blownColor);
+        maps.setImage(picture(view, false));
+        QCOMPARE(maps.overlay(view, QTransform()).pixel(50, 50), blownColor.rgba());
+        QCOMPARE(readyCalls, 0);   // small: made at once
+
+        // Before the event loop turns, the worker's maps are not taken, done or not.
+        maps.setImage(picture(large, true), largerRendition);
+        const QTransform toView = QTransform::fromScale(double(view.width()) / large.width(), double(view.height()) / large.height());
+        const QImage waiting = maps.overlay(view, toView);
+        QVERIFY(maps.isPreparing());
+        QCOMPARE(waiting.pixel(50, 50), largerRendition ? blownColor.rgba() : 0u);
+        QCOMPARE(waiting.pixel(190, 10), 0u);
+
+        QTRY_COMPARE_WITH_TIMEOUT(readyCalls, 1, 30000);   // sanitizer builds are slow
+        const QImage made = maps.overlay(view, toView);
+        QVERIFY(!maps.isPreparing());
+        QCOMPARE(made.pixel(50, 50), blownColor.rgba());
+        QCOMPARE(made.pixel(190, 10), blownColor.rgba());
+        QCOMPARE(made.pixel(190, 90), 0u);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ClippingMaps)

@@ -338,6 +338,42 @@ private slots:
         view.setShowFocusPoints(false);
         QCOMPARE(QColor(render(view).pixel(corner.toPoint() + QPoint(-10, -2))), QColor(90, 90, 90));
     }
+
+    // A large rendition replacing a smaller one of the same picture is halved on a worker: the
+    // smaller one is drawn over the picture's area until then, and the view repaints with the
+    // larger one when its halvings are made. Another picture is drawn at once. The smaller
+    // rendition is blue, the larger one green, so that the screen tells which is drawn.
+    void largerRenditionIsHalvedOnAWorker_data()
+    {
+        QTest::addColumn<bool>("isNewPicture");
+        QTest::newRow("larger rendition") << false;
+        QTest::newRow("another picture") << true;
+    }
+    void largerRenditionIsHalvedOnAWorker()
+    {
+        QFETCH(bool, isNewPicture);
+        ImagePreviewView view;
+        view.resize(300, 200);
+        showAndWait(view);
+        QImage small(600, 400, QImage::Format_RGB32), large(2700, 1800, QImage::Format_RGB32);
+        small.fill(Qt::blue);
+        large.fill(Qt::green);
+        QVERIFY(qint64(large.width()) * large.height() >= ClippingMaps::BackgroundPixels);
+        view.setImage(small, true);
+        const QPoint centre(150, 100);
+        QCOMPARE(QColor(render(view).pixel(centre)), QColor(Qt::blue));
+
+        // Before the event loop turns, the worker's halvings are not taken, done or not.
+        view.setImage(large, isNewPicture);
+        const QImage painted = render(view);
+        const QColor first = painted.pixelColor(centre);
+        const QRectF area = view.geometry().imageToView().mapRect(QRectF(large.rect()));
+        const QColor corner = painted.pixelColor(area.topLeft().toPoint() + QPoint(1, 1));
+        QCOMPARE(view.image().size(), large.size());
+        QCOMPARE(first, isNewPicture ? QColor(Qt::green) : QColor(Qt::blue));
+        QCOMPARE(corner, first);   // the smaller rendition covers the whole picture's area
+        QTRY_COMPARE_WITH_TIMEOUT(QColor(onScreen(view).pixel(centre)), QColor(Qt::green), 30000);   // sanitizer builds are slow
+    }
 };
 
 QTEST_MAIN(tst_ImagePreviewView)
