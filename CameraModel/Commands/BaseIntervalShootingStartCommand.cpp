@@ -6,9 +6,9 @@
 #include "Error.h"
 #include "MainThread.h"
 #include "NotificationCenter.h"
+#include "PictureWait.h"
 #include "PressShutterButtonCommand.h"
 #include "TimeSource.h"
-#include "ValueTables/TvToSecondsTransformer.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -268,32 +268,8 @@ EdsError BaseIntervalShootingStartCommand::captureNextShot()
 
 bool BaseIntervalShootingStartCommand::waitForPicture(const CameraModel &camera)
 {
-    // Pictures that stay on the card are never offered: there is nothing to wait for.
-    if (camera.imageDownloadDestinationForWorkers() == kEdsSaveTo_Camera)
-        return true;
-    const double exposure = TvToSecondsTransformer::secondsFromTv(camera.tvForWorkers());
-    const double limit = exposure + IntervalShootingPictureWaitMargin;
-    // The camera develops and sends the picture in real time whatever the program clock's scale:
-    // a fast clock never cuts the wait below a few real seconds.
-    constexpr std::chrono::seconds ShortestRealWait(5);
-    const auto deadline = std::chrono::steady_clock::now()
-        + std::max<std::chrono::steady_clock::duration>(TimeSource::realDuration(limit), ShortestRealWait);
-    while (camera.isImageCaptureInProgressForWorkers()) {
-        if (isCancelled())
-            return true;
-        if (!camera.isSessionOpenForWorkers()) {
-            m_shotFailureReason = tr("The camera went away before it offered the picture.");
-            return false;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            m_shotFailureReason = tr("The camera offered no picture within %1 s.").arg(QString::number(limit, 'g', 3));
-            return false;
-        }
-        m_thread.waitUntil(std::min(deadline, now + pollStep()));
-        sendProgressNotification();
-    }
-    return true;
+    return PictureWait::waitFor(camera, m_thread, 1.0 / IntervalShootingProgresNotificationsFrequency,
+                                [this] { sendProgressNotification(); }, &m_shotFailureReason);
 }
 
 EdsError BaseIntervalShootingStartCommand::captureBulbShot(double exposure)

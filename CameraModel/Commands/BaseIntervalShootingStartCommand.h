@@ -24,8 +24,6 @@ public:
     static constexpr double IntervalShootingRetryDelayWhenCameraIsBusy = 0.10000000149011612;
     static constexpr int IntervalShootingProgresNotificationsFrequency = 5;
     static constexpr int IntervalShootingWaitingProgresNotificationsFrequency = 5;
-    // How long past the exposure a picture may take to be offered before the shot is failed.
-    static constexpr double IntervalShootingPictureWaitMargin = 30;
     static constexpr int IntervalShootingUnlimitedNumOfShots = 2147483647;
 
     BaseIntervalShootingStartCommand(std::shared_ptr<CameraModel> cameraModel, int numOfShotsLeft);

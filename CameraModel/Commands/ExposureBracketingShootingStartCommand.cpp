@@ -6,9 +6,8 @@
 #include "ExposureBracketingShootingNotifications.h"
 #include "MainThread.h"
 #include "NotificationCenter.h"
+#include "PictureWait.h"
 #include "PressShutterButtonCommand.h"
-#include "TimeSource.h"
-#include "ValueTables/TvToSecondsTransformer.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -22,11 +21,6 @@ using Series = ExposureBracketingShootingStartCommand;
 std::mutex slotMutex;
 std::shared_ptr<Series> sharedSeries;
 std::vector<std::weak_ptr<Series>> liveSeries;
-
-std::chrono::steady_clock::duration pollStep()
-{
-    return TimeSource::realDuration(1.0 / Series::ExposureBracketingShootingProgresNotificationsFrequency);
-}
 
 QString tr(const char *text)
 {
@@ -232,31 +226,8 @@ EdsError ExposureBracketingShootingStartCommand::captureNextShot()
 
 bool ExposureBracketingShootingStartCommand::waitForPicture(const CameraModel &camera)
 {
-    // Pictures that stay on the card are never offered: there is nothing to wait for.
-    if (camera.imageDownloadDestinationForWorkers() == kEdsSaveTo_Camera)
-        return true;
-    const double limit = TvToSecondsTransformer::secondsFromTv(camera.tvForWorkers())
-        + ExposureBracketingShootingPictureWaitMargin;
-    // The camera develops and sends the picture in real time whatever the program clock's scale.
-    constexpr std::chrono::seconds ShortestRealWait(5);
-    const auto deadline = std::chrono::steady_clock::now()
-        + std::max<std::chrono::steady_clock::duration>(TimeSource::realDuration(limit), ShortestRealWait);
-    while (camera.isImageCaptureInProgressForWorkers()) {
-        if (m_thread.isCancelled())
-            return true;
-        if (!camera.isSessionOpenForWorkers()) {
-            m_shotFailureReason = tr("The camera went away before it offered the picture.");
-            return false;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            m_shotFailureReason = tr("The camera offered no picture within %1 s.").arg(QString::number(limit, 'g', 3));
-            return false;
-        }
-        m_thread.waitUntil(std::min(deadline, now + pollStep()));
-        sendProgressNotification();
-    }
-    return true;
+    return PictureWait::waitFor(camera, m_thread, 1.0 / ExposureBracketingShootingProgresNotificationsFrequency,
+                                [this] { sendProgressNotification(); }, &m_shotFailureReason);
 }
 
 void ExposureBracketingShootingStartCommand::sendProgressNotification()

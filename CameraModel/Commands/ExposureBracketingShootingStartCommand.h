@@ -23,8 +23,6 @@ public:
     static constexpr double ExposureBracketingShootingRetryDelayWhenCameraIsBusy = 0.3;
     static constexpr float ExposureBracketingShootingSettleDelay = 0.8f;
     static constexpr int ExposureBracketingShootingProgresNotificationsFrequency = 5;
-    // How long past the exposure a picture may take to be offered before the frame is failed.
-    static constexpr double ExposureBracketingShootingPictureWaitMargin = 30;
 
     ExposureBracketingShootingStartCommand(std::shared_ptr<CameraModel> cameraModel, QVariantList exposures);
     ~ExposureBracketingShootingStartCommand() override;

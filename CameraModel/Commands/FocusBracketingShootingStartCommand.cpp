@@ -6,9 +6,9 @@
 #include "LiveViewFrameComparer.h"
 #include "MainThread.h"
 #include "NotificationCenter.h"
+#include "PictureWait.h"
 #include "PressShutterButtonCommand.h"
 #include "TimeSource.h"
-#include "ValueTables/TvToSecondsTransformer.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -289,31 +289,8 @@ EdsError FocusBracketingShootingStartCommand::captureNextShot()
 
 bool FocusBracketingShootingStartCommand::waitForPicture()
 {
-    // Pictures that stay on the card are never offered: there is nothing to wait for.
-    if (m_camera->imageDownloadDestinationForWorkers() == kEdsSaveTo_Camera)
-        return true;
-    const double limit = TvToSecondsTransformer::secondsFromTv(m_camera->tvForWorkers()) + FocusBracketingPictureWaitMargin;
-    // The camera develops in real time whatever the program clock's scale.
-    constexpr std::chrono::seconds ShortestRealWait(5);
-    const auto deadline = std::chrono::steady_clock::now()
-        + std::max<std::chrono::steady_clock::duration>(TimeSource::realDuration(limit), ShortestRealWait);
-    const auto pollStep = TimeSource::realDuration(1.0 / FocusBracketingShootingProgresNotificationsFrequency);
-    while (m_camera->isImageCaptureInProgressForWorkers()) {
-        if (isCancelled())
-            return true;
-        if (!m_camera->isSessionOpenForWorkers()) {
-            m_shotFailureReason = tr("The camera went away before it offered the picture.");
-            return false;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            m_shotFailureReason = tr("The camera offered no picture within %1 s.").arg(QString::number(limit, 'g', 3));
-            return false;
-        }
-        m_thread.waitUntil(std::min(deadline, now + pollStep));
-        sendProgressNotification();
-    }
-    return true;
+    return PictureWait::waitFor(*m_camera, m_thread, 1.0 / FocusBracketingShootingProgresNotificationsFrequency,
+                                [this] { sendProgressNotification(); }, &m_shotFailureReason);
 }
 
 EdsError FocusBracketingShootingStartCommand::proceedFocus()

@@ -28,7 +28,6 @@ public:
     static constexpr double FocusBracketingRetryDelayWhenCameraIsBusy = 0.3;
     static constexpr double FocusBracketingPauseAfterShot = 3.0;
     static constexpr double FocusBracketingPauseAfterFocusStep = 0.5;
-    static constexpr double FocusBracketingPictureWaitMargin = 30;
     static constexpr int FocusBracketingUnchangedStepsAtEndStop = 3;
 
     // The camera's focus modes from before the first of a chain of series (codes; invalid: none).
