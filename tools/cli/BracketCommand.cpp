@@ -206,7 +206,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
                        [&](const Notification &) { finished = !camera->isExposureBracketingShootingInProgress(); }, &guard);
 
     camera->exposureBracketingShootingStartWithNumOfShots(options.shots);
-    while (!EventLoopWait::until([&] { return finished || stopRequested; }, 3600)) {
+    // A camera that goes away before the series starts never reports its end: stop waiting then.
+    while (!EventLoopWait::until([&] { return finished || stopRequested || !camera->isSessionOpened(); }, 3600)) {
     }
     if (!finished) {
         camera->exposureBracketingShootingStop();

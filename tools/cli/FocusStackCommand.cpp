@@ -164,7 +164,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         err << "korvelle-cli focus-stack: the camera did not take the series\n";
         return 1;
     }
-    while (!EventLoopWait::until([&] { return finished || stopRequested; }, 3600)) {
+    // A camera that goes away before the series starts never reports its end: stop waiting then.
+    while (!EventLoopWait::until([&] { return finished || stopRequested || !camera->isSessionOpened(); }, 3600)) {
     }
     if (!finished) {
         camera->focusBracketingShootingStop();
