@@ -16,12 +16,36 @@ MovieSoundRecorder::MovieSoundRecorder(std::function<void(const QString &)> repo
                      [this] { reportMissingOnce(LocalizedString("The microphone sends no sound")); }, Qt::DirectConnection);
     QObject::connect(m_source, &MicrophoneSource::failed, m_source,
                      [this](const QString &error) { reportMissingOnce(error); }, Qt::DirectConnection);
-    m_thread.start();
+    // The microphone is opened as the thread starts and closed as it ends, by handlers on the
+    // thread itself that hand over through a standard mutex: Qt's own cross-thread calls wait
+    // inside Qt, where the race checker cannot see them.
     QString error;
-    bool started = false;
-    QMetaObject::invokeMethod(m_source, [&] { started = m_source->start(&error); }, Qt::BlockingQueuedConnection);
-    if (!started)
+    bool opened = false;
+    QObject::connect(&m_thread, &QThread::started, m_source, [&] {
+        opened = m_source->start(&error);
+        std::lock_guard lock(m_handOverMutex);
+        m_threadState = ThreadState::Running;
+        m_handOver.notify_all();
+    }, Qt::DirectConnection);
+    QObject::connect(&m_thread, &QThread::finished, [this] {
+        m_source->stop();
+        delete m_source;
+        m_source = nullptr;
+        std::lock_guard lock(m_handOverMutex);
+        m_threadState = ThreadState::Ended;
+        m_handOver.notify_all();
+    });
+    m_thread.start();
+    awaitThreadState(ThreadState::Running);
+    QObject::disconnect(&m_thread, &QThread::started, m_source, nullptr);
+    if (!opened)
         reportMissingOnce(error);
+}
+
+void MovieSoundRecorder::awaitThreadState(ThreadState state)
+{
+    std::unique_lock lock(m_handOverMutex);
+    m_handOver.wait(lock, [&] { return m_threadState == state; });
 }
 
 MovieSoundRecorder::~MovieSoundRecorder()
@@ -33,12 +57,8 @@ void MovieSoundRecorder::stop()
 {
     if (m_stopped.exchange(true))
         return;
-    QMetaObject::invokeMethod(m_source, [this] {
-        m_source->stop();
-        delete m_source;
-    }, Qt::BlockingQueuedConnection);
-    m_source = nullptr;
     m_thread.quit();
+    awaitThreadState(ThreadState::Ended);
     m_thread.wait();
 }
 

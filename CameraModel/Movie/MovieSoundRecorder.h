@@ -4,6 +4,7 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -36,6 +37,8 @@ public:
 private:
     void takeSamples(const QByteArray &pcm, qint64 timeMicros);
     void reportMissingOnce(const QString &reason);
+    enum class ThreadState { Starting, Running, Ended };
+    void awaitThreadState(ThreadState state);
 
     std::mutex m_sinkMutex;
     MovieFrameSink *m_sink = nullptr;
@@ -47,4 +50,7 @@ private:
     std::atomic<bool> m_failed{false};
     std::atomic<bool> m_reported{false};
     std::atomic<bool> m_stopped{false};
+    std::mutex m_handOverMutex;
+    std::condition_variable m_handOver;
+    ThreadState m_threadState = ThreadState::Starting;
 };
