@@ -387,7 +387,8 @@ private slots:
         preferences().setValue(IntervalShootingEndAfterNumberOfFramesPreferenceKey, 1000);
         pane()->startButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(camera()->isIntervalShootingInProgress(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(pane()->takenShotsLabel()->text() == QStringLiteral("1"), 20000);
+        // Shots come 50 ms apart at this time scale: the count may pass 1 between two looks.
+        QTRY_VERIFY_WITH_TIMEOUT(pane()->takenShotsLabel()->text().toInt() >= 1, 20000);
         pane()->stopButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!camera()->isIntervalShootingInProgress(), 10000);
         QVERIFY(pane()->takenShotsLabel()->text().toInt() < 1000);
