@@ -5,6 +5,7 @@
 #include "Commands/StartEvfCommand.h"
 #include "Commands/StopEvfCommand.h"
 #include "EvfFrameRecord.h"
+#include "FilePlacement.h"
 #include "Localization.h"
 #include "MainThread.h"
 #include "MovieRecordingNotifications.h"
@@ -179,6 +180,8 @@ void Recording::run()
                                            : Error(KorvelleErrorDomainName, 0, LocalizedString("Live view frames unreadable")));
     } else {
         m_movieRectSize = movieSize(first.cgEvfImage.size(), m_settings->resizeRatio);
+        // A file under this name is what a recording killed with its process left: kept.
+        m_settings->moviePath = FilePlacement::nextFreePath(m_settings->moviePath);
         MovieFrameSink::Format format;
         format.path = m_settings->moviePath;
         format.codec = m_settings->codec;

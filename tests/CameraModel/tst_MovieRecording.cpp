@@ -9,6 +9,7 @@
 #include "ShootingSequences.h"
 #include "TimeSource.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <condition_variable>
@@ -371,6 +372,29 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!m_errors.isEmpty(), TimeoutMs);
         else
             QVERIFY(m_errors.isEmpty());
+    }
+
+    // A recording killed with its process leaves its temporary file behind; the next one gets a
+    // name of its own instead of writing over what the killed one recorded.
+    void leftoverTemporaryFileIsKept()
+    {
+        const QString leftover = m_home.filePath("IMG_00000.tmp");
+        QFile file(leftover);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("frames of a killed recording") > 0);
+        file.close();
+        openCamera();
+        m_model->startMovieRecording(0, leftover, 2, 1.0f, true);
+        waitForFrames(2);
+        m_model->stopMovieRecording();
+        QTRY_COMPARE_WITH_TIMEOUT(m_finishes.size(), 1, TimeoutMs);
+        const QString used = m_finishes.first().value(MovieRecordingFilePathKey).toString();
+        QVERIFY2(used != leftover && used.endsWith(".tmp") && QFileInfo(used).path() == m_home.path(), qPrintable(used));
+        {
+            std::lock_guard lock(m_sink->mutex);
+            QCOMPARE(m_sink->format.path, used);
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("frames of a killed recording"));
     }
 
     // Only one recording per process: a second start ends the first, which finalises its file first.
