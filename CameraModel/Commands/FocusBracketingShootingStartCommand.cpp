@@ -308,10 +308,12 @@ std::optional<bool> FocusBracketingShootingStartCommand::stepChangedThePicture(c
                                                                                double noise)
 {
     // A frame counts once it is on the screen, and by then the next fetch may already have
-    // read the camera: the two frames after the step may show the old position; the third one
-    // after it was fetched after the step.
+    // read the camera: the two frames after the latest one now may still show the position
+    // from before the step (a slow machine shows frames late, also those that came during the
+    // step and its pause); the third one after it was fetched now, after the step.
     const auto deadline = std::chrono::steady_clock::now() + FrameAfterStepTimeout;
-    if (!m_frames->waitForFrameAfter(before.number + 2, deadline, m_thread.cancelMark()))
+    const quint64 afterStep = std::max(before.number, m_frames->latest().number);
+    if (!m_frames->waitForFrameAfter(afterStep + 2, deadline, m_thread.cancelMark()))
         return std::nullopt;
     const double difference = LiveViewFrameComparer::difference(before.grey, m_frames->latest().grey);
     if (difference < 0)

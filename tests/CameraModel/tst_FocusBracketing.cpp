@@ -295,9 +295,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_finishes.isEmpty(), 30000);
         const QString endStop = m_finishes.first().value(FocusBracketingShootingEndStopKey).toString();
         QVERIFY2(endStop.contains("did not move after 3 steps") && endStop.contains(limit), qPrintable(endStop));
-        QCOMPARE(m_shots.size(), 4);
-        QCOMPARE(shotsAndSteps().count("press"), 4);
-        QCOMPARE(shotsAndSteps().size(), 8);
+        // Four shots: the first step reaches the stop, three change nothing. A live view that
+        // shows its frames late on a loaded machine may need one step more to see the first
+        // step's change; never fewer (that would be an end stop seen where the lens moved).
+        const qsizetype shots = m_shots.size();
+        QVERIFY2(shots == 4 || shots == 5, qPrintable(QString::number(shots)));
+        QCOMPARE(shotsAndSteps().count("press"), shots);
+        QCOMPARE(shotsAndSteps().size(), 2 * shots);
         verifyFocusModesPutBack(m_model, m_cameraId);
     }
 

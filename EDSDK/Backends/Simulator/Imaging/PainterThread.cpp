@@ -17,9 +17,20 @@ struct Job
     bool done = false;
 };
 
-std::mutex queueMutex;
-std::condition_variable jobDone;
-std::deque<Job *> queue;
+struct JobQueue
+{
+    std::mutex mutex;
+    std::condition_variable jobDone;
+    std::deque<Job *> jobs;
+};
+
+// Kept to the end, never destroyed: a pool thread may still signal through it while the
+// statics of an ending process go.
+JobQueue &jobQueue()
+{
+    static JobQueue *const queue = new JobQueue;
+    return *queue;
+}
 
 // One runnable for every job: each start takes the oldest job from the queue.
 class QueueRunner : public QRunnable
@@ -29,16 +40,17 @@ public:
 
     void run() override
     {
+        JobQueue &queue = jobQueue();
         Job *job = nullptr;
         {
-            std::lock_guard lock(queueMutex);
-            job = queue.front();
-            queue.pop_front();
+            std::lock_guard lock(queue.mutex);
+            job = queue.jobs.front();
+            queue.jobs.pop_front();
         }
         (*job->work)();
-        std::lock_guard lock(queueMutex);
+        std::lock_guard lock(queue.mutex);
         job->done = true;
-        jobDone.notify_all();
+        queue.jobDone.notify_all();
     }
 };
 
@@ -53,13 +65,14 @@ void PainterThread::run(const std::function<void()> &work)
     }
     static QueueRunner *const runner = new QueueRunner; // kept to the end: the pool may outlive statics
     Job job{&work};
+    JobQueue &queue = jobQueue();
     {
-        std::lock_guard lock(queueMutex);
-        queue.push_back(&job);
+        std::lock_guard lock(queue.mutex);
+        queue.jobs.push_back(&job);
     }
     // Qt keeps its own tasks in this pool short (pieces of fills, scaling and conversions); the
     // application runs its work in pools of its own.
     pool->start(runner);
-    std::unique_lock lock(queueMutex);
-    jobDone.wait(lock, [&] { return job.done; });
+    std::unique_lock lock(queue.mutex);
+    queue.jobDone.wait(lock, [&] { return job.done; });
 }
