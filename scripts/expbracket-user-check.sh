@@ -30,7 +30,7 @@ sleep 10
 shot 1-tasks-panel
 window=$(xdotool search --onlyvisible --name Korvelle | head -1)
 # The pane's Start button, found on the first screenshot (no window manager: the window sits at 0,0).
-xdotool windowfocus --sync "$window" mousemove "${START_X:-81}" "${START_Y:-531}" click 1
+xdotool windowfocus --sync "$window" mousemove "${START_X:-77}" "${START_Y:-751}" click 1
 sleep 2
 shot 2-running
 sleep 25

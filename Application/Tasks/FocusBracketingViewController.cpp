@@ -174,6 +174,10 @@ void FocusBracketingViewController::handleStartFocusBracketingButtonPress()
     const int index = int(m_preferences.integerValue(FocusStackingFocusStepTagPreferenceKey));
     KORVELLE_PARAMETER_ASSERT(index >= 0 && index < NumOfSteps, );
     const int shots = int(m_preferences.integerValue(FocusStackingNumOfShotsPreferenceKey));
+    // The lens is driven through live view: a stack started without it starts it first, as the
+    // command-line stack does, instead of taking the same picture again and again.
+    if (!camera->isLiveViewModeActive())
+        handleStartLiveViewMode();
     if (!camera->focusBracketingShootingStart(shots, 10 + index))
         return;
     UsageAnalytics::logAnalyticsEvent(QStringLiteral("Focus bracketing started"),

@@ -2,7 +2,9 @@
 #include "CameraModel.h"
 #include "FocusBracketingShootingNotifications.h"
 #include "FocusBracketingViewController.h"
+#include "Error.h"
 #include "Localization.h"
+#include "NotificationCenter.h"
 #include "PreferenceDefaults.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
@@ -150,6 +152,27 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!camera()->isFocusBracketingShootingInProgress(), 10000);
         QVERIFY(camera()->focusBracketingShootingNumOfTakenShots() < 50);
         QTRY_VERIFY(pane()->startButton()->isEnabled());
+    }
+
+    // Started with live view off, the stack turns it on: its lens steps reach the camera.
+    void aSeriesStartedWithoutLiveViewStartsIt()
+    {
+        QVERIFY(!camera()->isLiveViewModeActive());
+        QStringList errors;
+        QObject guard;
+        NotificationCenter::defaultCenter().addObserver(CameraModelErrorNotificationString, nullptr, [&](const Notification &n) {
+            errors << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>().localizedDescription();
+        }, &guard);
+        preferences().setValue(FocusStackingNumOfShotsPreferenceKey, 50);
+        CameraSimulator::instance().clearCallLog(m_cameraId);
+        pane()->startButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(camera()->isLiveViewModeActive(), 10000);
+        QCOMPARE(preferences().integerValue(SelectedPreviewPanelTabPreferenceKey), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(lensSteps().size() >= 1, 10000);
+        QTRY_VERIFY(pane()->stopButton()->isEnabled());
+        pane()->stopButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!camera()->isFocusBracketingShootingInProgress(), 10000);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join("; ")));
     }
 
     // The focus buttons step the lens by their own size and direction.
