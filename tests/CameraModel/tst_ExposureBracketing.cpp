@@ -399,7 +399,8 @@ private slots:
         const int tv = cameraValue(kEdsPropID_Tv);
         const int first = m_model->exposureBracketingValuesWithNumOfShots(3).first().toMap().value("tv").toInt();
         bool turnedBack = false;
-        connect(m_model.get(), &CameraModelState::tvChanged, this, [&] {
+        QObject watching; // the watch ends with this function: the exposure put back later is not turned
+        connect(m_model.get(), &CameraModelState::tvChanged, &watching, [&] {
             if (!turnedBack && m_model->tv().toInt() == first) {
                 turnedBack = true;
                 CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_Tv, tv, false);

@@ -129,7 +129,8 @@ private slots:
         planFile.close();
         const Run result = run({"bracket", "--shots", "3", "--increment", "1", "--mode", "shutter", "--library",
                                 dir.filePath(QStringLiteral("library"))},
-                               {"KORVELLE_TIME_SCALE=0.05", "KORVELLE_SIMULATOR_FAULT_PLAN=" + plan});
+                               {"KORVELLE_TIME_SCALE=0.05", "KORVELLE_SIMULATED_PICTURE_SIZE=640x426",
+                                "KORVELLE_SIMULATOR_FAULT_PLAN=" + plan});
         QCOMPARE(result.exitCode, 1);
         const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);

@@ -9,11 +9,16 @@
 #include "Error.h"
 #include "EventLoopWait.h"
 #include "NotificationCenter.h"
+#include "TimeSource.h"
 #include "ValueTables/CameraValueTransformers.h"
+
+#include <algorithm>
 
 
 namespace {
-constexpr double ReadyTimeout = 10.0;
+// Real seconds: opening a session and reading the settings is work done at the machine's pace,
+// whatever the program clock's scale.
+constexpr double ReadyRealTimeout = 10.0;
 constexpr double ConfirmTimeout = 10.0;
 
 enum class WriteResult { Confirmed, Refused, Failed };
@@ -70,7 +75,8 @@ CliCamera::~CliCamera()
 std::shared_ptr<CameraModel> CliCamera::waitForReadyCamera(const QString &command, QTextStream &err)
 {
     QString error;
-    auto camera = ActiveCameraWaiter::waitForReadyCamera(*m_collection, ReadyTimeout, &error);
+    const double timeout = ReadyRealTimeout / std::min(1.0, TimeSource::scale());
+    auto camera = ActiveCameraWaiter::waitForReadyCamera(*m_collection, timeout, &error);
     if (!camera)
         err << "korvelle-cli " << command << ": " << error << "\n";
     return camera;
