@@ -1,5 +1,7 @@
 #include "MovieVideoEncoder.h"
 
+#include "EncoderPackets.h"
+
 #include <QCoreApplication>
 
 extern "C" {
@@ -154,18 +156,8 @@ bool MovieVideoEncoder::flush(const PacketSink &sink, QString *error)
 
 bool MovieVideoEncoder::drain(const PacketSink &sink, QString *error)
 {
-    for (;;) {
-        const int result = avcodec_receive_packet(m_context, m_packet);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            return true;
-        if (result < 0) {
-            if (error)
-                *error = encoderFailure(result);
-            return false;
-        }
-        const bool kept = sink(m_packet);
-        av_packet_unref(m_packet);
-        if (!kept)
-            return false;   // the sink has said why
-    }
+    const int result = EncoderPackets::drain(m_context, m_packet, sink);
+    if (result < 0 && error)
+        *error = encoderFailure(result);
+    return result == 0;
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+struct AVCodecContext;
+struct AVPacket;
+
+// Takes every packet an FFmpeg encoder has ready and hands it to a sink.
+class EncoderPackets
+{
+public:
+    // 0 once the encoder has nothing more for now (or has ended); the encoder's negative error
+    // code when it fails; 1 when `sink` refused a packet (returned false; it has said why).
+    static int drain(AVCodecContext *context, AVPacket *packet, const std::function<bool(AVPacket *)> &sink);
+};
