@@ -1,6 +1,7 @@
 #include "MoviePreviewViewController.h"
 
 #include "MovieModel.h"
+#include "TimeSource.h"
 #include "MovieView.h"
 
 #include <Localization.h>
@@ -109,9 +110,21 @@ void MoviePreviewViewController::videoFrameChanged(bool valid)
     if (valid) {
         m_redrawAsked = false;
     } else if (!m_redrawAsked && isVisible()) {
-        m_redrawAsked = true;
-        m_movieModel->redrawFrame();
+        askForTheFrame(RedrawAttempts);
     }
+}
+
+void MoviePreviewViewController::askForTheFrame(int attempts)
+{
+    // A busy player may let the quick play-and-pause pass without a new frame: asked again a
+    // few times, until a frame comes.
+    m_redrawAsked = true;
+    m_movieModel->redrawFrame();
+    if (attempts > 1)
+        TimeSource::singleShot(RedrawRetryDelay, this, [this, attempts] {
+            if (m_redrawAsked && isVisible())
+                askForTheFrame(attempts - 1);
+        });
 }
 
 void MoviePreviewViewController::userMovedSlider(int action)

@@ -31,6 +31,9 @@ private:
     void playingChanged();
     void userMovedSlider(int action);
     void videoFrameChanged(bool valid);
+    void askForTheFrame(int attempts);
+    static constexpr int RedrawAttempts = 4;
+    static constexpr double RedrawRetryDelay = 1.0;
 
     MovieModel *m_movieModel;
     MovieView *m_movieView;
