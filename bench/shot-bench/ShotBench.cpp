@@ -16,6 +16,7 @@
 //   shot-bench [rounds]    (default 7)
 
 #include "BenchRounds.h"
+#include "BenchWait.h"
 #include "EDSDK.h"
 #include "Simulator/CameraSimulator.h"
 #include "Simulator/SimulatedCamera.h"
@@ -79,12 +80,7 @@ EdsError onObject(EdsObjectEvent event, EdsBaseRef item, EdsVoid *context)
 bool setProperty(EdsCameraRef camera, EdsPropertyID id, EdsInt32 value)
 {
     // The camera takes settings again once the shot before is done.
-    for (int i = 0; i < 1000; ++i) {
-        if (EdsSetPropertyData(camera, id, 0, sizeof value, &value) == EDS_ERR_OK)
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return false;
+    return BenchWait::until([&] { return EdsSetPropertyData(camera, id, 0, sizeof value, &value) == EDS_ERR_OK; }, 5000);
 }
 
 // The moments of a shot the bench tells apart.
@@ -98,13 +94,8 @@ Shot shoot(EdsCameraRef camera, Offer &offer, EdsInt32 quality, EdsInt32 iso = -
     const int developedBefore = ahead ? ahead->picturesDevelopedAhead() : 0;
     if (!setProperty(camera, kEdsPropID_ImageQuality, quality) || (iso >= 0 && !setProperty(camera, kEdsPropID_ISOSpeed, iso)))
         return {};
-    QElapsedTimer waiting;
-    waiting.start();
-    while (ahead && ahead->picturesDevelopedAhead() == developedBefore) {
-        if (waiting.elapsed() > 20000)
-            return {};
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    if (ahead && !BenchWait::until([&] { return ahead->picturesDevelopedAhead() != developedBefore; }, 20000))
+        return {};
     QEventLoop loop;
     offer = Offer{{}, quality == kRawAndJpeg ? 2 : 1, &loop};
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
