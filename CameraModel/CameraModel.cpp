@@ -105,9 +105,13 @@ void CameraModel::subscribeToNotifications()
         center.addObserver(name, nullptr, [this](const Notification &n) { handleShootingNotification(n); }, this);
 }
 
-void CameraModel::handleImageCaptureDidStart(const Notification &)
+void CameraModel::handleImageCaptureDidStart(const Notification &notification)
 {
-    setIsImageCaptureInProgress(true);
+    // The press's notice reaches this thread after the camera has fired, and a fast camera may
+    // have offered the picture in between: the capture is over then, not starting.
+    const auto *press = static_cast<const PressShutterButtonCommand *>(notification.sender);
+    if (press && press->cameraModel() == this && !press->pictureOfferedSincePress())
+        setIsImageCaptureInProgress(true);
 }
 
 void CameraModel::handleShootingNotification(const Notification &notification)

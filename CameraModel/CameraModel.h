@@ -174,6 +174,9 @@ public:
     bool isSessionOpenForWorkers() const { return m_sessionOpenForWorkers.load(); }
     // A picture has been shot and not yet offered by the camera (any thread).
     bool isImageCaptureInProgressForWorkers() const { return m_imageCaptureInProgressForWorkers.load(); }
+    // Files the camera has offered in this model's life (any thread). A press notes it before it
+    // fires, so a notice of the press that comes after the shot's first file can tell.
+    quint64 picturesOffered() const { return m_picturesOffered.load(); }
     // The save target, shutter-speed code and live-view AF mode as last known (any thread; -1: none).
     int imageDownloadDestinationForWorkers() const { return m_imageDownloadDestinationForWorkers.load(); }
     EdsInt32 tvForWorkers() const { return m_tvForWorkers.load(); }
@@ -282,6 +285,7 @@ private:
     std::atomic<bool> m_usesLegacyProtocol{false};
     std::atomic<bool> m_sessionOpenForWorkers{false};
     std::atomic<bool> m_imageCaptureInProgressForWorkers{false};
+    std::atomic<quint64> m_picturesOffered{0};
     std::atomic<int> m_imageDownloadDestinationForWorkers{0};
     std::atomic<EdsInt32> m_tvForWorkers{-1};
     std::atomic<EdsInt32> m_evfAFModeForWorkers{-1};

@@ -84,6 +84,7 @@ int CameraModel::numOfImageFilesForEachShot() const
 
 void CameraModel::handleImageDownloadingRequested(EdsDirectoryItemRef item)
 {
+    ++m_picturesOffered;
     setIsImageCaptureInProgress(false);
     // Observers that keep the item beyond this call take their own reference (a DownloadCommand does).
     NotificationCenter::defaultCenter().post(

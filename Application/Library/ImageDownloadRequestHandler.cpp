@@ -57,10 +57,17 @@ void ImageDownloadRequestHandler::subscribe()
     // A shot is fired when the shutter opens: a press, or the start of a bulb exposure (its
     // picture comes once the exposure ends). Only shots that come to the computer are awaited.
     for (const QString &fired : {ImageCaptureDidStartNotificationName, BulbShootingDidStartNotificationName}) {
-        NotificationCenter::defaultCenter().addObserver(fired, nullptr, [this](const Notification &) {
+        NotificationCenter::defaultCenter().addObserver(fired, nullptr, [this, fired](const Notification &notification) {
             const std::shared_ptr<CameraModel> camera = m_cameraCollection->activeCamera();
-            if (camera && camera->imageDownloadDestination() != 1)
-                ++shotsAwaited;
+            if (!camera || camera->imageDownloadDestination() == 1)
+                return;
+            // A fast camera may have offered the shot's files before the press's notice came:
+            // a shot already complete is not awaited any more.
+            const auto *press = static_cast<const PressShutterButtonCommand *>(notification.sender);
+            if (fired == ImageCaptureDidStartNotificationName && press && press->pictureOfferedSincePress()
+                && requestCounter == 0)
+                return;
+            ++shotsAwaited;
         }, this);
     }
     m_keptPicturesTimer.start();

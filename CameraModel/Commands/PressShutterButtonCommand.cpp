@@ -1,5 +1,6 @@
 #include "PressShutterButtonCommand.h"
 
+#include "CameraModel.h"
 #include "MainThread.h"
 #include "NotificationCenter.h"
 
@@ -21,6 +22,11 @@ EdsInt32 PressShutterButtonCommand::pressParameter(bool isHalfPressed, bool isAu
                          : kEdsCameraCommand_ShutterButton_Completely_NonAF;
 }
 
+bool PressShutterButtonCommand::pictureOfferedSincePress() const
+{
+    return cameraModel()->picturesOffered() > m_picturesOfferedBefore;
+}
+
 bool PressShutterButtonCommand::execute()
 {
     reportError(pressShutterButton());
@@ -32,6 +38,7 @@ EdsError PressShutterButtonCommand::pressShutterButton()
     EdsError result = EdsSendStatusCommand(camera(), kEdsCameraStatusCommand_UILock, 0);
     if (result != EDS_ERR_OK)
         return result;
+    m_picturesOfferedBefore = cameraModel()->picturesOffered();
 
     result = EdsSendCommand(camera(), kEdsCameraCommand_PressShutterButton, pressParameter(m_isHalfPressed, m_isAutoFocus));
     bool secondCallMade = false;

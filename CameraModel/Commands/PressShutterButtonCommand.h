@@ -5,7 +5,8 @@
 #include <QString>
 #include <atomic>
 
-// Posted on the main thread (sender: the command) once the camera has taken the shot.
+// Posted on the main thread (sender: the PressShutterButtonCommand) once the camera has taken the
+// shot; the shot's files may already have been offered by then.
 extern const QString ImageCaptureDidStartNotificationName;
 
 // Presses the shutter button and releases it at once (a half press too), under a UI lock.
@@ -25,9 +26,12 @@ public:
     // A sequence's cancel mark: once it is set, the press stops waiting for the main thread to
     // learn of the shot (the sequence's owner may be waiting for the sequence on that thread).
     void setGiveUpMark(const std::atomic<bool> *mark) { m_giveUpMark = mark; }
+    // The camera has offered a file since this press fired (for observers of its notice).
+    bool pictureOfferedSincePress() const;
 
 private:
     bool m_isHalfPressed;
     bool m_isAutoFocus;
     const std::atomic<bool> *m_giveUpMark = nullptr;
+    quint64 m_picturesOfferedBefore = 0;
 };

@@ -289,6 +289,28 @@ private slots:
         QCOMPARE(ImageDownloadRequestHandler::numOfFileToDownload(), 0);
     }
 
+    void aShotOfferedBeforeItsPressIsToldIsNotAwaited_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::newRow("JPEG") << LargeFineJpeg;
+        QTest::newRow("RAW+JPEG") << RawAndLargeFineJpeg;
+    }
+    // A fast camera offers the shot while the press is still releasing the button, before the
+    // press's notice reaches the main thread: the picture that came is neither still coming (a
+    // sequence waiting for it would time out) nor awaited at quit.
+    void aShotOfferedBeforeItsPressIsToldIsNotAwaited()
+    {
+        QFETCH(int, quality);
+        setQuality(quality);
+        const int files = camera()->numOfImageFilesForEachShot();
+        CameraSimulator::instance().delayCalls(m_cameraId, "EdsSendCommand", 2.0);
+        camera()->pressShutterButtonIsHalfPressed(false);
+        // The transfers queue behind the press, so they end after its notice.
+        QTRY_COMPARE_WITH_TIMEOUT(eventsStartingWith("done:").size(), files, 10000);
+        QCOMPARE(camera()->isImageCaptureInProgress(), false);
+        QCOMPARE(ImageDownloadRequestHandler::filesAwaitedFromCamera(files), 0);
+    }
+
     void anExistingFileIsNeverReplaced()
     {
         setQuality(LargeFineJpeg);
