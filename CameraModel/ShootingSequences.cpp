@@ -7,6 +7,7 @@
 #include "Commands/FocusBracketingShootingStartCommand.h"
 #include "MainThread.h"
 #include "Movie/LiveViewMovieRecordingStartCommand.h"
+#include "TimeSource.h"
 
 void ShootingSequences::tearDown(Reason reason, CameraModel *camera)
 {
@@ -23,9 +24,18 @@ void ShootingSequences::tearDown(Reason reason, CameraModel *camera)
     // A movie being recorded is ended and its file finalised before the camera goes.
     LiveViewMovieRecordingStartCommand::cancelAndJoinAll();
     if (camera && camera->isBulbCaptureInProgress()) {
-        // The manual exposure is closed here and now: nothing queued would run any more.
-        if (BulbShootingEndCommand(camera->shared_from_this()).stopBulbShooting() == EDS_ERR_OK)
+        // The manual exposure is closed here and now: nothing queued would run any more. A busy
+        // camera is asked again for a while, as a shutter left open would spoil the picture.
+        BulbShootingEndCommand end(camera->shared_from_this());
+        EdsError result = end.stopBulbShooting();
+        for (int attempt = 1; CameraCommand::isBusy(result) && attempt < BulbEndTriesAtTearDown; ++attempt) {
+            TimeSource::sleep(BulbEndPauseAtTearDownSeconds);
+            result = end.stopBulbShooting();
+        }
+        if (result == EDS_ERR_OK)
             camera->handleBulbShootingFinishNotification();
+        else
+            qWarning("The camera did not end the bulb exposure (error 0x%x): its shutter may still be open", unsigned(result));
     }
 }
 

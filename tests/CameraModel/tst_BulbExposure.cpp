@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "NotificationCenter.h"
 #include "ObserverGuard.h"
+#include "ShootingSequences.h"
 #include "TimeSource.h"
 
 #include <QElapsedTimer>
@@ -277,6 +278,18 @@ private slots:
             QCOMPARE(m_queuedWhenAskedAgain, 0);
         const qint64 pause = TimeSource::realMilliseconds(CameraModel::BulbEndRetryPauseSeconds);
         QVERIFY2(m_errorTimes.at(1) - m_errorTimes.at(0) >= pause * 9 / 10, "the second attempt came without a pause");
+    }
+
+    // At quit nothing queued runs any more: the exposure is closed there and then, and a busy
+    // camera is asked again rather than left with its shutter open.
+    void quitClosesTheShutterThroughBusyAnswers()
+    {
+        openCamera(false);
+        startExposure();
+        CameraSimulator::instance().failNextCalls(m_cameraId, "EdsSendCommand(4)", EDS_ERR_DEVICE_BUSY, 2);
+        ShootingSequences::tearDown(ShootingSequences::Reason::Quit, m_model.get());
+        QCOMPARE(shutterLog().count("EdsSendCommand(4, 0)"), 3);
+        QVERIFY(!m_model->isBulbCaptureInProgress());
     }
 
     void bulbMode_data()
