@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -149,6 +150,23 @@ void IntervalRunJournal::remove()
     const QString file = path();
     if (!file.isEmpty())
         QFile::remove(file);
+}
+
+QString IntervalRunJournal::setAsideUnreadableRun()
+{
+    const QString file = path();
+    if (file.isEmpty() || !QFileInfo::exists(file) || read())
+        return {};
+    for (int number = 1; number < 1000; ++number) {
+        const QString target = file + (number == 1 ? QStringLiteral(".unreadable") : QStringLiteral(".unreadable-%1").arg(number));
+        if (QFileInfo::exists(target))
+            continue;
+        if (QFile::rename(file, target))
+            return target;
+        break;
+    }
+    qWarning("Could not set the unreadable interval run journal %s aside", qPrintable(file));
+    return file;
 }
 
 bool IntervalRunJournal::hasUnfinishedRun()

@@ -51,4 +51,8 @@ public:
     // camera's bulb mode any more.
     static bool resumeUnfinishedRun(const std::shared_ptr<CameraModel> &camera);
     static void forgetUnfinishedRun();
+    // A journal that is there but cannot be read or resumed (damaged, edited) is renamed to a
+    // free "….unreadable" name beside it, so that it is neither offered nor lost; returns that
+    // name, or nothing when there was no such journal.
+    static QString setAsideUnreadableRun();
 };

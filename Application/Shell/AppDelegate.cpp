@@ -57,6 +57,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QDebug>
@@ -302,8 +303,14 @@ void AppDelegate::applicationDidFinishLaunching()
     m_launched = true;
     m_libraryContentModel->setIsReloadingEnabled(true);
     replayTransferJournals();
-    if (IntervalRunJournal::hasUnfinishedRun())
+    const QString unreadableRun = IntervalRunJournal::setAsideUnreadableRun();
+    if (!unreadableRun.isEmpty()) {
+        const QString text = LocalizedString("Unreadable interval run status").arg(QDir::toNativeSeparators(unreadableRun));
+        qWarning("%s", qPrintable(text));
+        m_mainWindowController->showCameraError(text);
+    } else if (IntervalRunJournal::hasUnfinishedRun()) {
         m_mainWindowController->showPassingNotice(LocalizedString("Unfinished interval run status"));
+    }
     m_cameraCollection->start();
     if (m_showMainWindow)
         m_mainWindowController->show();

@@ -398,6 +398,10 @@ Resume it? Shots whose time passed while Korvelle was not running are counted as
         <translation>An interval run did not finish last time: it will be offered for resuming when the camera connects.</translation>
     </message>
     <message>
+        <source>Unreadable interval run status</source>
+        <translation>The record of an interval run that did not finish last time cannot be read, so the run cannot be resumed; the record is kept as %1.</translation>
+    </message>
+    <message>
         <source>Unfinished interval run not resumed status</source>
         <translation>The unfinished interval run could not be resumed with the camera's present shooting mode; it is offered again when the camera reconnects.</translation>
     </message>

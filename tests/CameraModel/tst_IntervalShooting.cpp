@@ -366,6 +366,7 @@ private slots:
         QVERIFY(IntervalRunJournal::write(record));
         QVERIFY(IntervalRunJournal::hasUnfinishedRun());
         QVERIFY(IntervalRunJournal::describeUnfinishedRun().contains("2 taken"));
+        QCOMPARE(IntervalRunJournal::setAsideUnreadableRun(), QString()); // a good journal stays
 
         QVERIFY(IntervalRunJournal::resumeUnfinishedRun(m_model));
         QVERIFY(waitForFinish());
@@ -378,7 +379,7 @@ private slots:
     }
 
     // A journal this program could not have written (edited, damaged) is refused: nothing is
-    // offered for a resume and no run starts.
+    // offered for a resume and no run starts. It is set aside under a free name, never lost.
     void journalsThatAreRefused_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -412,6 +413,23 @@ private slots:
         QVERIFY(!IntervalRunJournal::hasUnfinishedRun());
         QVERIFY(!IntervalRunJournal::resumeUnfinishedRun(m_model));
         QVERIFY(!ShootingSequences::isAnyRunning());
+
+        QFile earlier(IntervalRunJournal::path() + ".unreadable");
+        const auto removeSetAside = qScopeGuard([&] {
+            QFile::remove(earlier.fileName());
+            QFile::remove(IntervalRunJournal::path() + ".unreadable-2");
+        });
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("set aside before");
+        earlier.close();
+        const QString setAside = IntervalRunJournal::setAsideUnreadableRun();
+        QCOMPARE(setAside, IntervalRunJournal::path() + ".unreadable-2");
+        QVERIFY(!QFile::exists(IntervalRunJournal::path()));
+        QFile kept(setAside);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), json);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("set aside before"));
     }
 
     // Sleep ends the run but keeps its journal; the resumed run then goes on until it is stopped.

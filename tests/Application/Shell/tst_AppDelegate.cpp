@@ -132,6 +132,7 @@ private slots:
     void intervalRunTakesTheShutterFromTheCaptureCommands();
     void unfinishedRunIsOfferedWhenTheCameraConnects_data();
     void unfinishedRunIsOfferedWhenTheCameraConnects();
+    void unreadableRunIsToldAndKept();
     void quitDuringABulbIntervalRunClosesTheShutterAndKeepsTheRun();
 
 private:
@@ -1297,6 +1298,30 @@ void tst_AppDelegate::intervalRunTakesTheShutterFromTheCaptureCommands()
     camera->setIsCameraInBulbMode(false);
     QVERIFY(capture->isEnabled());
     QVERIFY(settings->shutterReleaseButton()->isEnabled());
+}
+
+// A damaged run record is told at start and kept under another name; nothing is offered.
+void tst_AppDelegate::unreadableRunIsToldAndKept()
+{
+    QTemporaryDir journalDir;
+    IntervalRunJournal::setDirectoryForTesting(journalDir.path());
+    const auto resetJournal = qScopeGuard([] { IntervalRunJournal::setDirectoryForTesting(QString()); });
+    QFile journal(IntervalRunJournal::path());
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write("{\"kind\":\"plain\",\"framesInterval\":");
+    journal.close();
+
+    attachSmallCamera();
+    auto delegate = makeDelegate();
+    const StatusTexts status(delegate->mainWindowController());
+    delegate->applicationDidFinishLaunching();
+    const QString keptAs = IntervalRunJournal::path() + QStringLiteral(".unreadable");
+    QVERIFY2(status.texts.contains(LocalizedString("Unreadable interval run status").arg(keptAs)),
+             qPrintable(status.texts.join('|')));
+    QVERIFY(QFile::exists(keptAs));
+    QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 20000);
+    QCoreApplication::processEvents();
+    QVERIFY(m_dialogs.resumeQuestions.isEmpty());
 }
 
 void tst_AppDelegate::unfinishedRunIsOfferedWhenTheCameraConnects_data()
