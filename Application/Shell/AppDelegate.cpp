@@ -669,9 +669,19 @@ bool AppDelegate::confirmQuitDuringRun()
     if (m_quitBySignal || m_quitDuringRunConfirmed)
         return true;
     const CameraModel *camera = activeCamera();
-    if (!camera || !camera->isIntervalShootingInProgress())
+    if (!camera)
         return true;
-    if (!m_dialogs->askToQuitDuringRun(m_mainWindowController.get()))
+    using Work = DialogPresenter::RunningWork;
+    std::optional<Work> work;
+    if (camera->isIntervalShootingInProgress())
+        work = Work::IntervalRun;
+    else if (camera->isExposureBracketingShootingInProgress() || camera->isFocusBracketingShootingInProgress())
+        work = Work::Bracketing;
+    else if (camera->isMovieRecordingInProgress())
+        work = Work::MovieRecording;
+    if (!work)
+        return true;
+    if (!m_dialogs->askToQuitDuringRun(m_mainWindowController.get(), *work))
         return false;
     m_quitDuringRunConfirmed = true;
     return true;

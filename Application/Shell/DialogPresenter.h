@@ -20,9 +20,12 @@ public:
     virtual void showErrorDialog(QWidget *window, const Error &error) = 0;
     // The feedback question at quit; true when the user wants to give feedback. Modal.
     virtual bool askAboutFeedback(QWidget *window) = 0;
+    // What a quit would stop.
+    enum class RunningWork { IntervalRun, Bracketing, MovieRecording };
     // Quitting while an interval run is in progress stops the run (the next start offers to
-    // resume it); true when the user wants to quit all the same. Modal.
-    virtual bool askToQuitDuringRun(QWidget *window) = 0;
+    // resume it); a bracketing series or a movie recording ends there (what is taken is kept).
+    // True when the user wants to quit all the same. Modal.
+    virtual bool askToQuitDuringRun(QWidget *window, RunningWork work) = 0;
     // An interval run was left unfinished (`description` says which); true when the user wants
     // it resumed, false when it is to be forgotten. Modal.
     virtual bool askToResumeRun(QWidget *window, const QString &description) = 0;

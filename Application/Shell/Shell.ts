@@ -368,6 +368,30 @@
         <translation>The shots taken so far are kept. No more shots are taken until Korvelle is started again; it then offers to resume the run.</translation>
     </message>
     <message>
+        <source>Quit during bracketing question</source>
+        <translation>A bracketing series is in progress. Quit Korvelle and stop it?</translation>
+    </message>
+    <message>
+        <source>Quit during bracketing details</source>
+        <translation>The pictures taken so far are kept and the camera's exposure or focus mode is put back. The series is not resumed.</translation>
+    </message>
+    <message>
+        <source>Quit during bracketing quit button</source>
+        <translation>Quit and Stop the Series</translation>
+    </message>
+    <message>
+        <source>Quit during movie recording quit button</source>
+        <translation>Quit and Stop Recording</translation>
+    </message>
+    <message>
+        <source>Quit during movie recording question</source>
+        <translation>A movie is being recorded. Quit Korvelle and stop recording?</translation>
+    </message>
+    <message>
+        <source>Quit during movie recording details</source>
+        <translation>The movie recorded so far is finished and kept in the library.</translation>
+    </message>
+    <message>
         <source>Quit during interval run quit button</source>
         <translation>Quit and Stop the Run</translation>
     </message>

@@ -54,11 +54,22 @@ bool ask(QWidget *window, const QString &text, const QString &details, const QSt
 }
 } // namespace
 
-bool WidgetDialogPresenter::askToQuitDuringRun(QWidget *window)
+bool WidgetDialogPresenter::askToQuitDuringRun(QWidget *window, RunningWork work)
 {
     // Staying is the default: a stray Return must not end a night's time-lapse.
-    return ask(window, LocalizedString("Quit during interval run question"),
-               LocalizedString("Quit during interval run details"), LocalizedString("Quit during interval run quit button"),
+    const char *question = "Quit during interval run question";
+    const char *details = "Quit during interval run details";
+    const char *quit = "Quit during interval run quit button";
+    if (work == RunningWork::Bracketing) {
+        question = "Quit during bracketing question";
+        details = "Quit during bracketing details";
+        quit = "Quit during bracketing quit button";
+    } else if (work == RunningWork::MovieRecording) {
+        question = "Quit during movie recording question";
+        details = "Quit during movie recording details";
+        quit = "Quit during movie recording quit button";
+    }
+    return ask(window, LocalizedString(question), LocalizedString(details), LocalizedString(quit),
                LocalizedString("Quit during interval run stay button"), false);
 }
 

@@ -9,7 +9,7 @@ public:
     void showAlert(const Error &error) override;
     void showErrorDialog(QWidget *window, const Error &error) override;
     bool askAboutFeedback(QWidget *window) override;
-    bool askToQuitDuringRun(QWidget *window) override;
+    bool askToQuitDuringRun(QWidget *window, RunningWork work) override;
     bool askToResumeRun(QWidget *window, const QString &description) override;
     void showAbout(QWidget *window) override;
     bool openUrl(const QUrl &url) override;

@@ -16,9 +16,10 @@ public:
         ++feedbackQuestions;
         return feedbackAnswer;
     }
-    bool askToQuitDuringRun(QWidget *) override
+    bool askToQuitDuringRun(QWidget *, RunningWork work) override
     {
         ++quitDuringRunQuestions;
+        quitDuringRunWork = work;
         return quitDuringRunAnswer;
     }
     bool askToResumeRun(QWidget *, const QString &description) override
@@ -39,6 +40,7 @@ public:
     bool feedbackAnswer = false;
     int quitDuringRunQuestions = 0;
     bool quitDuringRunAnswer = true;
+    RunningWork quitDuringRunWork = RunningWork::IntervalRun;
     QStringList resumeQuestions;
     bool resumeAnswer = false;
     int aboutBoxes = 0;

@@ -127,8 +127,8 @@ private slots:
     void quitDuringABulbExposureKeepsItsPicture_data();
     void quitDuringABulbExposureKeepsItsPicture();
     void quitWritesTheRatingQueuedBehindARunningWrite();
-    void intervalRunAsksBeforeQuitting_data();
-    void intervalRunAsksBeforeQuitting();
+    void quitAsksWhileARunOrRecordingIsUnderWay_data();
+    void quitAsksWhileARunOrRecordingIsUnderWay();
     void intervalRunTakesTheShutterFromTheCaptureCommands();
     void unfinishedRunIsOfferedWhenTheCameraConnects_data();
     void unfinishedRunIsOfferedWhenTheCameraConnects();
@@ -1213,23 +1213,26 @@ void tst_AppDelegate::liveViewFromTheMenu()
 QTEST_MAIN(tst_AppDelegate)
 #include "tst_AppDelegate.moc"
 
-void tst_AppDelegate::intervalRunAsksBeforeQuitting_data()
+void tst_AppDelegate::quitAsksWhileARunOrRecordingIsUnderWay_data()
 {
-    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("running"); // what is under way: "" for nothing
     QTest::addColumn<bool>("byClosingTheWindow");
     QTest::addColumn<bool>("answer"); // quit all the same
-    QTest::newRow("no run: not asked") << false << false << false;
-    QTest::newRow("Quit command, stays") << true << false << false;
-    QTest::newRow("Quit command, quits") << true << false << true;
-    QTest::newRow("window closed, stays") << true << true << false;
-    QTest::newRow("window closed, quits") << true << true << true;
+    QTest::newRow("no run: not asked") << QString() << false << false;
+    QTest::newRow("Quit command, stays") << "interval" << false << false;
+    QTest::newRow("Quit command, quits") << "interval" << false << true;
+    QTest::newRow("window closed, stays") << "interval" << true << false;
+    QTest::newRow("window closed, quits") << "interval" << true << true;
+    QTest::newRow("exposure bracketing, stays") << "exposure bracketing" << false << false;
+    QTest::newRow("focus bracketing, window closed, quits") << "focus bracketing" << true << true;
+    QTest::newRow("movie recording, stays") << "movie" << false << false;
 }
 
-// Quitting ends an interval run: the user is asked first, and staying leaves the application
-// (and its window) as it was.
-void tst_AppDelegate::intervalRunAsksBeforeQuitting()
+// Quitting ends an interval run, a bracketing series or a movie recording: the user is asked
+// first, and staying leaves the application (and its window) as it was.
+void tst_AppDelegate::quitAsksWhileARunOrRecordingIsUnderWay()
 {
-    QFETCH(bool, running);
+    QFETCH(QString, running);
     QFETCH(bool, byClosingTheWindow);
     QFETCH(bool, answer);
     PreferenceStore::standard().setValue(AskAboutFeedbackPreferenceKey, false);
@@ -1238,7 +1241,20 @@ void tst_AppDelegate::intervalRunAsksBeforeQuitting()
     auto delegate = makeDelegate();
     delegate->applicationDidFinishLaunching();
     QTRY_VERIFY_WITH_TIMEOUT(sessionOpened(*delegate), 10000);
-    delegate->activeCamera()->setIsIntervalShootingInProgress(running);
+    using Work = DialogPresenter::RunningWork;
+    const auto setRunning = [&](bool on) {
+        CameraModel *camera = delegate->activeCamera();
+        if (running == "interval")
+            camera->setIsIntervalShootingInProgress(on);
+        else if (running == "exposure bracketing")
+            camera->setIsExposureBracketingShootingInProgress(on);
+        else if (running == "focus bracketing")
+            camera->setIsFocusBracketingShootingInProgress(on);
+        else if (running == "movie")
+            camera->setIsMovieRecordingInProgress(on);
+    };
+    setRunning(true);
+    const bool asked = !running.isEmpty();
 
     MainWindowController *window = delegate->mainWindowController();
     if (byClosingTheWindow) {
@@ -1248,17 +1264,21 @@ void tst_AppDelegate::intervalRunAsksBeforeQuitting()
     } else {
         delegate->terminate();
     }
-    const bool quits = !running || answer;
-    QCOMPARE(m_dialogs.quitDuringRunQuestions, running ? 1 : 0);
+    const bool quits = !asked || answer;
+    QCOMPARE(m_dialogs.quitDuringRunQuestions, asked ? 1 : 0);
+    if (asked)
+        QCOMPARE(m_dialogs.quitDuringRunWork, running == "interval" ? Work::IntervalRun
+                                              : running == "movie"  ? Work::MovieRecording
+                                                                    : Work::Bracketing);
     QTRY_COMPARE(delegate->isTerminating(), quits);
     if (byClosingTheWindow)
         QCOMPARE(window->isVisible(), !quits);
     // Agreed once, the closing window and the quit that follows do not ask again.
     if (quits) {
         delegate->terminate();
-        QCOMPARE(m_dialogs.quitDuringRunQuestions, running ? 1 : 0);
+        QCOMPARE(m_dialogs.quitDuringRunQuestions, asked ? 1 : 0);
     } else {
-        delegate->activeCamera()->setIsIntervalShootingInProgress(false);
+        setRunning(false);
         delegate->terminate();
         QVERIFY(delegate->isTerminating());
     }
