@@ -14,8 +14,18 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
 namespace {
 constexpr int BufferSize = 64 * 1024;
+std::atomic<bool> reservationsUnsupportedForTesting{false};
+}
+
+void MovieOutputFile::setReservationsUnsupportedForTesting(bool unsupported)
+{
+    reservationsUnsupportedForTesting = unsupported;
 }
 
 MovieOutputFile::~MovieOutputFile()
@@ -47,6 +57,10 @@ int MovieOutputFile::writePacket(void *opaque, uint8_t *data, int size)
         const ssize_t n = ::write(self->m_fd, data + written, size_t(size - written));
         if (n < 0 && errno == EINTR)
             continue;
+        // Space kept in a file of its own is used up first, as space reserved beyond the end
+        // would be: the write goes through and the next reservation finds the disk full.
+        if (n <= 0 && (n == 0 || errno == ENOSPC || errno == EDQUOT) && self->giveBackRoom(size - written))
+            continue;
         if (n <= 0) {
             self->m_writeError = n < 0 ? errno : ENOSPC;
             return AVERROR(self->m_writeError);
@@ -75,31 +89,91 @@ bool MovieOutputFile::flush(int64_t bytesAhead, QString *error)
             *error = failureText(m_writeError ? m_writeError : EIO);
         return false;
     }
-    const int64_t wanted = avio_tell(m_io) + bytesAhead;
-    if (!m_canReserve || wanted <= m_reservedUpTo)
+    const int64_t end = avio_tell(m_io);
+    const bool roomEnough = m_roomFd >= 0 && m_roomSize >= bytesAhead;
+    if (!m_canReserve || end + bytesAhead <= m_reservedUpTo || roomEnough)
         return true;
     // Reserve in steps of a quarter more, so that this is rare.
-    const int64_t upTo = wanted + bytesAhead / 4;
-    int result;
-    do {
-        result = ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, off_t(m_reservedUpTo), off_t(upTo - m_reservedUpTo));
-    } while (result != 0 && errno == EINTR);
-    if (result == 0) {
-        m_reservedUpTo = upTo;
+    const int64_t more = bytesAhead + bytesAhead / 4;
+    const int result = m_roomFd >= 0 ? growRoom(more) : reserveBeyondTheEnd(end + more);
+    if (result == 0)
         return true;
-    }
-    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
+    if (result == ENOSPC || result == EDQUOT || result == EFBIG) {
         if (error)
-            *error = failureText(errno);
+            *error = failureText(result);
         return false;
     }
-    // A file system without reservations: a full disk shows as a failed write instead.
+    // Nowhere to keep space: a full disk shows as a failed write instead.
     m_canReserve = false;
     return true;
 }
 
+int MovieOutputFile::reserveBeyondTheEnd(int64_t upTo)
+{
+    int result = 0;
+    if (reservationsUnsupportedForTesting) {
+        result = EOPNOTSUPP;
+    } else {
+        while (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, off_t(m_reservedUpTo), off_t(upTo - m_reservedUpTo)) != 0) {
+            if (errno != EINTR) {
+                result = errno;
+                break;
+            }
+        }
+    }
+    if (result == 0) {
+        m_reservedUpTo = upTo;
+        return 0;
+    }
+    if (result == ENOSPC || result == EDQUOT || result == EFBIG)
+        return result;
+    // The file system keeps nothing beyond a file's end: the space goes into a file of its own,
+    // unlinked at once, so that nothing is left of it whatever happens to this process.
+    const QByteArray room = QFile::encodeName(m_path + QStringLiteral(".room"));
+    m_roomFd = ::open(room.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (m_roomFd < 0)
+        return errno;
+    ::unlink(room.constData());
+    return growRoom(upTo - m_reservedUpTo);
+}
+
+int MovieOutputFile::growRoom(int64_t size)
+{
+    // Written out, as on such file systems only written bytes hold clusters.
+    static const std::vector<char> zeros(BufferSize, 0);
+    while (m_roomSize < size) {
+        const ssize_t n = ::pwrite(m_roomFd, zeros.data(), size_t(std::min<int64_t>(BufferSize, size - m_roomSize)),
+                                   off_t(m_roomSize));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        m_roomSize += n;
+    }
+    return 0;
+}
+
+bool MovieOutputFile::giveBackRoom(int64_t bytes)
+{
+    if (m_roomFd < 0 || m_roomSize == 0)
+        return false;
+    m_roomSize = std::max<int64_t>(0, m_roomSize - bytes - BufferSize);
+    return ::ftruncate(m_roomFd, off_t(m_roomSize)) == 0;
+}
+
+void MovieOutputFile::releaseRoom()
+{
+    if (m_roomFd < 0)
+        return;
+    (void)::ftruncate(m_roomFd, 0);
+    ::close(m_roomFd);
+    m_roomFd = -1;
+    m_roomSize = 0;
+}
+
 void MovieOutputFile::clearError()
 {
+    releaseRoom();
     m_io->error = 0;
     m_writeError = 0;
 }
@@ -117,6 +191,7 @@ bool MovieOutputFile::close(QString *error)
         av_freep(&m_io->buffer);
         avio_context_free(&m_io);
     }
+    releaseRoom();
     if (m_fd >= 0) {
         struct stat info;
         if (m_reservedUpTo > 0 && ::fstat(m_fd, &info) == 0)

@@ -1,4 +1,5 @@
 #include "Movie/MovieFileWriter.h"
+#include "Movie/MovieOutputFile.h"
 #include "MovieFileReader.h"
 #include "WriteFaultTrap.h"
 
@@ -107,6 +108,7 @@ private slots:
     void soundFromAnotherThread();
     void timesThatGoBackAreMovedForward();
     void openFailsWithAMessage();
+    void fullDiskKeepsWhatWasWritten_data();
     void fullDiskKeepsWhatWasWritten();
     void writeErrorEndsTheMovie();
 
@@ -398,8 +400,9 @@ void MovieFileWriterTest::openFailsWithAMessage()
 
 // The child side of fullDiskKeepsWhatWasWritten: runs in its own mount namespace with a small
 // file system at `folder`, records until the writer fails, and copies the movie to `keep`.
-static int recordUntilTheDiskIsFull(const QString &folder, const QString &keep)
+static int recordUntilTheDiskIsFull(const QString &folder, const QString &keep, bool reservationsUnsupported)
 {
+    MovieOutputFile::setReservationsUnsupportedForTesting(reservationsUnsupported);
     const QString path = folder + QStringLiteral("/movie.mov");
     MovieFileWriter writer;
     QString error;
@@ -423,21 +426,33 @@ static int recordUntilTheDiskIsFull(const QString &folder, const QString &keep)
     QString finishError;
     const bool finished = writer.finish(&finishError);
     printf("finish %d %s\n", int(finished), qPrintable(finishError));
+    // Nothing is left beside the movie.
+    printf("files %s\n", qPrintable(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '))));
     fflush(stdout);
     return QFile::copy(path, keep) ? 0 : 2;
 }
 
+void MovieFileWriterTest::fullDiskKeepsWhatWasWritten_data()
+{
+    QTest::addColumn<bool>("reservationsUnsupported");
+    QTest::newRow("space reserved beyond the end") << false;
+    // As on FAT and exFAT disks: the space is kept in a file of its own.
+    QTest::newRow("file system without reservations") << true;
+}
+
 void MovieFileWriterTest::fullDiskKeepsWhatWasWritten()
 {
+    QFETCH(bool, reservationsUnsupported);
     // A tmpfs of 4 MB in a private mount namespace (no privileges needed where user namespaces are allowed).
     const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
     if (unshare.isEmpty())
         QSKIP("unshare (util-linux) is not installed");
     QTemporaryDir small;
-    const QString keep = m_dir.filePath(QStringLiteral("full-disk.mov"));
+    const QString keep = m_dir.filePath(QStringLiteral("full-disk-%1.mov").arg(int(reservationsUnsupported)));
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KORVELLE_MOVIE_FULL_DISK"), small.path() + QLatin1Char('\n') + keep);
+    environment.insert(QStringLiteral("KORVELLE_MOVIE_FULL_DISK"), small.path() + QLatin1Char('\n') + keep
+                                                                       + QLatin1Char('\n') + QString::number(reservationsUnsupported));
     child.setProcessEnvironment(environment);
     child.start(unshare, {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
                           QStringLiteral("sh"), QStringLiteral("-c"),
@@ -458,6 +473,7 @@ void MovieFileWriterTest::fullDiskKeepsWhatWasWritten()
     QCOMPARE(lines.value(3), QStringLiteral("refused 1"));
     QVERIFY2(lines.value(4).startsWith(QStringLiteral("finish 0 ")) && lines.value(4).contains(QStringLiteral("full")),
              qPrintable(output));
+    QCOMPARE(lines.value(5), QStringLiteral("files movie.mov"));
 
     // What was written before the disk filled is a finished movie.
     MovieFileReader reader;
@@ -508,7 +524,8 @@ int main(int argc, char **argv)
     av_log_set_level(AV_LOG_ERROR);
     const QString fullDisk = qEnvironmentVariable("KORVELLE_MOVIE_FULL_DISK");
     if (!fullDisk.isEmpty())
-        return recordUntilTheDiskIsFull(fullDisk.section(QLatin1Char('\n'), 0, 0), fullDisk.section(QLatin1Char('\n'), 1));
+        return recordUntilTheDiskIsFull(fullDisk.section(QLatin1Char('\n'), 0, 0), fullDisk.section(QLatin1Char('\n'), 1, 1),
+                                        fullDisk.section(QLatin1Char('\n'), 2, 2) == QLatin1String("1"));
     MovieFileWriterTest test;
     return QTest::qExec(&test, argc, argv);
 }
