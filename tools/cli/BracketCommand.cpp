@@ -107,16 +107,9 @@ struct Frame
     QStringList files;
 };
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(CliCameraRun &cli, const std::shared_ptr<CameraModel> &camera, const Options &options, QTextStream &out)
 {
-    CliCameraRun cli(QStringLiteral("bracket"), Usage, err);
-    Options options;
     QString error;
-    if (!parse(arguments, &options, &error))
-        return cli.usageError(error);
-    const auto camera = cli.start(options.library);
-    if (!camera)
-        return 1;
     if (!choose(*camera, options, &error)) {
         cli.error() << error << "\n";
         return 1;
@@ -197,10 +190,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     return failed == 0 && libraryKept && printed == int(series.size()) ? 0 : 1;
 }
 
-CliCommand::Registration registration{"bracket", Usage,
-                                      "take an exposure-bracketing series with the active camera (varying the aperture "
-                                      "or the shutter speed by the increment), storing its pictures in the library and "
-                                      "checking each picture's recorded exposure; one line per shot, then the counts",
-                                      run};
+CliCameraRun::Registration registration{"bracket", Usage,
+                                        "take an exposure-bracketing series with the active camera (varying the aperture "
+                                        "or the shutter speed by the increment), storing its pictures in the library and "
+                                        "checking each picture's recorded exposure; one line per shot, then the counts",
+                                        parse, run};
 
 } // namespace

@@ -63,16 +63,9 @@ bool parse(const QStringList &arguments, Options *options, QString *error)
     return true;
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(CliCameraRun &cli, const std::shared_ptr<CameraModel> &camera, const Options &options, QTextStream &out)
 {
-    CliCameraRun cli(QStringLiteral("capture"), Usage, err);
-    Options options;
     QString error;
-    if (!parse(arguments, &options, &error))
-        return cli.usageError(error);
-    const auto camera = cli.start(options.library);
-    if (!camera)
-        return 1;
     for (const auto &[name, text] : std::as_const(options.settings)) {
         if (!CliCamera::applySetting(camera, name, text, &error)) {
             cli.error() << error << "\n";
@@ -84,11 +77,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     auto &center = NotificationCenter::defaultCenter();
     QObject guard;
     QStringList failures;
-    QStringList stored;
     int finished = 0;   // files stored or failed in the current shot
     center.addObserver(CameraModelImageDownloadingCompletedNotificationString, camera.get(), [&](const Notification &n) {
         const QString path = n.userInfo.value(CameraModelImageDownloadingCompletedNotificationFileNameString).toString();
-        stored << path;
         out << path << "\n";
         out.flush();
         ++finished;
@@ -119,9 +110,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     return cli.reportLibraryFailures() && failures.isEmpty() ? 0 : 1;
 }
 
-CliCommand::Registration registration{"capture", Usage,
-                                      "take N pictures with the active camera and store them in the library "
-                                      "(--library: another folder, with a picture counter of its own for this run)",
-                                      run};
+CliCameraRun::Registration registration{"capture", Usage,
+                                        "take N pictures with the active camera and store them in the library "
+                                        "(--library: another folder, with a picture counter of its own for this run)",
+                                        parse, run};
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CliCommand.h"
+
 #include <QString>
 #include <QTextStream>
 #include <functional>
@@ -18,19 +20,31 @@ class UnixSignalNotifier;
 class CliCameraRun
 {
 public:
-    // `usage` is the command's arguments as the help lists them.
-    CliCameraRun(const QString &command, const char *usage, QTextStream &err);
+    template<typename Options>
+    using Parse = bool (*)(const QStringList &arguments, Options *options, QString *error);
+    template<typename Options>
+    using Work = int (*)(CliCameraRun &cli, const std::shared_ptr<CameraModel> &camera, const Options &options,
+                         QTextStream &out);
+
+    // Registers a command that parses its arguments into Options (with a `library` folder), then
+    // works the ready camera: a wrong argument ends it with the usage (exit code 2), a library or
+    // camera that cannot be had with its reason (exit code 1).
+    struct Registration : CliCommand::Registration
+    {
+        template<typename Options>
+        Registration(const char *name, const char *usage, const char *summary, Parse<Options> parse, Work<Options> work)
+            : CliCommand::Registration(name, usage, summary, command(name, usage, parse, work))
+        {
+        }
+    };
+
     ~CliCameraRun();
 
-    // Tells `error` with the usage line; returns the exit code for a wrong argument.
-    int usageError(const QString &error);
     // `err` with the command's prefix written, for one message line.
     QTextStream &error();
 
-    // Opens the library (`folder`: another one for this run only), catches SIGTERM, SIGINT and
-    // SIGHUP, and waits until the active camera is ready. Null when one of them failed (said on `err`).
-    std::shared_ptr<CameraModel> start(const QString &folder);
-    // A stop signal has come since start(); what stopping means is the command's own.
+    // SIGTERM, SIGINT or SIGHUP has come since the library was opened; what stopping means is
+    // the command's own.
     bool stopRequested() const { return m_stopRequested; }
 
     CliLibrary &library() { return *m_library; }
@@ -47,6 +61,31 @@ public:
     bool reportLibraryFailures();
 
 private:
+    template<typename Options>
+    static CliCommand::Run command(const char *name, const char *usage, Parse<Options> parse, Work<Options> work)
+    {
+        return [=](const QStringList &arguments, QTextStream &out, QTextStream &err) {
+            CliCameraRun cli(QString::fromUtf8(name), usage, err);
+            Options options;
+            QString error;
+            if (!parse(arguments, &options, &error))
+                return cli.usageError(error);
+            const auto camera = cli.start(options.library);
+            if (!camera)
+                return 1;
+            return work(cli, camera, options, out);
+        };
+    }
+
+    // `usage` is the command's arguments as the help lists them.
+    CliCameraRun(const QString &command, const char *usage, QTextStream &err);
+
+    // Tells `error` with the usage line; returns the exit code for a wrong argument.
+    int usageError(const QString &error);
+    // Opens the library (`folder`: another one for this run only), catches SIGTERM, SIGINT and
+    // SIGHUP, and waits until the active camera is ready. Null when one of them failed (said on `err`).
+    std::shared_ptr<CameraModel> start(const QString &folder);
+
     QString m_command;
     const char *m_usage;
     QTextStream &m_err;

@@ -68,16 +68,8 @@ struct ShotLine
     QString reason;
 };
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(CliCameraRun &cli, const std::shared_ptr<CameraModel> &camera, const Options &options, QTextStream &out)
 {
-    CliCameraRun cli(QStringLiteral("focus-stack"), Usage, err);
-    Options options;
-    QString error;
-    if (!parse(arguments, &options, &error))
-        return cli.usageError(error);
-    const auto camera = cli.start(options.library);
-    if (!camera)
-        return 1;
     cli.storePictures();
 
     const bool startedLiveView = !camera->isLiveViewModeActive();
@@ -159,10 +151,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     return libraryKept ? 0 : 1;
 }
 
-CliCommand::Registration registration{"focus-stack", Usage,
-                                      "take a focus series with the active camera (live view is started for it), "
-                                      "storing its pictures in the library; one line per shot, then the counts; "
-                                      "exit status 3 when the lens stopped at its end stop",
-                                      run};
+CliCameraRun::Registration registration{"focus-stack", Usage,
+                                        "take a focus series with the active camera (live view is started for it), "
+                                        "storing its pictures in the library; one line per shot, then the counts; "
+                                        "exit status 3 when the lens stopped at its end stop",
+                                        parse, run};
 
 } // namespace

@@ -147,23 +147,24 @@ bool makePlan(const Options &options, Plan *plan, QString *error)
     return true;
 }
 
+// The arguments, their start and end checked by making a plan; the run's own plan is made once
+// the camera is ready.
+bool parseAndCheck(const QStringList &arguments, Options *options, QString *error)
+{
+    Plan plan;
+    return parse(arguments, options, error) && makePlan(*options, &plan, error);
+}
+
 QString timeText(const QDateTime &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(CliCameraRun &cli, const std::shared_ptr<CameraModel> &camera, const Options &options, QTextStream &out)
 {
-    CliCameraRun cli(QStringLiteral("interval"), Usage, err);
-    Options options;
+    // Dates after "now" count from the moment the camera is ready.
     Plan plan;
     QString error;
-    if (!parse(arguments, &options, &error) || !makePlan(options, &plan, &error))
-        return cli.usageError(error);
-    const auto camera = cli.start(options.library);
-    if (!camera)
-        return 1;
-    // Dates after "now" count from the moment the camera is ready.
     makePlan(options, &plan, &error);
     cli.storePictures();
 
@@ -219,9 +220,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     return cli.reportLibraryFailures() ? 0 : 1;
 }
 
-CliCommand::Registration registration{"interval", Usage,
-                                      "run an interval run or a weekday schedule with the active camera, storing its "
-                                      "pictures in the library; one line per shot, then the counts",
-                                      run};
+CliCameraRun::Registration registration{"interval", Usage,
+                                        "run an interval run or a weekday schedule with the active camera, storing its "
+                                        "pictures in the library; one line per shot, then the counts",
+                                        parseAndCheck, run};
 
 } // namespace

@@ -68,16 +68,8 @@ bool parse(const QStringList &arguments, Options *options, QString *error)
     return true;
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(CliCameraRun &cli, const std::shared_ptr<CameraModel> &camera, const Options &options, QTextStream &out)
 {
-    CliCameraRun cli(QStringLiteral("record"), Usage, err);
-    Options options;
-    QString error;
-    if (!parse(arguments, &options, &error))
-        return cli.usageError(error);
-    const auto camera = cli.start(options.library);
-    if (!camera)
-        return 1;
     const QString temporaryPath = cli.library().model().generateNextImagePathWithoutExtension() + QStringLiteral(".tmp");
     if (!QDir().mkpath(QFileInfo(temporaryPath).path())) {
         cli.error() << "the folder " << QFileInfo(temporaryPath).path() << " could not be created\n";
@@ -94,13 +86,11 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }, &guard);
     center.addObserver(CameraModelErrorNotificationString, camera.get(), [&](const Notification &n) {
         cli.error() << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>().localizedDescription()
-                    << "\n";
-        err.flush();
+                    << "\n" << Qt::flush;
     }, &guard);
 
     center.addObserver(MovieRecordingSoundMissingNotificationName, camera.get(), [&](const Notification &n) {
-        cli.error() << n.userInfo.value(MovieRecordingSoundMissingReasonKey).toString() << "\n";
-        err.flush();
+        cli.error() << n.userInfo.value(MovieRecordingSoundMissingReasonKey).toString() << "\n" << Qt::flush;
     }, &guard);
     camera->startMovieRecording(0, temporaryPath, options.codec, float(options.sizePercent / 100.0), options.mute);
     if (!EventLoopWait::until([&] { return camera->isMovieRecordingInProgress() || finished; }, StartTimeout)) {
@@ -128,7 +118,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-CliCommand::Registration registration{"record", Usage,
-                                      "record the live view for S seconds into a movie in the library and print its path",
-                                      run};
+CliCameraRun::Registration registration{"record", Usage,
+                                        "record the live view for S seconds into a movie in the library and print its path",
+                                        parse, run};
 } // namespace
