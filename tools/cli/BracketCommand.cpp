@@ -3,7 +3,6 @@
 // planned, why not, its file), then the counts.
 #include "CameraModel.h"
 #include "CliCameraRun.h"
-#include "CliCommand.h"
 #include "EventLoopWait.h"
 #include "ExposureBracketingSeries.h"
 #include "ExposureBracketingShootingNotifications.h"

@@ -3,7 +3,6 @@
 #include "CameraModel.h"
 #include "CliCamera.h"
 #include "CliCameraRun.h"
-#include "CliCommand.h"
 #include "Error.h"
 #include "EventLoopWait.h"
 #include "ImageDownloadRequestHandler.h"

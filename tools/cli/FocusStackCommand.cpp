@@ -3,7 +3,6 @@
 // driven through it) and stopped afterwards.
 #include "CameraModel.h"
 #include "CliCameraRun.h"
-#include "CliCommand.h"
 #include "EventLoopWait.h"
 #include "FocusBracketingShootingNotifications.h"
 #include "NotificationCenter.h"

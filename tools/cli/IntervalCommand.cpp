@@ -2,7 +2,6 @@
 // and stores its pictures in the library, printing one line per shot.
 #include "CameraModel.h"
 #include "CliCameraRun.h"
-#include "CliCommand.h"
 #include "IntervalShootingNotifications.h"
 #include "NotificationCenter.h"
 #include "PreferenceKeys.h"

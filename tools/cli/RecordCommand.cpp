@@ -2,7 +2,6 @@
 // the movie pane of the application does, and prints the finished movie's path last.
 #include "CameraModel.h"
 #include "CliCameraRun.h"
-#include "CliCommand.h"
 #include "CliLibrary.h"
 #include "Error.h"
 #include "EventLoopWait.h"
