@@ -2,28 +2,18 @@
 // stored in the library; one line per frame (its planned exposure, whether it came out as
 // planned, why not, its file), then the counts.
 #include "CameraModel.h"
-#include "CliCamera.h"
-#include "CliCommand.h"
-#include "CliLibrary.h"
-#include "CommandProcessor.h"
+#include "CliCameraRun.h"
 #include "EventLoopWait.h"
 #include "ExposureBracketingSeries.h"
 #include "ExposureBracketingShootingNotifications.h"
-#include "ImageDownloadRequestHandler.h"
 #include "NotificationCenter.h"
 #include "PictureExposureCheck.h"
-#include "PreferenceKeys.h"
-#include "PreferenceStore.h"
 #include "ShootingSequences.h"
-#include "TemporaryDownloadRecovery.h"
-#include "UnixSignalNotifier.h"
 
 #include <QDir>
-#include <csignal>
 
 namespace {
 const char *const Usage = "--shots N [--increment 1/3|1/2|2/3|1|4/3|3/2|5/3|2] [--mode aperture|shutter] [--library DIR]";
-constexpr double QueueTimeout = 60.0;
 // How long the files of a taken frame may take to arrive once the series has ended.
 constexpr double PictureTimeout = 60.0;
 
@@ -116,44 +106,20 @@ struct Frame
     QStringList files;
 };
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(CliCameraRun &cli, const std::shared_ptr<CameraModel> &camera, const Options &options, QTextStream &out)
 {
-    Options options;
     QString error;
-    if (!parse(arguments, &options, &error)) {
-        err << "korvelle-cli bracket: " << error << "\n" << "Usage: korvelle-cli bracket " << Usage << "\n";
-        return 2;
-    }
-    CliLibrary cliLibrary;
-    if (!cliLibrary.open(options.library, QStringLiteral("bracket"), err))
-        return 1;
-
-    // SIGTERM, SIGINT and SIGHUP: the series stops after the step in progress and the exposure is put back.
-    bool stopRequested = false;
-    UnixSignalNotifier signalNotifier({SIGTERM, SIGINT, SIGHUP});
-    QObject::connect(&signalNotifier, &UnixSignalNotifier::received, [&](int) { stopRequested = true; });
-
-    CliCamera cli;
-    const auto camera = cli.waitForReadyCamera(QStringLiteral("bracket"), err);
-    if (!camera)
-        return 1;
     if (!choose(*camera, options, &error)) {
-        err << "korvelle-cli bracket: " << error << "\n";
+        cli.error() << error << "\n";
         return 1;
     }
     const QVariantList series = camera->exposureBracketingValuesWithNumOfShots(options.shots);
     if (series.isEmpty()) {
-        err << "korvelle-cli bracket: no series of " << options.shots
-            << " shots is possible from the camera's current exposure with this increment\n";
+        cli.error() << "no series of " << options.shots
+                    << " shots is possible from the camera's current exposure with this increment\n";
         return 1;
     }
-    PreferenceStore &preferences = PreferenceStore::standard();
-    int destination = int(preferences.integerValue(ImageShootingDestinationPreferenceKey));
-    if (destination != 2 && destination != 3)
-        destination = 3;
-    camera->setImageDownloadDestination(destination);
-    ImageDownloadRequestHandler handler(&cli.collection(), &cliLibrary.model());
-    handler.subscribe();
+    cli.storePictures();
 
     QObject guard;
     auto &center = NotificationCenter::defaultCenter();
@@ -206,32 +172,27 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
                        [&](const Notification &) { finished = !camera->isExposureBracketingShootingInProgress(); }, &guard);
 
     camera->exposureBracketingShootingStartWithNumOfShots(options.shots);
+    // SIGTERM, SIGINT and SIGHUP: the series stops after the step in progress and the exposure is put back.
     // A camera that goes away before the series starts never reports its end: stop waiting then.
-    while (!EventLoopWait::until([&] { return finished || stopRequested || !camera->isSessionOpened(); }, 3600)) {
-    }
-    if (!finished) {
-        camera->exposureBracketingShootingStop();
-        EventLoopWait::until([&] { return finished; }, QueueTimeout);
-    }
+    cli.waitForSequence(finished, [&] { return !camera->isSessionOpened(); },
+                        [&] { camera->exposureBracketingShootingStop(); });
     EventLoopWait::until([&] {
         return std::all_of(frames.cbegin(), frames.cend(),
                            [&](const Frame &f) { return !f.taken || f.files.size() >= filesPerShot; });
     }, PictureTimeout);
     printReady(true);
     ShootingSequences::tearDown(ShootingSequences::Reason::Stop, camera.get());
-    EventLoopWait::until([&] { return !camera->commandProcessor() || !camera->commandProcessor()->isBusy(); }, QueueTimeout);
-    TemporaryDownloadRecovery::releaseCurrentArea();
+    cli.drainCameraQueue();
 
     out << "taken " << taken << ", failed " << failed << "\n";
-    for (const QString &failure : cliLibrary.failures())
-        err << "korvelle-cli bracket: " << failure << "\n";
-    return failed == 0 && cliLibrary.failures().isEmpty() && printed == int(series.size()) ? 0 : 1;
+    const bool libraryKept = cli.reportLibraryFailures();
+    return failed == 0 && libraryKept && printed == int(series.size()) ? 0 : 1;
 }
 
-CliCommand::Registration registration{"bracket", Usage,
-                                      "take an exposure-bracketing series with the active camera (varying the aperture "
-                                      "or the shutter speed by the increment), storing its pictures in the library and "
-                                      "checking each picture's recorded exposure; one line per shot, then the counts",
-                                      run};
+CliCameraRun::Registration registration{"bracket", Usage,
+                                        "take an exposure-bracketing series with the active camera (varying the aperture "
+                                        "or the shutter speed by the increment), storing its pictures in the library and "
+                                        "checking each picture's recorded exposure; one line per shot, then the counts",
+                                        parse, run};
 
 } // namespace

@@ -1,27 +1,17 @@
 // korvelle-cli capture: takes pictures with the active camera and stores them in the library
 // through the same request handler, naming and library model as the application.
-#include "CameraCollection.h"
+#include "CameraModel.h"
 #include "CliCamera.h"
-#include "CliLibrary.h"
-#include "CliCommand.h"
+#include "CliCameraRun.h"
 #include "Error.h"
 #include "EventLoopWait.h"
 #include "ImageDownloadRequestHandler.h"
-#include "LibraryContentModel.h"
 #include "NotificationCenter.h"
-#include "PreferenceKeys.h"
-#include "PreferenceStore.h"
-#include "TemporaryDownloadRecovery.h"
-#include "TimeSource.h"
-#include "UnixSignalNotifier.h"
-#include "CommandProcessor.h"
 
 #include <QDir>
-#include <memory>
-
-#include <csignal>
 
 namespace {
+const char *const Usage = "[--count N] [--library DIR] [--set NAME=TEXT ...]";
 constexpr double StepTimeout = 60.0;   // one write, one library load or one shot with its transfers
 
 struct Options
@@ -72,53 +62,23 @@ bool parse(const QStringList &arguments, Options *options, QString *error)
     return true;
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(CliCameraRun &cli, const std::shared_ptr<CameraModel> &camera, const Options &options, QTextStream &out)
 {
-    Options options;
     QString error;
-    if (!parse(arguments, &options, &error)) {
-        err << "korvelle-cli capture: " << error << "\n"
-            << "Usage: korvelle-cli capture [--count N] [--library DIR] [--set NAME=TEXT ...]\n";
-        return 2;
-    }
-
-    CliLibrary cliLibrary;
-    if (!cliLibrary.open(options.library, QStringLiteral("capture"), err))
-        return 1;
-    LibraryContentModel &library = cliLibrary.model();
-    PreferenceStore &preferences = PreferenceStore::standard();
-    auto &center = NotificationCenter::defaultCenter();
-    QStringList failures;
-
-    // SIGTERM, SIGINT and SIGHUP: no further shot; the files of the current one are awaited.
-    bool stopRequested = false;
-    UnixSignalNotifier signalNotifier({SIGTERM, SIGINT, SIGHUP});
-    QObject::connect(&signalNotifier, &UnixSignalNotifier::received, [&](int) { stopRequested = true; });
-
-    CliCamera cli;
-    const auto camera = cli.waitForReadyCamera(QStringLiteral("capture"), err);
-    if (!camera)
-        return 1;
     for (const auto &[name, text] : std::as_const(options.settings)) {
         if (!CliCamera::applySetting(camera, name, text, &error)) {
-            err << "korvelle-cli capture: " << error << "\n";
+            cli.error() << error << "\n";
             return 1;
         }
     }
-    // The pictures must come to the computer; a card-only preference would send nothing.
-    int destination = int(preferences.integerValue(ImageShootingDestinationPreferenceKey));
-    if (destination != 2 && destination != 3)
-        destination = 3;
-    camera->setImageDownloadDestination(destination);
+    ImageDownloadRequestHandler &handler = cli.storePictures();
 
-    ImageDownloadRequestHandler handler(&cli.collection(), &library);
-    handler.subscribe();
+    auto &center = NotificationCenter::defaultCenter();
     QObject guard;
-    QStringList stored;
+    QStringList failures;
     int finished = 0;   // files stored or failed in the current shot
     center.addObserver(CameraModelImageDownloadingCompletedNotificationString, camera.get(), [&](const Notification &n) {
         const QString path = n.userInfo.value(CameraModelImageDownloadingCompletedNotificationFileNameString).toString();
-        stored << path;
         out << path << "\n";
         out.flush();
         ++finished;
@@ -134,7 +94,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         fail(e.localizedDescription());
     });
 
-    for (int shot = 1; shot <= options.count && !stopRequested; ++shot) {
+    // SIGTERM, SIGINT and SIGHUP: no further shot; the files of the current one are awaited.
+    for (int shot = 1; shot <= options.count && !cli.stopRequested(); ++shot) {
         const int files = camera->numOfImageFilesForEachShot();
         finished = 0;
         camera->pressShutterButtonIsHalfPressed(false);
@@ -142,18 +103,15 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             failures << QStringLiteral("shot %1: the camera sent %2 of %3 files in time").arg(shot).arg(finished).arg(files);
     }
 
-    // The camera's queue (transfers among it) is done before the staging area goes.
-    EventLoopWait::until([&] { return !camera->commandProcessor()->isBusy(); }, StepTimeout);
-    TemporaryDownloadRecovery::releaseCurrentArea();
-    failures << cliLibrary.failures();
+    cli.drainCameraQueue();
     for (const QString &failure : std::as_const(failures))
-        err << "korvelle-cli capture: " << failure << "\n";
-    return failures.isEmpty() ? 0 : 1;
+        cli.error() << failure << "\n";
+    return cli.reportLibraryFailures() && failures.isEmpty() ? 0 : 1;
 }
 
-CliCommand::Registration registration{"capture", "[--count N] [--library DIR] [--set NAME=TEXT ...]",
-                                      "take N pictures with the active camera and store them in the library "
-                                      "(--library: another folder, with a picture counter of its own for this run)",
-                                      run};
+CliCameraRun::Registration registration{"capture", Usage,
+                                        "take N pictures with the active camera and store them in the library "
+                                        "(--library: another folder, with a picture counter of its own for this run)",
+                                        parse, run};
 
 } // namespace

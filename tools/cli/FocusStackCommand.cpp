@@ -2,28 +2,17 @@
 // library, one line per shot. Live view is started for the series when it is off (the lens is
 // driven through it) and stopped afterwards.
 #include "CameraModel.h"
-#include "CliCamera.h"
-#include "CliCommand.h"
-#include "CliLibrary.h"
-#include "CommandProcessor.h"
-#include "Error.h"
+#include "CliCameraRun.h"
 #include "EventLoopWait.h"
 #include "FocusBracketingShootingNotifications.h"
-#include "ImageDownloadRequestHandler.h"
 #include "NotificationCenter.h"
-#include "PreferenceKeys.h"
-#include "PreferenceStore.h"
 #include "ShootingSequences.h"
 #include "TimeSource.h"
-#include "TemporaryDownloadRecovery.h"
-#include "UnixSignalNotifier.h"
 
 #include <QDir>
-#include <csignal>
 
 namespace {
 const char *const Usage = "--shots N --step 0..5 [--library DIR]";
-constexpr double QueueTimeout = 60.0;
 // Real seconds: the camera starts live view at its own pace whatever the program clock's scale.
 constexpr double LiveViewRealTimeout = 30.0;
 constexpr int EndStopExitCode = 3;
@@ -78,39 +67,15 @@ struct ShotLine
     QString reason;
 };
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(CliCameraRun &cli, const std::shared_ptr<CameraModel> &camera, const Options &options, QTextStream &out)
 {
-    Options options;
-    QString error;
-    if (!parse(arguments, &options, &error)) {
-        err << "korvelle-cli focus-stack: " << error << "\n" << "Usage: korvelle-cli focus-stack " << Usage << "\n";
-        return 2;
-    }
-    CliLibrary cliLibrary;
-    if (!cliLibrary.open(options.library, QStringLiteral("focus-stack"), err))
-        return 1;
-
-    // SIGTERM, SIGINT and SIGHUP: the series stops after the shot or step in progress.
-    bool stopRequested = false;
-    UnixSignalNotifier signalNotifier({SIGTERM, SIGINT, SIGHUP});
-    QObject::connect(&signalNotifier, &UnixSignalNotifier::received, [&](int) { stopRequested = true; });
-
-    CliCamera cli;
-    const auto camera = cli.waitForReadyCamera(QStringLiteral("focus-stack"), err);
-    if (!camera)
-        return 1;
-    int destination = int(PreferenceStore::standard().integerValue(ImageShootingDestinationPreferenceKey));
-    if (destination != 2 && destination != 3)
-        destination = 3;
-    camera->setImageDownloadDestination(destination);
-    ImageDownloadRequestHandler handler(&cli.collection(), &cliLibrary.model());
-    handler.subscribe();
+    cli.storePictures();
 
     const bool startedLiveView = !camera->isLiveViewModeActive();
     if (startedLiveView) {
         camera->startLiveViewMode();
         if (!EventLoopWait::until([&] { return !camera->evfImage().isNull(); }, LiveViewRealTimeout / TimeSource::scale())) {
-            err << "korvelle-cli focus-stack: live view did not start; the lens is driven through it\n";
+            cli.error() << "live view did not start; the lens is driven through it\n";
             return 1;
         }
     }
@@ -161,21 +126,17 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }, &guard);
 
     if (!camera->focusBracketingShootingStart(options.shots, 10 + options.step)) {
-        err << "korvelle-cli focus-stack: the camera did not take the series\n";
+        cli.error() << "the camera did not take the series\n";
         return 1;
     }
+    // SIGTERM, SIGINT and SIGHUP: the series stops after the shot or step in progress.
     // A camera that goes away before the series starts never reports its end: stop waiting then.
-    while (!EventLoopWait::until([&] { return finished || stopRequested || !camera->isSessionOpened(); }, 3600)) {
-    }
-    if (!finished) {
-        camera->focusBracketingShootingStop();
-        EventLoopWait::until([&] { return finished; }, QueueTimeout);
-    }
+    cli.waitForSequence(finished, [&] { return !camera->isSessionOpened(); },
+                        [&] { camera->focusBracketingShootingStop(); });
     ShootingSequences::tearDown(ShootingSequences::Reason::Stop, camera.get());
     if (startedLiveView)
         camera->stopLiveViewMode();
-    EventLoopWait::until([&] { return !camera->commandProcessor() || !camera->commandProcessor()->isBusy(); }, QueueTimeout);
-    TemporaryDownloadRecovery::releaseCurrentArea();
+    cli.drainCameraQueue();
     printLines(true);
 
     out << "taken " << progress.value(FocusBracketingShootingProgressNumOfTakenShotsKey).toInt() << ", failed "
@@ -183,17 +144,16 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     if (!endStop.isEmpty())
         out << ", stopped: " << endStop;
     out << "\n";
-    for (const QString &failure : cliLibrary.failures())
-        err << "korvelle-cli focus-stack: " << failure << "\n";
+    const bool libraryKept = cli.reportLibraryFailures();
     if (!endStop.isEmpty())
         return EndStopExitCode;
-    return cliLibrary.failures().isEmpty() ? 0 : 1;
+    return libraryKept ? 0 : 1;
 }
 
-CliCommand::Registration registration{"focus-stack", Usage,
-                                      "take a focus series with the active camera (live view is started for it), "
-                                      "storing its pictures in the library; one line per shot, then the counts; "
-                                      "exit status 3 when the lens stopped at its end stop",
-                                      run};
+CliCameraRun::Registration registration{"focus-stack", Usage,
+                                        "take a focus series with the active camera (live view is started for it), "
+                                        "storing its pictures in the library; one line per shot, then the counts; "
+                                        "exit status 3 when the lens stopped at its end stop",
+                                        parse, run};
 
 } // namespace

@@ -1,29 +1,19 @@
 // korvelle-cli interval: runs an interval run (or the weekday schedule) with the active camera
 // and stores its pictures in the library, printing one line per shot.
 #include "CameraModel.h"
-#include "CliCamera.h"
-#include "CliCommand.h"
-#include "CliLibrary.h"
-#include "CommandProcessor.h"
-#include "Error.h"
-#include "EventLoopWait.h"
-#include "ImageDownloadRequestHandler.h"
+#include "CliCameraRun.h"
 #include "IntervalShootingNotifications.h"
 #include "NotificationCenter.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "ShootingSequences.h"
-#include "TemporaryDownloadRecovery.h"
 #include "TimeSource.h"
-#include "UnixSignalNotifier.h"
 
 #include <QDir>
-#include <csignal>
 
 namespace {
 const char *const Usage = "--every SECONDS [--start now|after:SECONDS|at:YYYY-MM-DDTHH:MM|weekdays:DAYS@HH:MM] "
                           "[--end frames:N|at:YYYY-MM-DDTHH:MM|daily:N|until:HH:MM] [--for SECONDS] [--library DIR]";
-constexpr double QueueTimeout = 60.0;
 
 struct Options
 {
@@ -156,42 +146,26 @@ bool makePlan(const Options &options, Plan *plan, QString *error)
     return true;
 }
 
+// The arguments, their start and end checked by making a plan; the run's own plan is made once
+// the camera is ready.
+bool parseAndCheck(const QStringList &arguments, Options *options, QString *error)
+{
+    Plan plan;
+    return parse(arguments, options, error) && makePlan(*options, &plan, error);
+}
+
 QString timeText(const QDateTime &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(CliCameraRun &cli, const std::shared_ptr<CameraModel> &camera, const Options &options, QTextStream &out)
 {
-    Options options;
+    // Dates after "now" count from the moment the camera is ready.
     Plan plan;
     QString error;
-    if (!parse(arguments, &options, &error) || !makePlan(options, &plan, &error)) {
-        err << "korvelle-cli interval: " << error << "\n" << "Usage: korvelle-cli interval " << Usage << "\n";
-        return 2;
-    }
-    CliLibrary cliLibrary;
-    if (!cliLibrary.open(options.library, QStringLiteral("interval"), err))
-        return 1;
-
-    // SIGTERM, SIGINT and SIGHUP: the run stops after the shot in progress, its shutter closed.
-    bool stopRequested = false;
-    UnixSignalNotifier signalNotifier({SIGTERM, SIGINT, SIGHUP});
-    QObject::connect(&signalNotifier, &UnixSignalNotifier::received, [&](int) { stopRequested = true; });
-
-    CliCamera cli;
-    const auto camera = cli.waitForReadyCamera(QStringLiteral("interval"), err);
-    if (!camera)
-        return 1;
-    PreferenceStore &preferences = PreferenceStore::standard();
-    int destination = int(preferences.integerValue(ImageShootingDestinationPreferenceKey));
-    if (destination != 2 && destination != 3)
-        destination = 3;
-    camera->setImageDownloadDestination(destination);
-    // Dates after "now" count from the moment the camera is ready.
     makePlan(options, &plan, &error);
-    ImageDownloadRequestHandler handler(&cli.collection(), &cliLibrary.model());
-    handler.subscribe();
+    cli.storePictures();
 
     QObject guard;
     auto &center = NotificationCenter::defaultCenter();
@@ -213,7 +187,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     center.addObserver(IntervalShootingDidFinishNotificationName, nullptr,
                        [&](const Notification &) { finished = true; }, &guard);
 
-    const double exposure = preferences.value(BulbShootingMaximumTimePreferenceKey).toDouble();
+    const double exposure = PreferenceStore::standard().value(BulbShootingMaximumTimePreferenceKey).toDouble();
     const bool bulb = camera->isCameraInBulbMode();
     bool started = false;
     if (plan.weekDays)
@@ -223,40 +197,31 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         started = bulb ? camera->intervalBulbShootingStart(plan.startDate, plan.numOfShots, options.every, exposure)
                        : camera->intervalShootingStart(plan.startDate, plan.numOfShots, options.every);
     if (!started) {
-        err << "korvelle-cli interval: the camera did not take the run"
-            << (bulb ? " (bulb mode: the exposure time must be more than 0)" : "") << "\n";
+        cli.error() << "the camera did not take the run"
+                    << (bulb ? " (bulb mode: the exposure time must be more than 0)" : "") << "\n";
         return 1;
     }
-    // Without --for the run ends by itself (or never, for the weekday schedule): wait in hours.
+    // Without --for the run ends by itself (or never, for the weekday schedule).
+    // SIGTERM, SIGINT and SIGHUP: the run stops after the shot in progress, its shutter closed.
     const bool timeLimited = options.forSeconds > 0;
     const QDateTime begun = TimeSource::now();
-    const auto ended = [&] {
-        return finished || stopRequested
-            || (timeLimited && begun.msecsTo(TimeSource::now()) >= qint64(options.forSeconds * 1000));
-    };
-    while (!EventLoopWait::until(ended, 3600)) {
-    }
-    if (!finished) {
-        camera->intervalShootingStop();
-        EventLoopWait::until([&] { return finished; }, QueueTimeout);
-    }
+    cli.waitForSequence(finished,
+                        [&] { return timeLimited && begun.msecsTo(TimeSource::now()) >= qint64(options.forSeconds * 1000); },
+                        [&] { camera->intervalShootingStop(); });
     ShootingSequences::tearDown(ShootingSequences::Reason::Stop, camera.get());
-    EventLoopWait::until([&] { return !camera->commandProcessor() || !camera->commandProcessor()->isBusy(); }, QueueTimeout);
-    TemporaryDownloadRecovery::releaseCurrentArea();
+    cli.drainCameraQueue();
 
     const int left = progress.value(IntervalShootingProgressNumOfShotsLeftKey).toInt();
     out << "taken " << progress.value(IntervalShootingProgressNumOfTakenShotsKey).toInt() << ", failed "
         << progress.value(IntervalShootingProgressNumOfFailedShotsKey).toInt() << ", left "
         << (plan.weekDays ? QStringLiteral("unlimited") : QString::number(progress.isEmpty() ? plan.numOfShots : left))
         << "\n";
-    for (const QString &failure : cliLibrary.failures())
-        err << "korvelle-cli interval: " << failure << "\n";
-    return cliLibrary.failures().isEmpty() ? 0 : 1;
+    return cli.reportLibraryFailures() ? 0 : 1;
 }
 
-CliCommand::Registration registration{"interval", Usage,
-                                      "run an interval run or a weekday schedule with the active camera, storing its "
-                                      "pictures in the library; one line per shot, then the counts",
-                                      run};
+CliCameraRun::Registration registration{"interval", Usage,
+                                        "run an interval run or a weekday schedule with the active camera, storing its "
+                                        "pictures in the library; one line per shot, then the counts",
+                                        parseAndCheck, run};
 
 } // namespace

@@ -1,8 +1,7 @@
 // korvelle-cli record: records the active camera's live view into a movie in the library, as
 // the movie pane of the application does, and prints the finished movie's path last.
 #include "CameraModel.h"
-#include "CliCamera.h"
-#include "CliCommand.h"
+#include "CliCameraRun.h"
 #include "CliLibrary.h"
 #include "Error.h"
 #include "EventLoopWait.h"
@@ -10,14 +9,12 @@
 #include "Movie/MovieRecordingNotifications.h"
 #include "Movie/RecordedMoviePlacement.h"
 #include "NotificationCenter.h"
-#include "UnixSignalNotifier.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <csignal>
-
 namespace {
+const char *const Usage = "--seconds S [--codec photo-jpeg|h264] [--size PERCENT] [--mute] [--library DIR]";
 constexpr double StartTimeout = 30.0;
 constexpr double FinishTimeout = 120.0; // the encoder catches up with the frames it was given
 
@@ -70,30 +67,11 @@ bool parse(const QStringList &arguments, Options *options, QString *error)
     return true;
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(CliCameraRun &cli, const std::shared_ptr<CameraModel> &camera, const Options &options, QTextStream &out)
 {
-    Options options;
-    QString error;
-    if (!parse(arguments, &options, &error)) {
-        err << "korvelle-cli record: " << error << "\n"
-            << "Usage: korvelle-cli record --seconds S [--codec photo-jpeg|h264] [--size PERCENT] [--mute] [--library DIR]\n";
-        return 2;
-    }
-    CliLibrary cliLibrary;
-    if (!cliLibrary.open(options.library, QStringLiteral("record"), err))
-        return 1;
-    // SIGTERM, SIGINT and SIGHUP end the recording early; its movie is still finished.
-    bool stopRequested = false;
-    UnixSignalNotifier signalNotifier({SIGTERM, SIGINT, SIGHUP});
-    QObject::connect(&signalNotifier, &UnixSignalNotifier::received, [&](int) { stopRequested = true; });
-
-    CliCamera cli;
-    const auto camera = cli.waitForReadyCamera(QStringLiteral("record"), err);
-    if (!camera)
-        return 1;
-    const QString temporaryPath = cliLibrary.model().generateNextImagePathWithoutExtension() + QStringLiteral(".tmp");
+    const QString temporaryPath = cli.library().model().generateNextImagePathWithoutExtension() + QStringLiteral(".tmp");
     if (!QDir().mkpath(QFileInfo(temporaryPath).path())) {
-        err << "korvelle-cli record: the folder " << QFileInfo(temporaryPath).path() << " could not be created\n";
+        cli.error() << "the folder " << QFileInfo(temporaryPath).path() << " could not be created\n";
         return 1;
     }
 
@@ -106,41 +84,40 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         finished = true;
     }, &guard);
     center.addObserver(CameraModelErrorNotificationString, camera.get(), [&](const Notification &n) {
-        err << "korvelle-cli record: "
-            << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>().localizedDescription() << "\n";
-        err.flush();
+        cli.error() << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>().localizedDescription()
+                    << "\n" << Qt::flush;
     }, &guard);
 
     center.addObserver(MovieRecordingSoundMissingNotificationName, camera.get(), [&](const Notification &n) {
-        err << "korvelle-cli record: " << n.userInfo.value(MovieRecordingSoundMissingReasonKey).toString() << "\n";
-        err.flush();
+        cli.error() << n.userInfo.value(MovieRecordingSoundMissingReasonKey).toString() << "\n" << Qt::flush;
     }, &guard);
     camera->startMovieRecording(0, temporaryPath, options.codec, float(options.sizePercent / 100.0), options.mute);
     if (!EventLoopWait::until([&] { return camera->isMovieRecordingInProgress() || finished; }, StartTimeout)) {
-        err << "korvelle-cli record: the recording did not start\n";
+        cli.error() << "the recording did not start\n";
         return 1;
     }
-    EventLoopWait::until([&] { return stopRequested || finished; }, options.seconds);
+    // SIGTERM, SIGINT and SIGHUP end the recording early; its movie is still finished.
+    EventLoopWait::until([&] { return cli.stopRequested() || finished; }, options.seconds);
     camera->stopMovieRecording();
     if (!EventLoopWait::until([&] { return finished; }, FinishTimeout)) {
-        err << "korvelle-cli record: the movie was not finished in time\n";
+        cli.error() << "the movie was not finished in time\n";
         return 1;
     }
     if (moviePath.isEmpty()) {
-        err << "korvelle-cli record: no movie was finished\n";
+        cli.error() << "no movie was finished\n";
         return 1;
     }
     Error placeError;
     const QString placed = RecordedMoviePlacement::place(moviePath, placeError);
     if (placed.isEmpty()) {
-        err << "korvelle-cli record: " << placeError.localizedDescription() << "\n";
+        cli.error() << placeError.localizedDescription() << "\n";
         return 1;
     }
     out << placed << "\n";
     return 0;
 }
 
-CliCommand::Registration registration{"record", "--seconds S [--codec photo-jpeg|h264] [--size PERCENT] [--mute] [--library DIR]",
-                                      "record the live view for S seconds into a movie in the library and print its path",
-                                      run};
+CliCameraRun::Registration registration{"record", Usage,
+                                        "record the live view for S seconds into a movie in the library and print its path",
+                                        parse, run};
 } // namespace
