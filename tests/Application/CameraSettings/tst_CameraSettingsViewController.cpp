@@ -12,6 +12,7 @@
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "Simulator/CameraSimulator.h"
+#include "SimulatedCameraSetup.h"
 #include "StatusLabelController.h"
 #include "TimeSource.h"
 #include "UsageAnalytics.h"
@@ -89,14 +90,8 @@ private slots:
     void init()
     {
         CameraSimulator::instance().reset();
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
-        m_cameraId = CameraSimulator::instance().attachCamera(config);
-        m_collection = new CameraCollection;
-        m_collection->start();
-        QTRY_VERIFY_WITH_TIMEOUT(camera() && camera()->areSettingsRead(), 10000);
+        m_cameraId = CameraSimulator::instance().attachCamera(SimulatedCameraSetup::smallPictures());
+        QVERIFY(SimulatedCameraSetup::startCollection(m_collection));
         m_panel = new CameraSettingsViewController(m_collection, PreferenceStore::standard());
         m_events.clear();
     }
@@ -104,9 +99,7 @@ private slots:
     void cleanup()
     {
         delete m_panel;
-        m_collection->stop();
-        delete m_collection;
-        CameraSimulator::instance().reset();
+        SimulatedCameraSetup::stopCollection(m_collection);
     }
 
     void controlsFollowTheModeDial_data()

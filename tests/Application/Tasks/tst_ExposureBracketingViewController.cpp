@@ -8,6 +8,7 @@
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "Simulator/CameraSimulator.h"
+#include "SimulatedCameraSetup.h"
 #include "StatusLabelController.h"
 #include "TasksViewController.h"
 #include "TimeSource.h"
@@ -51,15 +52,8 @@ private slots:
         TimeSource::setScale(0.05);
         PreferenceStore::standard().removeValue(ExposureBracketingNumOfShotsTagPreferenceKey);
         CameraSimulator::instance().reset();
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        // Small pictures: the pane's tests are about the series, not about developing pictures.
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
-        m_cameraId = CameraSimulator::instance().attachCamera(config);
-        m_collection = new CameraCollection;
-        m_collection->start();
-        QTRY_VERIFY_WITH_TIMEOUT(camera() && camera()->areSettingsRead(), 10000);
+        m_cameraId = CameraSimulator::instance().attachCamera(SimulatedCameraSetup::smallPictures());
+        QVERIFY(SimulatedCameraSetup::startCollection(m_collection));
         m_panel = new TasksViewController(m_collection, PreferenceStore::standard());
         m_events.clear();
     }
@@ -68,9 +62,7 @@ private slots:
     {
         delete m_panel;
         m_panel = nullptr;
-        m_collection->stop();
-        delete m_collection;
-        CameraSimulator::instance().reset();
+        SimulatedCameraSetup::stopCollection(m_collection);
         TimeSource::setScale(1.0);
     }
 

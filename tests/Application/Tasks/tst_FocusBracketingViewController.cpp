@@ -10,6 +10,7 @@
 #include "PreferenceStore.h"
 #include "ShootingSequences.h"
 #include "Simulator/CameraSimulator.h"
+#include "SimulatedCameraSetup.h"
 #include "StatusLabelController.h"
 #include "TaskAlertPresenter.h"
 #include "TasksViewController.h"
@@ -77,14 +78,8 @@ private slots:
                                    SelectedPreviewPanelTabPreferenceKey})
             preferences().removeValue(key);
         CameraSimulator::instance().reset();
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
-        m_cameraId = CameraSimulator::instance().attachCamera(config);
-        m_collection = new CameraCollection;
-        m_collection->start();
-        QTRY_VERIFY_WITH_TIMEOUT(camera() && camera()->areSettingsRead(), 10000);
+        m_cameraId = CameraSimulator::instance().attachCamera(SimulatedCameraSetup::smallPictures());
+        QVERIFY(SimulatedCameraSetup::startCollection(m_collection));
         m_panel = new TasksViewController(m_collection, preferences());
         pane()->setAlertPresenter(&m_alerts);
         m_alerts.alerts.clear();
@@ -96,9 +91,7 @@ private slots:
         ShootingSequences::tearDown(ShootingSequences::Reason::Stop);
         delete m_panel;
         m_panel = nullptr;
-        m_collection->stop();
-        delete m_collection;
-        CameraSimulator::instance().reset();
+        SimulatedCameraSetup::stopCollection(m_collection);
     }
 
     void theStoredNumberOfShotsIsChecked_data()

@@ -10,6 +10,7 @@
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "Simulator/CameraSimulator.h"
+#include "SimulatedCameraSetup.h"
 #include "StatusLabelController.h"
 #include "TaskAlertPresenter.h"
 #include "TasksViewController.h"
@@ -95,9 +96,7 @@ private slots:
         SimulatedCameraConfig config;
         config.persistState = false;
         m_cameraId = CameraSimulator::instance().attachCamera(config);
-        m_collection = new CameraCollection;
-        m_collection->start();
-        QTRY_VERIFY_WITH_TIMEOUT(camera() && camera()->areSettingsRead(), 10000);
+        QVERIFY(SimulatedCameraSetup::startCollection(m_collection));
         makePanel();
         m_alerts.alerts.clear();
         m_runs.clear();
@@ -108,9 +107,7 @@ private slots:
     {
         delete m_panel;
         m_panel = nullptr;
-        m_collection->stop();
-        delete m_collection;
-        CameraSimulator::instance().reset();
+        SimulatedCameraSetup::stopCollection(m_collection);
     }
 
     void paneComesFirstAndBracketingHasRoom()
