@@ -6,11 +6,16 @@
 #include "CameraModel.h"
 #include "CommandProcessor.h"
 #include "EDSDK.h"
+#include "Error.h"
+#include "NotificationCenter.h"
+#include "ShootingSequences.h"
+#include "SimulatedCameraSetup.h"
 #include "Simulator/CameraSimulator.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace CameraTestSupport {
@@ -75,6 +80,46 @@ inline std::shared_ptr<CameraModel> firstCameraModel()
     return camera ? CameraModel::create(camera) : nullptr;
 }
 
+// Starts a test's camera library over an empty simulator.
+inline bool startLibrary()
+{
+    CameraSimulator::instance().reset();
+    return EdsInitializeSDK() == EDS_ERR_OK;
+}
+
+// Makes `model` the first camera's model and opens its session; true once the session is open
+// and `ready` holds for the model (within `timeoutMs`).
+template <typename Ready>
+bool openSession(std::shared_ptr<CameraModel> &model, Ready ready, int timeoutMs = 5000)
+{
+    model = firstCameraModel();
+    if (!model)
+        return false;
+    model->startSession();
+    return QTest::qWaitFor([&] { return model->isSessionOpened() && std::invoke(ready, *model); }, timeoutMs);
+}
+
+// Whether the model has somewhere to send live-view pictures (a readiness for openSession).
+inline bool hasLiveViewOutput(const CameraModel &model)
+{
+    return model.evfOutputDevice().isValid();
+}
+
+// Collects into `errors` every error a camera model reports while `owner` lives.
+inline void collectErrors(QList<Error> &errors, QObject *owner)
+{
+    NotificationCenter::defaultCenter().addObserver(CameraModelErrorNotificationString, nullptr, [&errors](const Notification &n) {
+        errors << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
+    }, owner);
+}
+
+// Stops every shooting sequence still running and delivers their last reports to this test.
+inline void stopSequences()
+{
+    ShootingSequences::tearDown(ShootingSequences::Reason::Stop);
+    QCoreApplication::sendPostedEvents();
+}
+
 // Ends a test's camera: its session stopped, the model gone, the simulator and library reset.
 inline void closeCamera(std::shared_ptr<CameraModel> &model)
 {
@@ -87,6 +132,16 @@ inline void closeCamera(std::shared_ptr<CameraModel> &model)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CameraSimulator::instance().reset();
     EdsTerminateSDK();
+}
+
+// Ends a test's camera and the model of the camera that came back during the test, if any.
+inline void closeCameras(std::shared_ptr<CameraModel> &model, std::shared_ptr<CameraModel> &secondModel)
+{
+    if (secondModel) {
+        secondModel->stopSession();
+        secondModel.reset();
+    }
+    closeCamera(model);
 }
 
 // The calls of `log` that match one of `functions` (by name prefix), in order.

@@ -34,21 +34,15 @@ class TestBulbExposure : public QObject
     // session is open and fully read, with a clean call log.
     void openCamera(bool legacy, bool pressUnsupported = false)
     {
-        SimulatedCameraConfig config;
+        SimulatedCameraConfig config = SimulatedCameraSetup::smallPictures();
         config.legacyProtocol = legacy;
         config.pressShutterButtonUnsupported = pressUnsupported;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
         m_cameraId = CameraSimulator::instance().attachCamera(config);
         if (legacy)
             CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_Tv, 0x0C, false);
         else
             CameraSimulator::instance().setModeDial(m_cameraId, 4);
-        m_model = firstCameraModel();
-        QVERIFY(m_model);
-        m_model->startSession();
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->areSettingsRead(), 5000);
+        QVERIFY(openSession(m_model, &CameraModel::areSettingsRead));
         QVERIFY(settle(m_model, m_cameraId));
         QVERIFY(m_model->isCameraInBulbMode());
         CameraSimulator::instance().clearCallLog(m_cameraId);
@@ -89,8 +83,7 @@ private slots:
 
     void init()
     {
-        CameraSimulator::instance().reset();
-        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
+        QVERIFY(startLibrary());
         m_finishOnError = false;
         m_queuedWhenAskedAgain = -1;
         m_errorClock.invalidate();

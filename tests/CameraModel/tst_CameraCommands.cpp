@@ -30,17 +30,11 @@ class TestCameraCommands : public QObject
     // A camera whose session is open and fully read, with a clean call log.
     void openCamera(bool legacy, bool pressUnsupported = false)
     {
-        SimulatedCameraConfig config;
+        SimulatedCameraConfig config = SimulatedCameraSetup::smallPictures();
         config.legacyProtocol = legacy;
         config.pressShutterButtonUnsupported = pressUnsupported;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
         m_cameraId = CameraSimulator::instance().attachCamera(config);
-        m_model = firstCameraModel();
-        QVERIFY(m_model);
-        m_model->startSession();
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->imageQualityPossibleValues().isValid(), 5000);
+        QVERIFY(openSession(m_model, [](const CameraModel &model) { return model.imageQualityPossibleValues().isValid(); }));
         QVERIFY(settle(m_model, m_cameraId));
         CameraSimulator::instance().clearCallLog(m_cameraId);
         m_errors.clear();
@@ -78,9 +72,7 @@ private slots:
     {
         TimeSource::setScale(0.05);
         auto &center = NotificationCenter::defaultCenter();
-        center.addObserver(CameraModelErrorNotificationString, nullptr, [this](const Notification &n) {
-            m_errors << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
-        }, this);
+        collectErrors(m_errors, this);
         center.addObserver(ImageCaptureDidStartNotificationName, nullptr, [this](const Notification &) {
             ++m_captureNotices;
         }, this);
@@ -88,8 +80,7 @@ private slots:
 
     void init()
     {
-        CameraSimulator::instance().reset();
-        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
+        QVERIFY(startLibrary());
         m_errors.clear();
         m_captureNotices = 0;
     }

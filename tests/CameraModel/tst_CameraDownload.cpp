@@ -36,9 +36,7 @@ private slots:
         Localization::install();
         registerCameraValueTransformers();
         auto &center = NotificationCenter::defaultCenter();
-        center.addObserver(CameraModelErrorNotificationString, nullptr, [this](const Notification &n) {
-            m_errors << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
-        }, this);
+        collectErrors(m_errors, this);
         center.addObserver(CameraModelImageDownloadingProgressNotificationString, nullptr, [this](const Notification &n) {
             m_events << QStringLiteral("progress %1 %2")
                             .arg(n.userInfo.value(CameraModelImageDownloadingProgressNotificationPercentCompletedString).toInt())
@@ -59,12 +57,8 @@ private slots:
 
     void init()
     {
-        CameraSimulator::instance().reset();
-        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
+        QVERIFY(startLibrary());
+        SimulatedCameraConfig config = SimulatedCameraSetup::smallPictures();
         config.processingSeconds = 0.05;
         m_cameraId = CameraSimulator::instance().attachCamera(config);
         m_model = firstCameraModel();

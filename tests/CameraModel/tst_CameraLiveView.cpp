@@ -25,17 +25,11 @@ class TestCameraLiveView : public QObject
 
     void openCamera(double framesPerSecond = 0)
     {
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
+        SimulatedCameraConfig config = SimulatedCameraSetup::smallPictures();
         config.liveViewFramesPerSecond = framesPerSecond;
         config.notReadyFramesAfterStart = 0;
         m_cameraId = CameraSimulator::instance().attachCamera(config);
-        m_model = firstCameraModel();
-        QVERIFY(m_model);
-        m_model->startSession();
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->evfOutputDevice().isValid(), 5000);
+        QVERIFY(openSession(m_model, hasLiveViewOutput));
         QVERIFY(settle(m_model, m_cameraId));
         CameraSimulator::instance().clearCallLog(m_cameraId);
         m_errors.clear();
@@ -64,15 +58,12 @@ private slots:
     void initTestCase()
     {
         TimeSource::setScale(0.05);
-        NotificationCenter::defaultCenter().addObserver(CameraModelErrorNotificationString, nullptr, [this](const Notification &n) {
-            m_errors << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
-        }, this);
+        collectErrors(m_errors, this);
     }
 
     void init()
     {
-        CameraSimulator::instance().reset();
-        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
+        QVERIFY(startLibrary());
         m_errors.clear();
     }
 

@@ -46,8 +46,7 @@ private slots:
 
     void init()
     {
-        CameraSimulator::instance().reset();
-        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
+        QVERIFY(startLibrary());
     }
 
     void cleanup() { closeCamera(m_model); }

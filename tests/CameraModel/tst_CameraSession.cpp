@@ -120,11 +120,8 @@ class TestCameraSession : public QObject
 
     void attach(bool legacy)
     {
-        SimulatedCameraConfig config;
+        SimulatedCameraConfig config = SimulatedCameraSetup::smallPictures();
         config.legacyProtocol = legacy;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
         m_cameraId = CameraSimulator::instance().attachCamera(config);
         m_model = firstCameraModel();
         QVERIFY(m_model);
@@ -137,9 +134,7 @@ private slots:
     {
         TimeSource::setScale(0.05);
         auto &center = NotificationCenter::defaultCenter();
-        center.addObserver(CameraModelErrorNotificationString, nullptr, [this](const Notification &n) {
-            m_errors << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
-        }, this);
+        collectErrors(m_errors, this);
         center.addObserver(CameraModelCameraHasShutDownNotificationString, nullptr, [this](const Notification &n) {
             m_notifications << n.name;
         }, this);
@@ -147,8 +142,7 @@ private slots:
 
     void init()
     {
-        CameraSimulator::instance().reset();
-        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
+        QVERIFY(startLibrary());
         m_errors.clear();
         m_notifications.clear();
     }

@@ -50,17 +50,9 @@ class TestExposureBracketing : public QObject
 
     void openCamera(EdsInt32 modeDial, int destination = 2)
     {
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
-        config.transferMegabytesPerSecond = 0;
-        m_cameraId = CameraSimulator::instance().attachCamera(config);
+        m_cameraId = CameraSimulator::instance().attachCamera(SimulatedCameraSetup::smallPicturesInstantDownloads());
         CameraSimulator::instance().setModeDial(m_cameraId, modeDial);
-        m_model = firstCameraModel();
-        QVERIFY(m_model);
-        m_model->startSession();
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->areSettingsRead(), 5000);
+        QVERIFY(openSession(m_model, &CameraModel::areSettingsRead));
         m_model->setImageDownloadDestination(destination);
         m_model->setExposureBracketingIncrement(3); // 1 EV
         QVERIFY(settle(m_model, m_cameraId));
@@ -120,19 +112,13 @@ private slots:
     void init()
     {
         TimeSource::setScale(0.05);
-        CameraSimulator::instance().reset();
-        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
+        QVERIFY(startLibrary());
     }
 
     void cleanup()
     {
-        ShootingSequences::tearDown(ShootingSequences::Reason::Stop);
-        QCoreApplication::sendPostedEvents();
-        if (m_secondModel) {
-            m_secondModel->stopSession();
-            m_secondModel.reset();
-        }
-        closeCamera(m_model);
+        stopSequences();
+        closeCameras(m_model, m_secondModel);
         TimeSource::setScale(1.0);
     }
 

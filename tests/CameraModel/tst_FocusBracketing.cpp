@@ -34,24 +34,11 @@ class TestFocusBracketing : public QObject
     static constexpr EdsInt32 ManualFocus = 3;
     static constexpr EdsInt32 LiveModeEvfAF = 1;
 
-    SimulatedCameraConfig smallPictures() const
-    {
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
-        config.transferMegabytesPerSecond = 0;
-        return config;
-    }
-
     void openCamera(bool liveView = true, int destination = DestinationHost)
     {
-        m_cameraId = CameraSimulator::instance().attachCamera(smallPictures());
+        m_cameraId = CameraSimulator::instance().attachCamera(SimulatedCameraSetup::smallPicturesInstantDownloads());
         CameraSimulator::instance().setPropertyValue(m_cameraId, kEdsPropID_Evf_AFMode, LiveModeEvfAF);
-        m_model = firstCameraModel();
-        QVERIFY(m_model);
-        m_model->startSession();
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->areSettingsRead(), 5000);
+        QVERIFY(openSession(m_model, &CameraModel::areSettingsRead));
         m_model->setImageDownloadDestination(destination);
         if (liveView) {
             m_model->startLiveViewMode();
@@ -102,28 +89,20 @@ private slots:
             m_finishes << n.userInfo;
             QTimer::singleShot(0, this, [this] { m_inProgressAtFinish << (m_model && m_model->isFocusBracketingShootingInProgress()); });
         }, this);
-        center.addObserver(CameraModelErrorNotificationString, nullptr, [this](const Notification &n) {
-            m_errors << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
-        }, this);
+        collectErrors(m_errors, this);
     }
 
     void init()
     {
         TimeSource::setScale(0.05);
-        CameraSimulator::instance().reset();
-        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
+        QVERIFY(startLibrary());
     }
 
     void cleanup()
     {
-        ShootingSequences::tearDown(ShootingSequences::Reason::Stop);
-        QCoreApplication::sendPostedEvents();
+        stopSequences();
         FocusBracketingShootingStartCommand::takeFocusModesLeftBehind();
-        if (m_secondModel) {
-            m_secondModel->stopSession();
-            m_secondModel.reset();
-        }
-        closeCamera(m_model);
+        closeCameras(m_model, m_secondModel);
         TimeSource::setScale(1.0);
     }
 
@@ -258,15 +237,12 @@ private slots:
         QVERIFY(m_finishes.first().value(FocusBracketingShootingRestoreLeftBehindKey).toBool());
         QVERIFY(m_shots.size() < 8);
 
-        const int secondId = CameraSimulator::instance().attachCamera(smallPictures());
+        const int secondId = CameraSimulator::instance().attachCamera(SimulatedCameraSetup::smallPicturesInstantDownloads());
         // The body as the series left it.
         CameraSimulator::instance().setPropertyValue(secondId, kEdsPropID_AFMode, ManualFocus);
         CameraSimulator::instance().setPropertyValue(secondId, kEdsPropID_Evf_AFMode, 2);
         m_errors.clear();
-        m_secondModel = firstCameraModel();
-        QVERIFY(m_secondModel);
-        m_secondModel->startSession();
-        QTRY_VERIFY_WITH_TIMEOUT(m_secondModel->isSessionOpened() && m_secondModel->areSettingsRead(), 5000);
+        QVERIFY(openSession(m_secondModel, &CameraModel::areSettingsRead));
         QVERIFY(settle(m_secondModel, secondId));
         verifyFocusModesPutBack(m_secondModel, secondId);
         QVERIFY(std::any_of(m_errors.cbegin(), m_errors.cend(),

@@ -47,18 +47,10 @@ class TestIntervalShooting : public QObject
 
     void openCamera(bool bulbMode = false, int destination = DestinationHost)
     {
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
-        config.transferMegabytesPerSecond = 0;
-        m_cameraId = CameraSimulator::instance().attachCamera(config);
+        m_cameraId = CameraSimulator::instance().attachCamera(SimulatedCameraSetup::smallPicturesInstantDownloads());
         if (bulbMode)
             CameraSimulator::instance().setModeDial(m_cameraId, 4);
-        m_model = firstCameraModel();
-        QVERIFY(m_model);
-        m_model->startSession();
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->areSettingsRead(), 5000);
+        QVERIFY(openSession(m_model, &CameraModel::areSettingsRead));
         m_model->setImageDownloadDestination(destination);
         QVERIFY(settle(m_model, m_cameraId));
         QCOMPARE(m_model->isCameraInBulbMode(), bulbMode);
@@ -107,28 +99,20 @@ private slots:
         center.addObserver(IntervalShootingDidFinishNotificationName, nullptr, [this](const Notification &) { ++m_finished; }, this);
         center.addObserver(IntervalShootingProgressNotificationName, nullptr,
                            [this](const Notification &n) { m_lastProgress = n.userInfo; }, this);
-        center.addObserver(CameraModelErrorNotificationString, nullptr, [this](const Notification &n) {
-            m_errors << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
-        }, this);
+        collectErrors(m_errors, this);
     }
 
     void init()
     {
         TimeSource::setScale(0.05);
-        CameraSimulator::instance().reset();
-        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
+        QVERIFY(startLibrary());
         IntervalRunJournal::remove();
     }
 
     void cleanup()
     {
-        ShootingSequences::tearDown(ShootingSequences::Reason::Stop);
-        QCoreApplication::sendPostedEvents();
-        if (m_secondModel) {
-            m_secondModel->stopSession();
-            m_secondModel.reset();
-        }
-        closeCamera(m_model);
+        stopSequences();
+        closeCameras(m_model, m_secondModel);
         TimeSource::setClockStart({});
         TimeSource::setScale(1.0);
     }
@@ -337,11 +321,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(failedForWantOfTheCamera(), 5000);
         QVERIFY(m_finished == 0);
 
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
-        const int secondId = CameraSimulator::instance().attachCamera(config);
+        const int secondId = CameraSimulator::instance().attachCamera(SimulatedCameraSetup::smallPictures());
         m_secondModel = firstCameraModel();
         QVERIFY(m_secondModel);
         m_secondModel->startSession();

@@ -75,16 +75,10 @@ class TestMovieRecording : public QObject
 
     void openCamera()
     {
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
+        SimulatedCameraConfig config = SimulatedCameraSetup::smallPictures();
         config.notReadyFramesAfterStart = 0;
         m_cameraId = CameraSimulator::instance().attachCamera(config);
-        m_model = firstCameraModel();
-        QVERIFY(m_model);
-        m_model->startSession();
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->evfOutputDevice().isValid(), 5000);
+        QVERIFY(openSession(m_model, hasLiveViewOutput));
         QVERIFY(settle(m_model, m_cameraId));
         m_errors.clear();
     }
@@ -125,9 +119,7 @@ private slots:
         qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(config.fileName()));
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_home.filePath("no-server-here")));
         auto &center = NotificationCenter::defaultCenter();
-        center.addObserver(CameraModelErrorNotificationString, nullptr, [this](const Notification &n) {
-            m_errors << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
-        }, this);
+        collectErrors(m_errors, this);
         center.addObserver(MovieRecordingDidFinishNotificationName, nullptr,
                            [this](const Notification &n) { m_finishes << n.userInfo; }, this);
         center.addObserver(MovieRecordingSoundMissingNotificationName, nullptr, [this](const Notification &n) {
@@ -140,8 +132,7 @@ private slots:
 
     void init()
     {
-        CameraSimulator::instance().reset();
-        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
+        QVERIFY(startLibrary());
         m_errors.clear();
         m_finishes.clear();
         m_completed.clear();

@@ -54,25 +54,16 @@ private slots:
         QFETCH(bool, mute);
         QFETCH(QString, videoCodec);
         QFETCH(QSize, size);
-        CameraSimulator::instance().reset();
-        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
-        const int cameraId = CameraSimulator::instance().attachCamera(config);
-        auto model = firstCameraModel();
-        QVERIFY(model);
-        model->startSession();
-        QTRY_VERIFY_WITH_TIMEOUT(model->isSessionOpened() && model->evfOutputDevice().isValid(), 10000);
+        QVERIFY(startLibrary());
+        const int cameraId = CameraSimulator::instance().attachCamera(SimulatedCameraSetup::smallPictures());
+        std::shared_ptr<CameraModel> model;
+        QVERIFY(openSession(model, hasLiveViewOutput, 10000));
         QVERIFY(settle(model, cameraId));
         QList<Error> errors;
         QString finishedPath;
         QObject guard;
         auto &center = NotificationCenter::defaultCenter();
-        center.addObserver(CameraModelErrorNotificationString, nullptr, [&](const Notification &n) {
-            errors << n.userInfo.value(CameraModelErrorNotificationDictionaryKeyString).value<Error>();
-        }, &guard);
+        collectErrors(errors, &guard);
         center.addObserver(CameraModelMovieRecordingCompletedNotificationString, nullptr, [&](const Notification &n) {
             finishedPath = n.userInfo.value(CameraModelMovieRecordingCompletedNotificationFileNameString).toString();
         }, &guard);
@@ -117,15 +108,12 @@ private slots:
     // its .mov name, readable, and no temporary file.
     void quitLeavesANamedMovie()
     {
-        CameraSimulator::instance().reset();
-        QCOMPARE(EdsInitializeSDK(), EDS_ERR_OK);
+        QVERIFY(startLibrary());
         SimulatedCameraConfig config;
         config.persistState = false;
         const int cameraId = CameraSimulator::instance().attachCamera(config);
-        auto model = firstCameraModel();
-        QVERIFY(model);
-        model->startSession();
-        QTRY_VERIFY_WITH_TIMEOUT(model->isSessionOpened() && model->evfOutputDevice().isValid(), 10000);
+        std::shared_ptr<CameraModel> model;
+        QVERIFY(openSession(model, hasLiveViewOutput, 10000));
         QVERIFY(settle(model, cameraId));
         const QString path = m_dir.filePath("quit.tmp");
         model->startMovieRecording(0, path, 2, 1.0f, true);
