@@ -10,6 +10,7 @@
 #include <PreferenceDefaults.h>
 #include <PreferenceKeys.h>
 #include <PreferenceStore.h>
+#include <SimulatedCameraSetup.h>
 #include <Simulator/CameraSimulator.h>
 #include <Simulator/SimulatedCamera.h>
 #include <StagingArea.h>
@@ -144,10 +145,7 @@ private slots:
         PreferenceStore::standard().setValue(CounterSequentialInitialValuePreferenceKey, 0);
 
         CameraSimulator::instance().reset();
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
+        SimulatedCameraConfig config = SimulatedCameraSetup::smallPictures();
         config.processingSeconds = 0.1;
         m_cameraId = CameraSimulator::instance().attachCamera(config);
         m_collection = std::make_unique<CameraCollection>();

@@ -5,6 +5,7 @@
 #include "PreferenceDefaults.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
+#include "SimulatedCameraSetup.h"
 #include "Simulator/CameraSimulator.h"
 #include "TimeSource.h"
 
@@ -50,15 +51,10 @@ private slots:
     void init()
     {
         CameraSimulator::instance().reset();
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
+        SimulatedCameraConfig config = SimulatedCameraSetup::smallPictures();
         config.notReadyFramesAfterStart = 0;
         m_cameraId = CameraSimulator::instance().attachCamera(config);
-        m_collection = new CameraCollection;
-        m_collection->start();
-        QTRY_VERIFY_WITH_TIMEOUT(camera() && camera()->areSettingsRead(), LiveViewTimeoutMs);
+        QVERIFY(SimulatedCameraSetup::startCollection(m_collection, LiveViewTimeoutMs));
         m_panel = new LiveViewModeViewController(m_collection, PreferenceStore::standard());
         m_panel->resize(800, 700);
     }
@@ -66,9 +62,7 @@ private slots:
     void cleanup()
     {
         delete m_panel;
-        m_collection->stop();
-        delete m_collection;
-        CameraSimulator::instance().reset();
+        SimulatedCameraSetup::stopCollection(m_collection);
         PreferenceStore::standard().removeValue(LiveViewFocusPeakingIsOnPreferenceKey);
     }
 

@@ -10,6 +10,7 @@
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "RecordingDialogs.h"
+#include "SimulatedCameraSetup.h"
 #include "Simulator/CameraSimulator.h"
 #include "TimeSource.h"
 
@@ -111,11 +112,7 @@ private slots:
 
     void settingsAreWorkedFromTheKeyboard()
     {
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
-        CameraSimulator::instance().attachCamera(config);
+        CameraSimulator::instance().attachCamera(SimulatedCameraSetup::smallPictures());
         m_collection->start();
         QTRY_VERIFY_WITH_TIMEOUT(m_collection->activeCameraObject()
                                      && m_collection->activeCameraObject()->areSettingsRead(), 10000);

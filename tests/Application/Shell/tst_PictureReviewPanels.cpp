@@ -14,6 +14,7 @@
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
 #include "RightPanelViewController.h"
+#include "SimulatedCameraSetup.h"
 #include "Simulator/CameraSimulator.h"
 #include "StarRatingControl.h"
 #include "TimeSource.h"
@@ -50,10 +51,7 @@ private slots:
     {
         TimeSource::setScale(0.05);
         CameraSimulator::instance().reset();
-        SimulatedCameraConfig config;
-        config.persistState = false;
-        config.pictureWidth = 64;
-        config.pictureHeight = 48;
+        SimulatedCameraConfig config = SimulatedCameraSetup::smallPictures();
         config.notReadyFramesAfterStart = 0;
         CameraSimulator::instance().attachCamera(config);
         CameraCollection collection;

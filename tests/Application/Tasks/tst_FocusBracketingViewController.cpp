@@ -8,11 +8,11 @@
 #include "PreferenceDefaults.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
+#include "RecordingTaskAlerts.h"
 #include "ShootingSequences.h"
-#include "Simulator/CameraSimulator.h"
 #include "SimulatedCameraSetup.h"
+#include "Simulator/CameraSimulator.h"
 #include "StatusLabelController.h"
-#include "TaskAlertPresenter.h"
 #include "TasksViewController.h"
 #include "TimeSource.h"
 #include "UsageAnalytics.h"
@@ -22,18 +22,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
-
-namespace {
-class RecordingAlerts : public TaskAlertPresenter
-{
-public:
-    void showAlert(QWidget *, const QString &message, const QString &informativeText) override
-    {
-        alerts.append({message, informativeText});
-    }
-    QList<QPair<QString, QString>> alerts;
-};
-} // namespace
 
 // The focus-bracketing pane over the simulated camera: live view beside the series, its check,
 // the series handed to the camera model with the stored step and shots, its usage event, the
@@ -45,7 +33,7 @@ class tst_FocusBracketingViewController : public QObject
     int m_cameraId = 0;
     CameraCollection *m_collection = nullptr;
     TasksViewController *m_panel = nullptr;
-    RecordingAlerts m_alerts;
+    RecordingTaskAlerts m_alerts;
     QList<QPair<QString, QVariantMap>> m_events;
 
     PreferenceStore &preferences() const { return PreferenceStore::standard(); }

@@ -9,10 +9,10 @@
 #include "PreferenceDefaults.h"
 #include "PreferenceKeys.h"
 #include "PreferenceStore.h"
-#include "Simulator/CameraSimulator.h"
+#include "RecordingTaskAlerts.h"
 #include "SimulatedCameraSetup.h"
+#include "Simulator/CameraSimulator.h"
 #include "StatusLabelController.h"
-#include "TaskAlertPresenter.h"
 #include "TasksViewController.h"
 #include "TimeSource.h"
 #include "UsageAnalytics.h"
@@ -23,19 +23,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-using Alerts = QList<QPair<QString, QString>>;
+using Alerts = RecordingTaskAlerts::Alerts;
 
 namespace {
-class RecordingAlerts : public TaskAlertPresenter
-{
-public:
-    void showAlert(QWidget *, const QString &message, const QString &informativeText) override
-    {
-        alerts.append({message, informativeText});
-    }
-    Alerts alerts;
-};
-
 const QStringList &intervalKeys()
 {
     static const QStringList keys{IntervalShootingStartTypePreferenceKey, IntervalShootingEndTypePreferenceKey,
@@ -58,7 +48,7 @@ class tst_IntervalShootingViewController : public QObject
 
     CameraCollection *m_collection = nullptr;
     TasksViewController *m_panel = nullptr;
-    RecordingAlerts m_alerts;
+    RecordingTaskAlerts m_alerts;
     QList<IntervalRunPlan> m_runs;
     QList<QPair<QString, QVariantMap>> m_events;
 

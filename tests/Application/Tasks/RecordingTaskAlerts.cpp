@@ -1,0 +1,6 @@
+#include "RecordingTaskAlerts.h"
+
+void RecordingTaskAlerts::showAlert(QWidget *, const QString &message, const QString &informativeText)
+{
+    alerts.append({message, informativeText});
+}
