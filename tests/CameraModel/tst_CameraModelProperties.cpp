@@ -161,9 +161,7 @@ private slots:
             config.persistState = false;
             return config;
         }());
-        m_model = firstCameraModel();
-        m_model->startSession();
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->isoPossibleValues().isValid(), 5000);
+        QVERIFY(openSession(m_model, [](const CameraModel &model) { return model.isoPossibleValues().isValid(); }));
         QVERIFY(settle(m_model, cameraId));
         CameraSimulator::instance().clearCallLog(cameraId);
 
@@ -186,9 +184,7 @@ private slots:
             if (event == QLatin1String("Camera mode changed"))
                 usage = attributes;
         });
-        m_model = firstCameraModel();
-        m_model->startSession();
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->isSessionOpened() && m_model->tvPossibleValues().isValid(), 5000);
+        QVERIFY(openSession(m_model, [](const CameraModel &model) { return model.tvPossibleValues().isValid(); }));
         QVERIFY(settle(m_model, cameraId));
         QCOMPARE(m_model->aeMode(), QVariant(3));
         QVERIFY(m_model->tv().isValid());
