@@ -180,16 +180,11 @@ void BaseIntervalShootingStartCommand::takeShot(const QDateTime &plannedDate, bo
         result = EDS_ERR_COMM_DISCONNECTED;
         m_shotFailureReason = tr("The camera is not connected; the run waits for it to come back.");
     } else {
-        result = captureNextShot();
         // While the camera is busy the shot is tried again, but never once a bulb shutter was
         // opened: that would press the open shutter again.
-        for (int retry = 0; CameraCommand::isBusy(result) && !m_shutterWasOpened
-                            && retry < IntervalShootingNumOfRetriesWhenCameraIsBusy && !isCancelled();
-             ++retry) {
-            if (!m_thread.waitFor(IntervalShootingRetryDelayWhenCameraIsBusy))
-                break;
-            result = captureNextShot();
-        }
+        result = m_thread.retried([this] { return captureNextShot(); },
+                                  [this](EdsError answer) { return CameraCommand::isBusy(answer) && !m_shutterWasOpened; },
+                                  IntervalShootingNumOfRetriesWhenCameraIsBusy, IntervalShootingRetryDelayWhenCameraIsBusy);
     }
     const bool ownFailure = !m_shotFailureReason.isEmpty();
     if (result != EDS_ERR_OK && !ownFailure)

@@ -114,14 +114,7 @@ void ExposureBracketingShootingStartCommand::shoot(int index)
     if (result == EDS_ERR_OK && !m_thread.isCancelled()) {
         if (!m_thread.waitFor(double(ExposureBracketingShootingSettleDelay)))
             return; // cancelled before the shot: the frame is neither taken nor failed
-        result = captureNextShot();
-        for (int retry = 0; CameraCommand::isBusy(result) && retry < ExposureBracketingShootingNumOfRetriesWhenCameraIsBusy
-                            && !m_thread.isCancelled();
-             ++retry) {
-            if (!m_thread.waitFor(ExposureBracketingShootingRetryDelayWhenCameraIsBusy))
-                break;
-            result = captureNextShot();
-        }
+        result = retriedWhileBusy([this] { return captureNextShot(); });
         if (result != EDS_ERR_OK && m_shotFailureReason.isEmpty())
             m_shotFailureReason = CameraCommand::isBusy(result) ? tr("The camera stayed busy.")
                                                                 : Error::canonSDKErrorDescription(result);
@@ -155,15 +148,13 @@ EdsError ExposureBracketingShootingStartCommand::writeExposure(EdsPropertyID pro
         return runWithLegacyUILock(
             [this, propertyID, &data] { return EdsSetPropertyData(camera(), propertyID, 0, sizeof data, &data); });
     };
-    EdsError result = write();
-    for (int retry = 0; CameraCommand::isBusy(result) && retry < ExposureBracketingShootingNumOfRetriesWhenCameraIsBusy
-                        && !m_thread.isCancelled();
-         ++retry) {
-        if (!m_thread.waitFor(ExposureBracketingShootingRetryDelayWhenCameraIsBusy))
-            break;
-        result = write();
-    }
-    return result;
+    return retriedWhileBusy(write);
+}
+
+EdsError ExposureBracketingShootingStartCommand::retriedWhileBusy(const std::function<EdsError()> &call)
+{
+    return m_thread.retried(call, &CameraCommand::isBusy, ExposureBracketingShootingNumOfRetriesWhenCameraIsBusy,
+                            ExposureBracketingShootingRetryDelayWhenCameraIsBusy);
 }
 
 EdsError ExposureBracketingShootingStartCommand::setAv(EdsInt32 code)

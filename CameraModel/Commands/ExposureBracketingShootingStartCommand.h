@@ -55,6 +55,7 @@ private:
     void run();
     // Writes an aperture or shutter-speed code, retried while the camera answers busy.
     EdsError writeExposure(EdsPropertyID propertyID, EdsInt32 code);
+    EdsError retriedWhileBusy(const std::function<EdsError()> &call);
     void shoot(int index);
     bool waitForPicture(const CameraModel &camera);
     void post(const QString &name, const QVariantMap &userInfo = {}) const;

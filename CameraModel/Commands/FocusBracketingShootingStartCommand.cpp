@@ -132,15 +132,8 @@ void FocusBracketingShootingStartCommand::reportFailure(EdsError code, const QSt
 
 EdsError FocusBracketingShootingStartCommand::retriedWhileBusy(const std::function<EdsError()> &call)
 {
-    EdsError result = call();
-    for (int retry = 0; CameraCommand::isBusy(result) && retry < FocusBracketingNumOfRetriesWhenCameraIsBusy
-                        && !isCancelled();
-         ++retry) {
-        if (!m_thread.waitFor(FocusBracketingRetryDelayWhenCameraIsBusy))
-            break;
-        result = call();
-    }
-    return result;
+    return m_thread.retried(call, &CameraCommand::isBusy, FocusBracketingNumOfRetriesWhenCameraIsBusy,
+                            FocusBracketingRetryDelayWhenCameraIsBusy);
 }
 
 void FocusBracketingShootingStartCommand::run()
