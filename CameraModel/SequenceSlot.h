@@ -22,8 +22,6 @@ public:
         : m_threadOf(thread)
     {
     }
-    SequenceSlot(const SequenceSlot &) = delete;
-    SequenceSlot &operator=(const SequenceSlot &) = delete;
 
     std::shared_ptr<T> get() const
     {
