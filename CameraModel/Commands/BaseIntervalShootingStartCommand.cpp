@@ -132,9 +132,7 @@ bool BaseIntervalShootingStartCommand::isAutoFocus() const
 
 void BaseIntervalShootingStartCommand::post(const QString &name, const QVariantMap &userInfo) const
 {
-    MainThread::async([name, userInfo, sender = static_cast<const void *>(this)] {
-        NotificationCenter::defaultCenter().post(name, sender, userInfo);
-    });
+    NotificationCenter::defaultCenter().postOnMainThread(Notification{name, this, userInfo}, false);
 }
 
 void BaseIntervalShootingStartCommand::sendProgressNotification()

@@ -196,7 +196,5 @@ void ExposureBracketingShootingStartCommand::sendProgressNotification()
 
 void ExposureBracketingShootingStartCommand::post(const QString &name, const QVariantMap &userInfo) const
 {
-    MainThread::async([name, userInfo, sender = static_cast<const void *>(this)] {
-        NotificationCenter::defaultCenter().post(name, sender, userInfo);
-    });
+    NotificationCenter::defaultCenter().postOnMainThread(Notification{name, this, userInfo}, false);
 }

@@ -109,9 +109,7 @@ void FocusBracketingShootingStartCommand::leaveFocusModesBehind(const FocusModes
 
 void FocusBracketingShootingStartCommand::post(const QString &name, const QVariantMap &userInfo) const
 {
-    MainThread::async([name, userInfo, sender = static_cast<const void *>(this)] {
-        NotificationCenter::defaultCenter().post(name, sender, userInfo);
-    });
+    NotificationCenter::defaultCenter().postOnMainThread(Notification{name, this, userInfo}, false);
 }
 
 void FocusBracketingShootingStartCommand::sendProgressNotification()
