@@ -34,6 +34,21 @@ public:
     // Sleeps until a real-time deadline; false when cancelled first.
     bool waitUntil(std::chrono::steady_clock::time_point deadline);
 
+    // Calls `call`, and again up to `retries` more times `delay` program seconds apart while
+    // `again(answer)` holds (the camera answers busy) and the sequence is not cancelled. The
+    // last answer.
+    template <class Call, class Again>
+    auto retried(Call &&call, Again &&again, int retries, double delay)
+    {
+        auto result = call();
+        for (int retry = 0; again(result) && retry < retries && !isCancelled(); ++retry) {
+            if (!waitFor(delay))
+                break;
+            result = call();
+        }
+        return result;
+    }
+
 private:
     std::thread m_thread;
     std::atomic<bool> m_cancelled{false};

@@ -8,21 +8,15 @@
 #include "NotificationCenter.h"
 #include "PictureWait.h"
 #include "PressShutterButtonCommand.h"
+#include "SequenceSlot.h"
 #include "TimeSource.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <ctime>
-#include <vector>
 
 namespace {
 using Run = BaseIntervalShootingStartCommand;
-
-// The process-wide slot and every run whose thread may still be going (a run replaced by a
-// newer one finishes its current shot on its own).
-std::mutex slotMutex;
-std::shared_ptr<Run> sharedRun;
-std::vector<std::weak_ptr<Run>> liveRuns;
 
 // A close of the shutter that the camera refuses is tried again this often, this far apart.
 constexpr int BulbReleaseAttempts = 21;
@@ -50,6 +44,12 @@ BaseIntervalShootingStartCommand::BaseIntervalShootingStartCommand(std::shared_p
 
 BaseIntervalShootingStartCommand::~BaseIntervalShootingStartCommand() = default;
 
+SequenceSlot<BaseIntervalShootingStartCommand> &BaseIntervalShootingStartCommand::slot()
+{
+    static SequenceSlot<Run> runs(&Run::m_thread);
+    return runs;
+}
+
 void BaseIntervalShootingStartCommand::carryOverCounts(int numOfTakenShots, int numOfFailedShots)
 {
     m_numOfTakenShots = std::max(0, numOfTakenShots);
@@ -58,23 +58,10 @@ void BaseIntervalShootingStartCommand::carryOverCounts(int numOfTakenShots, int 
 
 bool BaseIntervalShootingStartCommand::execute()
 {
+    // A run still queued when the application quits (a resume clicked just before) does not
+    // start, and a resumed run stays in its journal for the next start.
     auto self = shared_from_this();
-    std::shared_ptr<Run> previous;
-    {
-        // Registered and started under the lock: a teardown sees either no run or a started one.
-        std::lock_guard lock(slotMutex);
-        // A run still queued when the application quits (a resume clicked just before) would
-        // start after the quit's teardown and call a camera whose session is closing: it does
-        // not start, and a resumed run stays in its journal for the next start.
-        if (MainThread::isShuttingDown())
-            return true;
-        std::erase_if(liveRuns, [](const std::weak_ptr<Run> &run) { return run.expired(); });
-        liveRuns.push_back(self);
-        previous = std::exchange(sharedRun, self);
-        m_thread.start([self] { self->run(); });
-    }
-    if (previous)
-        previous->m_thread.cancel();
+    slot().start(self, [&](const std::shared_ptr<Run> &) { m_thread.start([self] { self->run(); }); });
     return true;
 }
 
@@ -82,13 +69,7 @@ void BaseIntervalShootingStartCommand::run()
 {
     post(IntervalShootingDidStartNotificationName);
     doIntervalShooting();
-    bool owner = false;
-    {
-        std::lock_guard lock(slotMutex);
-        owner = sharedRun.get() == this;
-        if (owner)
-            sharedRun.reset();
-    }
+    const bool owner = slot().release(this);
     if (owner && !m_keepJournal.load())
         IntervalRunJournal::remove();
     timespec cpu{};
@@ -99,53 +80,33 @@ void BaseIntervalShootingStartCommand::run()
 
 std::shared_ptr<BaseIntervalShootingStartCommand> BaseIntervalShootingStartCommand::getSharedIntervalShootingThread()
 {
-    std::lock_guard lock(slotMutex);
-    return sharedRun;
+    return slot().get();
 }
 
 void BaseIntervalShootingStartCommand::setSharedIntervalShootingThread(std::shared_ptr<BaseIntervalShootingStartCommand> run)
 {
-    std::shared_ptr<Run> previous;
-    {
-        std::lock_guard lock(slotMutex);
-        previous = std::exchange(sharedRun, std::move(run));
-    }
-    if (previous)
-        previous->m_thread.cancel();
+    slot().put(std::move(run));
 }
 
 void BaseIntervalShootingStartCommand::cancelIntervalShooting(bool keepJournal)
 {
-    std::lock_guard lock(slotMutex);
-    if (sharedRun) {
-        sharedRun->m_keepJournal.store(keepJournal);
-        sharedRun->m_thread.cancel();
-    }
+    slot().withCurrent([keepJournal](Run &run) {
+        run.m_keepJournal.store(keepJournal);
+        run.m_thread.cancel();
+    });
 }
 
 void BaseIntervalShootingStartCommand::cancelAndJoinAllRuns(bool keepJournal)
 {
-    std::vector<std::shared_ptr<Run>> runs;
-    {
-        std::lock_guard lock(slotMutex);
-        for (const auto &weak : liveRuns) {
-            if (auto run = weak.lock())
-                runs.push_back(std::move(run));
-        }
-    }
-    for (const auto &run : runs) {
-        run->m_keepJournal.store(keepJournal);
-        run->m_thread.cancel();
-    }
-    // A cancelled run never waits for the main thread, so this cannot deadlock there.
+    const auto runs = slot().live();
     for (const auto &run : runs)
-        run->m_thread.join();
+        run->m_keepJournal.store(keepJournal);
+    slot().cancelAndJoin(runs);
 }
 
 bool BaseIntervalShootingStartCommand::isAnyRunGoing()
 {
-    std::lock_guard lock(slotMutex);
-    return sharedRun != nullptr;
+    return !slot().isEmpty();
 }
 
 void BaseIntervalShootingStartCommand::adoptCamera(const std::shared_ptr<CameraModel> &camera)
@@ -171,9 +132,7 @@ bool BaseIntervalShootingStartCommand::isAutoFocus() const
 
 void BaseIntervalShootingStartCommand::post(const QString &name, const QVariantMap &userInfo) const
 {
-    MainThread::async([name, userInfo, sender = static_cast<const void *>(this)] {
-        NotificationCenter::defaultCenter().post(name, sender, userInfo);
-    });
+    NotificationCenter::defaultCenter().postOnMainThread(Notification{name, this, userInfo}, false);
 }
 
 void BaseIntervalShootingStartCommand::sendProgressNotification()
@@ -219,16 +178,11 @@ void BaseIntervalShootingStartCommand::takeShot(const QDateTime &plannedDate, bo
         result = EDS_ERR_COMM_DISCONNECTED;
         m_shotFailureReason = tr("The camera is not connected; the run waits for it to come back.");
     } else {
-        result = captureNextShot();
         // While the camera is busy the shot is tried again, but never once a bulb shutter was
         // opened: that would press the open shutter again.
-        for (int retry = 0; CameraCommand::isBusy(result) && !m_shutterWasOpened
-                            && retry < IntervalShootingNumOfRetriesWhenCameraIsBusy && !isCancelled();
-             ++retry) {
-            if (!m_thread.waitFor(IntervalShootingRetryDelayWhenCameraIsBusy))
-                break;
-            result = captureNextShot();
-        }
+        result = m_thread.retried([this] { return captureNextShot(); },
+                                  [this](EdsError answer) { return CameraCommand::isBusy(answer) && !m_shutterWasOpened; },
+                                  IntervalShootingNumOfRetriesWhenCameraIsBusy, IntervalShootingRetryDelayWhenCameraIsBusy);
     }
     const bool ownFailure = !m_shotFailureReason.isEmpty();
     if (result != EDS_ERR_OK && !ownFailure)
@@ -324,7 +278,8 @@ void BaseIntervalShootingStartCommand::writeJournal() const
     record.numOfShotsLeft = m_numOfShotsLeft;
     record.nextShotStartDate = m_nextShotStartDate;
     // Only the run in the slot speaks for the journal; a replaced one finishing its shot does not.
-    std::lock_guard lock(slotMutex);
-    if (sharedRun.get() == this)
-        IntervalRunJournal::write(record);
+    slot().withCurrent([&](const Run &run) {
+        if (&run == this)
+            IntervalRunJournal::write(record);
+    });
 }

@@ -10,6 +10,9 @@
 #include <mutex>
 #include <optional>
 
+template <class T>
+class SequenceSlot;
+
 // Base of every interval run: the run's own thread in the process-wide slot (a newer run
 // cancels the older one), the shot with its busy retries, the counts, progress and journal.
 // `execute` starts the thread and returns at once; the thread posts "IntervalShootingDidStart",
@@ -81,6 +84,7 @@ protected:
     QDateTime m_nextShotStartDate;
 
 private:
+    static SequenceSlot<BaseIntervalShootingStartCommand> &slot();
     void run();
     void post(const QString &name, const QVariantMap &userInfo = {}) const;
     EdsError releaseBulbShutter(const std::shared_ptr<CameraModel> &camera);

@@ -8,19 +8,13 @@
 #include "NotificationCenter.h"
 #include "PictureWait.h"
 #include "PressShutterButtonCommand.h"
+#include "SequenceSlot.h"
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <mutex>
 
 namespace {
 using Series = ExposureBracketingShootingStartCommand;
-
-// The process-wide slot and every series whose thread may still be going (a series replaced by
-// a newer one finishes its current step on its own).
-std::mutex slotMutex;
-std::shared_ptr<Series> sharedSeries;
-std::vector<std::weak_ptr<Series>> liveSeries;
 
 QString tr(const char *text)
 {
@@ -39,6 +33,12 @@ ExposureBracketingShootingStartCommand::ExposureBracketingShootingStartCommand(s
 
 ExposureBracketingShootingStartCommand::~ExposureBracketingShootingStartCommand() = default;
 
+SequenceSlot<ExposureBracketingShootingStartCommand> &ExposureBracketingShootingStartCommand::slot()
+{
+    static SequenceSlot<Series> series(&Series::m_thread);
+    return series;
+}
+
 bool ExposureBracketingShootingStartCommand::execute()
 {
     if (m_numOfShotsLeft < 1) {
@@ -46,57 +46,28 @@ bool ExposureBracketingShootingStartCommand::execute()
         return true;
     }
     auto self = shared_from_this();
-    std::shared_ptr<Series> previous;
-    {
-        // Registered and started under the lock: a teardown sees either no series or a started one.
-        std::lock_guard lock(slotMutex);
-        // A series still queued when the application quits would start after the quit's teardown.
-        if (MainThread::isShuttingDown())
-            return true;
-        std::erase_if(liveSeries, [](const std::weak_ptr<Series> &series) { return series.expired(); });
-        liveSeries.push_back(self);
-        previous = std::exchange(sharedSeries, self);
-        m_thread.start([self] { self->run(); });
-    }
-    if (previous)
-        previous->m_thread.cancel();
+    slot().start(self, [&](const std::shared_ptr<Series> &) { m_thread.start([self] { self->run(); }); });
     return true;
 }
 
 std::shared_ptr<ExposureBracketingShootingStartCommand> ExposureBracketingShootingStartCommand::getSharedExposureBracketingShootingThread()
 {
-    std::lock_guard lock(slotMutex);
-    return sharedSeries;
+    return slot().get();
 }
 
 void ExposureBracketingShootingStartCommand::setSharedExposureBracketingShootingThread(std::shared_ptr<Series> series)
 {
-    std::shared_ptr<Series> previous;
-    {
-        std::lock_guard lock(slotMutex);
-        previous = std::exchange(sharedSeries, std::move(series));
-    }
-    if (previous)
-        previous->m_thread.cancel();
+    slot().put(std::move(series));
 }
 
 std::vector<std::shared_ptr<CameraModel>> ExposureBracketingShootingStartCommand::cancelAndJoinAll(const CameraModel *onlyOf)
 {
-    std::vector<std::shared_ptr<Series>> series;
-    {
-        std::lock_guard lock(slotMutex);
-        for (const auto &weak : liveSeries) {
-            auto one = weak.lock();
-            if (one && (!onlyOf || one->m_camera.get() == onlyOf))
-                series.push_back(std::move(one));
-        }
-    }
+    auto series = slot().live();
+    if (onlyOf)
+        std::erase_if(series, [onlyOf](const std::shared_ptr<Series> &one) { return one->m_camera.get() != onlyOf; });
+    slot().cancelAndJoin(series);
     std::vector<std::shared_ptr<CameraModel>> cameras;
-    for (const auto &one : series)
-        one->m_thread.cancel();
-    // A cancelled series never waits for the main thread, so this cannot deadlock there.
     for (const auto &one : series) {
-        one->m_thread.join();
         if (std::find(cameras.begin(), cameras.end(), one->m_camera) == cameras.end())
             cameras.push_back(one->m_camera);
     }
@@ -105,8 +76,7 @@ std::vector<std::shared_ptr<CameraModel>> ExposureBracketingShootingStartCommand
 
 bool ExposureBracketingShootingStartCommand::isAnySeriesGoing()
 {
-    std::lock_guard lock(slotMutex);
-    return sharedSeries != nullptr;
+    return !slot().isEmpty();
 }
 
 void ExposureBracketingShootingStartCommand::run()
@@ -117,12 +87,7 @@ void ExposureBracketingShootingStartCommand::run()
         Q_ASSERT(index >= 0 && index < m_exposures.size());
         shoot(int(index));
     }
-    {
-        // Only the series the slot still holds clears it: a successor is never cancelled here.
-        std::lock_guard lock(slotMutex);
-        if (sharedSeries.get() == this)
-            sharedSeries.reset();
-    }
+    slot().release(this);
     post(ExposureBracketingShootingDidFinishNotificationName);
 }
 
@@ -149,14 +114,7 @@ void ExposureBracketingShootingStartCommand::shoot(int index)
     if (result == EDS_ERR_OK && !m_thread.isCancelled()) {
         if (!m_thread.waitFor(double(ExposureBracketingShootingSettleDelay)))
             return; // cancelled before the shot: the frame is neither taken nor failed
-        result = captureNextShot();
-        for (int retry = 0; CameraCommand::isBusy(result) && retry < ExposureBracketingShootingNumOfRetriesWhenCameraIsBusy
-                            && !m_thread.isCancelled();
-             ++retry) {
-            if (!m_thread.waitFor(ExposureBracketingShootingRetryDelayWhenCameraIsBusy))
-                break;
-            result = captureNextShot();
-        }
+        result = retriedWhileBusy([this] { return captureNextShot(); });
         if (result != EDS_ERR_OK && m_shotFailureReason.isEmpty())
             m_shotFailureReason = CameraCommand::isBusy(result) ? tr("The camera stayed busy.")
                                                                 : Error::canonSDKErrorDescription(result);
@@ -190,15 +148,13 @@ EdsError ExposureBracketingShootingStartCommand::writeExposure(EdsPropertyID pro
         return runWithLegacyUILock(
             [this, propertyID, &data] { return EdsSetPropertyData(camera(), propertyID, 0, sizeof data, &data); });
     };
-    EdsError result = write();
-    for (int retry = 0; CameraCommand::isBusy(result) && retry < ExposureBracketingShootingNumOfRetriesWhenCameraIsBusy
-                        && !m_thread.isCancelled();
-         ++retry) {
-        if (!m_thread.waitFor(ExposureBracketingShootingRetryDelayWhenCameraIsBusy))
-            break;
-        result = write();
-    }
-    return result;
+    return retriedWhileBusy(write);
+}
+
+EdsError ExposureBracketingShootingStartCommand::retriedWhileBusy(const std::function<EdsError()> &call)
+{
+    return m_thread.retried(call, &CameraCommand::isBusy, ExposureBracketingShootingNumOfRetriesWhenCameraIsBusy,
+                            ExposureBracketingShootingRetryDelayWhenCameraIsBusy);
 }
 
 EdsError ExposureBracketingShootingStartCommand::setAv(EdsInt32 code)
@@ -240,7 +196,5 @@ void ExposureBracketingShootingStartCommand::sendProgressNotification()
 
 void ExposureBracketingShootingStartCommand::post(const QString &name, const QVariantMap &userInfo) const
 {
-    MainThread::async([name, userInfo, sender = static_cast<const void *>(this)] {
-        NotificationCenter::defaultCenter().post(name, sender, userInfo);
-    });
+    NotificationCenter::defaultCenter().postOnMainThread(Notification{name, this, userInfo}, false);
 }

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+template <class T>
+class SequenceSlot;
+
 // Starts an exposure-bracketing series, or with no exposures only cancels the running one.
 // The series runs on its own thread held in a process-wide slot (independent of the interval
 // run's): a newer series cancels the one in the slot, and a series that ends clears the slot
@@ -48,9 +51,11 @@ protected:
     void sendProgressNotification();
 
 private:
+    static SequenceSlot<ExposureBracketingShootingStartCommand> &slot();
     void run();
     // Writes an aperture or shutter-speed code, retried while the camera answers busy.
     EdsError writeExposure(EdsPropertyID propertyID, EdsInt32 code);
+    EdsError retriedWhileBusy(const std::function<EdsError()> &call);
     void shoot(int index);
     bool waitForPicture(const CameraModel &camera);
     void post(const QString &name, const QVariantMap &userInfo = {}) const;

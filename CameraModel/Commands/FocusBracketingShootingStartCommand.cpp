@@ -8,21 +8,16 @@
 #include "NotificationCenter.h"
 #include "PictureWait.h"
 #include "PressShutterButtonCommand.h"
+#include "SequenceSlot.h"
 #include "TimeSource.h"
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <vector>
 
 namespace {
 using Series = FocusBracketingShootingStartCommand;
 
-// The process-wide slot, the newest series started (it alone puts the focus modes back) and
-// every series whose thread may still be going.
-std::mutex slotMutex;
-std::shared_ptr<Series> sharedSeries;
-std::weak_ptr<Series> newestSeries;
-std::vector<std::weak_ptr<Series>> liveSeries;
+// Kept under the slot's lock (the newest series started alone puts the focus modes back).
 std::optional<Series::FocusModes> modesLeftBehind;
 
 constexpr EdsInt32 ManualFocusAFMode = 3;
@@ -56,6 +51,12 @@ FocusBracketingShootingStartCommand::FocusBracketingShootingStartCommand(std::sh
 
 FocusBracketingShootingStartCommand::~FocusBracketingShootingStartCommand() = default;
 
+SequenceSlot<FocusBracketingShootingStartCommand> &FocusBracketingShootingStartCommand::slot()
+{
+    static SequenceSlot<Series> series(&Series::m_thread);
+    return series;
+}
+
 bool FocusBracketingShootingStartCommand::execute()
 {
     if (m_numOfShotsLeft < 1) {
@@ -63,85 +64,52 @@ bool FocusBracketingShootingStartCommand::execute()
         return true;
     }
     auto self = shared_from_this();
-    std::shared_ptr<Series> previous;
-    {
-        std::lock_guard lock(slotMutex);
-        // A series queued just before the application quits would start after the quit's
-        // teardown: it does not start, and the modes it would have put back are left behind.
-        if (MainThread::isShuttingDown()) {
-            modesLeftBehind = m_toRestore;
-            return true;
-        }
-        std::erase_if(liveSeries, [](const std::weak_ptr<Series> &series) { return series.expired(); });
-        liveSeries.push_back(self);
-        previous = std::exchange(sharedSeries, self);
-        newestSeries = self;
-        if (m_frames)
-            m_frames->addListener();
-        m_thread.start([self] { self->run(); });
-    }
-    if (previous)
-        previous->m_thread.cancel();
+    // A series queued just before the application quits does not start: the modes it would
+    // have put back are left behind.
+    slot().start(
+        self,
+        [&](const std::shared_ptr<Series> &) {
+            if (m_frames)
+                m_frames->addListener();
+            m_thread.start([self] { self->run(); });
+        },
+        [&] { modesLeftBehind = m_toRestore; });
     return true;
 }
 
 std::shared_ptr<FocusBracketingShootingStartCommand> FocusBracketingShootingStartCommand::getSharedFocusBracketingShootingThread()
 {
-    std::lock_guard lock(slotMutex);
-    return sharedSeries;
+    return slot().get();
 }
 
 void FocusBracketingShootingStartCommand::setSharedFocusBracketingShootingThread(std::shared_ptr<Series> series)
 {
-    std::shared_ptr<Series> previous;
-    {
-        std::lock_guard lock(slotMutex);
-        previous = std::exchange(sharedSeries, std::move(series));
-    }
-    if (previous)
-        previous->m_thread.cancel();
+    slot().put(std::move(series));
 }
 
 void FocusBracketingShootingStartCommand::cancelAndJoinAllSeries()
 {
-    std::vector<std::shared_ptr<Series>> running;
-    {
-        std::lock_guard lock(slotMutex);
-        for (const auto &weak : liveSeries) {
-            if (auto series = weak.lock())
-                running.push_back(std::move(series));
-        }
-    }
-    for (const auto &series : running)
-        series->m_thread.cancel();
-    // A cancelled series never waits for the main thread, so this cannot deadlock there.
-    for (const auto &series : running)
-        series->m_thread.join();
+    slot().cancelAndJoinAll();
 }
 
 bool FocusBracketingShootingStartCommand::isAnySeriesGoing()
 {
-    std::lock_guard lock(slotMutex);
-    return sharedSeries != nullptr;
+    return !slot().isEmpty();
 }
 
 std::optional<FocusBracketingShootingStartCommand::FocusModes> FocusBracketingShootingStartCommand::takeFocusModesLeftBehind()
 {
-    std::lock_guard lock(slotMutex);
-    return std::exchange(modesLeftBehind, std::nullopt);
+    return slot().locked([] { return std::exchange(modesLeftBehind, std::nullopt); });
 }
 
 void FocusBracketingShootingStartCommand::leaveFocusModesBehind(const FocusModes &modes)
 {
-    std::lock_guard lock(slotMutex);
-    modesLeftBehind = modes;
+    slot().locked([&modes] { modesLeftBehind = modes; });
 }
 
 void FocusBracketingShootingStartCommand::post(const QString &name, const QVariantMap &userInfo) const
 {
-    MainThread::async([name, userInfo, sender = static_cast<const void *>(this)] {
-        NotificationCenter::defaultCenter().post(name, sender, userInfo);
-    });
+    NotificationCenter::defaultCenter().postOnMainThread(Notification{name, this, userInfo}, false);
 }
 
 void FocusBracketingShootingStartCommand::sendProgressNotification()
@@ -162,15 +130,8 @@ void FocusBracketingShootingStartCommand::reportFailure(EdsError code, const QSt
 
 EdsError FocusBracketingShootingStartCommand::retriedWhileBusy(const std::function<EdsError()> &call)
 {
-    EdsError result = call();
-    for (int retry = 0; CameraCommand::isBusy(result) && retry < FocusBracketingNumOfRetriesWhenCameraIsBusy
-                        && !isCancelled();
-         ++retry) {
-        if (!m_thread.waitFor(FocusBracketingRetryDelayWhenCameraIsBusy))
-            break;
-        result = call();
-    }
-    return result;
+    return m_thread.retried(call, &CameraCommand::isBusy, FocusBracketingNumOfRetriesWhenCameraIsBusy,
+                            FocusBracketingRetryDelayWhenCameraIsBusy);
 }
 
 void FocusBracketingShootingStartCommand::run()
@@ -230,17 +191,14 @@ void FocusBracketingShootingStartCommand::run()
     }
 
     bool leftBehind = false;
-    {
-        // Under the lock: a newer series cannot start between the check and the writes, so it
-        // never finds the modes put back under it.
-        std::lock_guard lock(slotMutex);
-        if (sharedSeries.get() == this)
-            sharedSeries.reset();
-        if (newestSeries.lock().get() == this && !restoreFocusModes()) {
+    // Under the slot's lock: a newer series cannot start between the check and the writes, so
+    // it never finds the modes put back under it.
+    slot().release(this, [&](bool isNewest) {
+        if (isNewest && !restoreFocusModes()) {
             modesLeftBehind = m_toRestore;
             leftBehind = true;
         }
-    }
+    });
     if (m_frames)
         m_frames->removeListener();
     QVariantMap info{{FocusBracketingShootingRestoreLeftBehindKey, leftBehind}};

@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 
+template <class T>
+class SequenceSlot;
+
 // A focus series: `numOfShots` shots with one lens step of `direction` (a kEdsEvfDriveLens_*
 // value) between them and none after the last. `execute` starts the series' own thread in the
 // process-wide focus slot (a newer series cancels the older one) and returns at once; a command
@@ -62,6 +65,7 @@ public:
     static void leaveFocusModesBehind(const FocusModes &modes);
 
 private:
+    static SequenceSlot<FocusBracketingShootingStartCommand> &slot();
     void run();
     void post(const QString &name, const QVariantMap &userInfo = {}) const;
     bool waitForPicture();

@@ -4,6 +4,14 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+int EncoderPackets::send(AVCodecContext *context, AVFrame *frame, AVPacket *packet,
+                         const std::function<bool(AVPacket *)> &sink)
+{
+    if (const int result = avcodec_send_frame(context, frame); result < 0 && (frame || result != AVERROR_EOF))
+        return result;
+    return drain(context, packet, sink);
+}
+
 int EncoderPackets::drain(AVCodecContext *context, AVPacket *packet, const std::function<bool(AVPacket *)> &sink)
 {
     for (;;) {

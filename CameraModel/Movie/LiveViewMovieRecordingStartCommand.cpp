@@ -13,21 +13,16 @@
 #include "MovieVideoQueue.h"
 #include "NotificationCenter.h"
 #include "RecordedMoviePlacement.h"
+#include "SequenceSlot.h"
 #include "TimeSource.h"
 
 #include <QDebug>
 #include <QSizeF>
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 using Recording = LiveViewMovieRecordingStartCommand;
-
-// The process's one recording, and every recording whose thread may still be finishing.
-std::mutex slotMutex;
-std::shared_ptr<Recording> sharedRecording;
-std::vector<std::weak_ptr<Recording>> liveRecordings;
 
 bool isNotReady(EdsError code)
 {
@@ -44,6 +39,13 @@ Recording::LiveViewMovieRecordingStartCommand(std::shared_ptr<CameraModel> camer
 }
 
 Recording::~LiveViewMovieRecordingStartCommand() = default;
+
+// The process's one recording, and every recording whose thread may still be finishing.
+SequenceSlot<Recording> &Recording::slot()
+{
+    static SequenceSlot<Recording> recordings(&Recording::m_thread);
+    return recordings;
+}
 
 QSize Recording::movieSize(QSize frameSize, float resizeRatio)
 {
@@ -66,15 +68,7 @@ bool Recording::execute()
         return true;
     }
     auto self = shared_from_this();
-    std::shared_ptr<Recording> previous;
-    {
-        std::lock_guard lock(slotMutex);
-        // A recording asked for just before the quit must not start after the teardown.
-        if (MainThread::isShuttingDown())
-            return true;
-        std::erase_if(liveRecordings, [](const std::weak_ptr<Recording> &r) { return r.expired(); });
-        liveRecordings.push_back(self);
-        previous = std::exchange(sharedRecording, self);
+    slot().start(self, [&](const std::shared_ptr<Recording> &previous) {
         if (previous) {
             // The live view the user had before the first recording is what the last one leaves.
             m_isLiveViewWasActiveBeforeRecording = previous->m_isLiveViewWasActiveBeforeRecording;
@@ -87,51 +81,30 @@ bool Recording::execute()
                 previous->m_thread.join();
             self->run();
         });
-    }
+    });
     return true;
 }
 
 std::shared_ptr<Recording> Recording::getLiveViewMovieCaptureThread()
 {
-    std::lock_guard lock(slotMutex);
-    return sharedRecording;
+    return slot().get();
 }
 
 void Recording::setLiveViewMovieCaptureThread(std::shared_ptr<Recording> recording)
 {
-    std::shared_ptr<Recording> previous;
-    {
-        std::lock_guard lock(slotMutex);
-        previous = std::exchange(sharedRecording, std::move(recording));
-    }
-    if (previous)
-        previous->m_thread.cancel();
+    slot().put(std::move(recording));
 }
 
 void Recording::cancelAndJoinAll()
 {
-    std::vector<std::shared_ptr<Recording>> recordings;
-    {
-        std::lock_guard lock(slotMutex);
-        for (const auto &weak : liveRecordings) {
-            if (auto recording = weak.lock())
-                recordings.push_back(std::move(recording));
-        }
-    }
-    for (const auto &recording : recordings)
-        recording->m_thread.cancel();
-    // A capture thread never waits for the main thread, so this cannot deadlock there.
-    for (const auto &recording : recordings)
-        recording->m_thread.join();
+    slot().cancelAndJoinAll();
 }
 
 bool Recording::isAnyRecording()
 {
-    std::lock_guard lock(slotMutex);
-    return std::any_of(liveRecordings.begin(), liveRecordings.end(), [](const std::weak_ptr<Recording> &weak) {
-        const auto recording = weak.lock();
-        return recording && !recording->m_thread.isCancelled();
-    });
+    const auto recordings = slot().live();
+    return std::any_of(recordings.begin(), recordings.end(),
+                       [](const std::shared_ptr<Recording> &recording) { return !recording->m_thread.isCancelled(); });
 }
 
 qint64 Recording::movieMicros() const
@@ -229,11 +202,7 @@ void Recording::run()
         if (const EdsError status = StopEvfCommand(camera).stopEvf(); status != EDS_ERR_OK && finalised)
             fail(Error::errorWithCanonSDKError(status));
     }
-    {
-        std::lock_guard lock(slotMutex);
-        if (sharedRecording.get() == this)
-            sharedRecording.reset();
-    }
+    slot().release(this);
     Error endError;
     {
         std::lock_guard lock(m_failureMutex);

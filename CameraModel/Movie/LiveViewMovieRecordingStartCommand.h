@@ -16,6 +16,8 @@
 #include <mutex>
 #include <optional>
 
+template <class T>
+class SequenceSlot;
 class MovieVideoQueue;
 class MovieSoundRecorder;
 struct EvfFrameRecord;
@@ -69,6 +71,7 @@ public:
     qint64 totalNumOfFrames() const { return m_totalNumOfFrames.load(); }
 
 private:
+    static SequenceSlot<LiveViewMovieRecordingStartCommand> &slot();
     void run();
     // Frames until the first one comes (or FirstFrameTimeout passes); its SDK status.
     EdsError fetchFirstFrame(EvfFrameRecord &record, QByteArray &jpeg);

@@ -131,12 +131,7 @@ bool MovieAudioEncoder::encodePending(int frames, const PacketSink &sink, QStrin
     }
     m_frame->pts = m_nextPts;
     m_nextPts += frames;
-    if (const int result = avcodec_send_frame(m_context, m_frame); result < 0) {
-        if (error)
-            *error = encoderFailure(result);
-        return false;
-    }
-    return drain(sink, error);
+    return send(m_frame, sink, error);
 }
 
 bool MovieAudioEncoder::flush(const PacketSink &sink, QString *error)
@@ -153,17 +148,12 @@ bool MovieAudioEncoder::flush(const PacketSink &sink, QString *error)
         if (!encodePending(frames, sink, error))
             return false;
     }
-    if (const int result = avcodec_send_frame(m_context, nullptr); result < 0 && result != AVERROR_EOF) {
-        if (error)
-            *error = encoderFailure(result);
-        return false;
-    }
-    return drain(sink, error);
+    return send(nullptr, sink, error);
 }
 
-bool MovieAudioEncoder::drain(const PacketSink &sink, QString *error)
+bool MovieAudioEncoder::send(AVFrame *frame, const PacketSink &sink, QString *error)
 {
-    const int result = EncoderPackets::drain(m_context, m_packet, sink);
+    const int result = EncoderPackets::send(m_context, frame, m_packet, sink);
     if (result < 0 && error)
         *error = encoderFailure(result);
     return result == 0;

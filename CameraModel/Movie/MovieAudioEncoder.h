@@ -40,7 +40,8 @@ private:
     bool addSamples(const qint16 *interleaved, qint64 frames, const PacketSink &sink, QString *error);
     bool addSilence(qint64 frames, const PacketSink &sink, QString *error);
     bool encodePending(int frames, const PacketSink &sink, QString *error);
-    bool drain(const PacketSink &sink, QString *error);
+    // Sends `frame` (nullptr: the end) and drains the encoder.
+    bool send(AVFrame *frame, const PacketSink &sink, QString *error);
 
     AVCodecContext *m_context = nullptr;
     AVFrame *m_frame = nullptr;

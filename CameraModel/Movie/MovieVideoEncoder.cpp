@@ -136,27 +136,17 @@ bool MovieVideoEncoder::encode(const QImage &image, qint64 timeMicros, const Pac
         return false;
     }
     m_frame->pts = timeMicros;
-    if (const int result = avcodec_send_frame(m_context, m_frame); result < 0) {
-        if (error)
-            *error = encoderFailure(result);
-        return false;
-    }
-    return drain(sink, error);
+    return send(m_frame, sink, error);
 }
 
 bool MovieVideoEncoder::flush(const PacketSink &sink, QString *error)
 {
-    if (const int result = avcodec_send_frame(m_context, nullptr); result < 0 && result != AVERROR_EOF) {
-        if (error)
-            *error = encoderFailure(result);
-        return false;
-    }
-    return drain(sink, error);
+    return send(nullptr, sink, error);
 }
 
-bool MovieVideoEncoder::drain(const PacketSink &sink, QString *error)
+bool MovieVideoEncoder::send(AVFrame *frame, const PacketSink &sink, QString *error)
 {
-    const int result = EncoderPackets::drain(m_context, m_packet, sink);
+    const int result = EncoderPackets::send(m_context, frame, m_packet, sink);
     if (result < 0 && error)
         *error = encoderFailure(result);
     return result == 0;

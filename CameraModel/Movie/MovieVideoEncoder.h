@@ -36,7 +36,8 @@ public:
 
 private:
     bool convert(const QImage &image);
-    bool drain(const PacketSink &sink, QString *error);
+    // Sends `frame` (nullptr: the end) and drains the encoder.
+    bool send(AVFrame *frame, const PacketSink &sink, QString *error);
 
     AVCodecContext *m_context = nullptr;
     AVFrame *m_frame = nullptr;
