@@ -22,7 +22,7 @@ void ShootingSequences::tearDown(Reason reason, CameraModel *camera)
     // A focus series puts the camera's focus modes back on its way out.
     FocusBracketingShootingStartCommand::cancelAndJoinAllSeries();
     // A movie being recorded is ended and its file finalised before the camera goes.
-    LiveViewMovieRecordingStartCommand::cancelAndJoinAll();
+    LiveViewMovieRecordingStartCommand::cancelAndJoinAll(reason == Reason::Quit);
     if (camera && camera->isBulbCaptureInProgress()) {
         // The manual exposure is closed here and now: nothing queued would run any more. A busy
         // camera is asked again for a while, as a shutter left open would spoil the picture.

@@ -144,10 +144,12 @@ void LiveViewMovieSettingsViewController::stopLiveViewMovieCapture()
     m_preferences.setValue(SelectedPreviewPanelTabPreferenceKey, PicturePreviewTab);
 }
 
-void LiveViewMovieSettingsViewController::handleMovieRecordingCompleted(const QString &temporaryPath, bool withoutSound)
+void LiveViewMovieSettingsViewController::handleMovieRecordingCompleted(const QString &moviePath, bool withoutSound)
 {
+    // A recording ended by the quit has named its movie already.
     Error error;
-    const QString placed = RecordedMoviePlacement::place(temporaryPath, error);
+    const bool named = QFileInfo(moviePath).suffix().compare(QLatin1String("tmp"), Qt::CaseInsensitive) != 0;
+    const QString placed = named ? moviePath : RecordedMoviePlacement::place(moviePath, error);
     if (placed.isEmpty()) {
         emit errorOccurred(error);
         return;

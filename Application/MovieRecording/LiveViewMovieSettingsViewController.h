@@ -36,8 +36,9 @@ public:
 
     void startLiveViewMovieCapture();
     void stopLiveViewMovieCapture();
-    // A movie that the camera model announced as finished (its temporary path).
-    void handleMovieRecordingCompleted(const QString &temporaryPath, bool withoutSound);
+    // A movie that the camera model announced as finished: its temporary path, given its .mov
+    // name here, or the name it took itself at quit.
+    void handleMovieRecordingCompleted(const QString &moviePath, bool withoutSound);
     // A file the library now lists.
     void handleLibraryFileAdded(const QString &path);
 

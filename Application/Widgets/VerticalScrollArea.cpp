@@ -1,5 +1,7 @@
 #include "VerticalScrollArea.h"
 
+#include "ControlWheelGuard.h"
+
 #include <QEvent>
 #include <QScrollBar>
 
@@ -11,6 +13,7 @@ VerticalScrollArea::VerticalScrollArea(QWidget *content, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidget(content);
     content->installEventFilter(this);
+    ControlWheelGuard::install();
 }
 
 QSize VerticalScrollArea::chrome() const

@@ -6,6 +6,7 @@
 // asks for the width its content needs (with room for the scroll bar) instead of cutting the
 // content off at its right edge; that width follows the content as its texts change. Its
 // preferred height is the content's whole height (at a given width, for content whose lines wrap).
+// The wheel over one of its settings scrolls it (ControlWheelGuard).
 class VerticalScrollArea : public QScrollArea
 {
     Q_OBJECT

@@ -95,9 +95,14 @@ void Recording::setLiveViewMovieCaptureThread(std::shared_ptr<Recording> recordi
     slot().put(std::move(recording));
 }
 
-void Recording::cancelAndJoinAll()
+void Recording::cancelAndJoinAll(bool namesTheirMovies)
 {
-    slot().cancelAndJoinAll();
+    const auto recordings = slot().live();
+    if (namesTheirMovies) {
+        for (const auto &recording : recordings)
+            recording->m_namesItsMovie = true;
+    }
+    slot().cancelAndJoin(recordings);
 }
 
 bool Recording::isAnyRecording()
@@ -212,14 +217,18 @@ void Recording::run()
         notifyModel([endError](CameraModel *model) { model->notifyCommandExecutionError(endError); });
     // At quit nobody on the main thread will hear of the movie any more: it takes its name here,
     // so that the next start finds it in the library.
-    if (finalised && MainThread::isShuttingDown()) {
+    QString moviePath = m_settings->moviePath;
+    if (finalised && (m_namesItsMovie || MainThread::isShuttingDown())) {
         Error placeError;
-        if (RecordedMoviePlacement::place(m_settings->moviePath, placeError).isEmpty())
+        const QString placed = RecordedMoviePlacement::place(moviePath, placeError);
+        if (placed.isEmpty())
             qWarning().noquote() << placeError.localizedDescription();
+        else
+            moviePath = placed;
     }
     QVariantMap userInfo;
     if (finalised) {
-        userInfo.insert(MovieRecordingFilePathKey, m_settings->moviePath);
+        userInfo.insert(MovieRecordingFilePathKey, moviePath);
         if (soundMissing)
             userInfo.insert(MovieRecordingWithoutSoundKey, true);
     }

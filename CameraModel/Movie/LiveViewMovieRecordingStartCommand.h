@@ -64,7 +64,10 @@ public:
     static void setLiveViewMovieCaptureThread(std::shared_ptr<LiveViewMovieRecordingStartCommand> recording);
     // Ends every recording of the process and waits until their files are finalised (the
     // teardown path; never from a capture thread).
-    static void cancelAndJoinAll();
+    // Ends every recording and waits for their files to be finalised. With `namesTheirMovies`
+    // (at quit, when the main thread will not hear of them any more) each gives its finished
+    // movie its .mov name itself, and its finish tells that name.
+    static void cancelAndJoinAll(bool namesTheirMovies = false);
     static bool isAnyRecording();
 
     qint64 numOfDroppedFrames() const { return m_numOfDroppedFrames.load(); }
@@ -86,6 +89,7 @@ private:
     bool m_isLiveViewWasActiveBeforeRecording = false;
     // A newer recording takes the live view over: it is not switched off in between.
     std::atomic<bool> m_handsLiveViewOver{false};
+    std::atomic<bool> m_namesItsMovie{false};
     SequenceThread m_thread;
     std::unique_ptr<MovieFrameSink> m_sink;
     QSize m_movieRectSize;

@@ -1,8 +1,13 @@
 #include "VerticalScrollArea.h"
 
+#include <QComboBox>
 #include <QFormLayout>
+#include <QApplication>
 #include <QLabel>
+#include <QWheelEvent>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTest>
 
@@ -48,6 +53,66 @@ private slots:
                                     .arg(area->viewport()->width())));
         QVERIFY(area->verticalScrollBar()->isVisible());
         QVERIFY(area->width() >= content->minimumSizeHint().width() + area->verticalScrollBar()->width());
+    }
+
+    void wheelOverASettingScrollsTheColumn_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("focused");
+        for (const char *control : {"drop-down list", "number field", "slider"}) {
+            QTest::addRow("%s", control) << QString::fromLatin1(control) << false;
+            QTest::addRow("%s clicked into", control) << QString::fromLatin1(control) << true;
+        }
+    }
+    // Scrolling a panel past its settings changes none of them (a shutter speed changed on the
+    // way down would spoil the next shots); a setting the user clicked into takes the wheel.
+    void wheelOverASettingScrollsTheColumn()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, focused);
+        auto *content = new QWidget;
+        auto *form = new QFormLayout(content);
+        auto *combo = new QComboBox;
+        combo->addItems({QStringLiteral("1/60"), QStringLiteral("1/80"), QStringLiteral("1/100")});
+        combo->setCurrentIndex(1);
+        auto *spin = new QSpinBox;
+        spin->setValue(10);
+        auto *slider = new QSlider(Qt::Horizontal);
+        slider->setValue(50);
+        for (int row = 0; row < 20; ++row)
+            form->addRow(QStringLiteral("Row %1").arg(row), new QLabel(QStringLiteral("value")));
+        form->addRow(QStringLiteral("Shutter speed"), combo);
+        form->addRow(QStringLiteral("Exposure time"), spin);
+        form->addRow(QStringLiteral("Level"), slider);
+        for (int row = 0; row < 40; ++row)
+            form->addRow(QStringLiteral("Row %1").arg(row), new QLabel(QStringLiteral("value")));
+        VerticalScrollArea area(content);
+        area.resize(300, 300);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        area.ensureWidgetVisible(combo);
+        QWidget *target = control == "drop-down list" ? static_cast<QWidget *>(combo)
+                        : control == "number field"   ? static_cast<QWidget *>(spin)
+                                                      : static_cast<QWidget *>(slider);
+        area.ensureWidgetVisible(target);
+        // The window gives the first control the focus on its own: that is not the user's choice.
+        area.activateWindow();
+        if (focused) {
+            target->clearFocus();
+            target->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY(target->hasFocus());
+        }
+        const auto value = [&] {
+            return target == combo ? combo->currentIndex() : target == spin ? spin->value() : slider->value();
+        };
+        const int before = value();
+        const int scrolledBefore = area.verticalScrollBar()->value();
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        QCOMPARE(value() != before, focused);
+        QCOMPARE(area.verticalScrollBar()->value() != scrolledBefore, !focused);
     }
 };
 

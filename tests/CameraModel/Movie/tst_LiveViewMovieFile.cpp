@@ -3,7 +3,6 @@
 
 #include "Movie/LiveViewMovieRecordingStartCommand.h"
 #include "Movie/MovieRecordingNotifications.h"
-#include "MainThread.h"
 #include "MovieFileReader.h"
 #include "NotificationCenter.h"
 #include "PrivateSoundServer.h"
@@ -118,9 +117,8 @@ private slots:
         const QString path = m_dir.filePath("quit.tmp");
         model->startMovieRecording(0, path, 2, 1.0f, true);
         QTRY_VERIFY_WITH_TIMEOUT(model->movieRecordingTotalNumOfFrames() >= 10, 20000);
-        MainThread::beginShutdown();
+        // As the application's quit: the sequences end before the main thread stops answering.
         ShootingSequences::tearDown(ShootingSequences::Reason::Quit);
-        MainThread::resetShutdown();
         closeCamera(model);
         QVERIFY(!QFile::exists(path));
         MovieFileReader reader;
