@@ -384,6 +384,10 @@
         <translation>Quit and Stop Recording</translation>
     </message>
     <message>
+        <source>Quit during movie recording stay button</source>
+        <translation>Keep Recording</translation>
+    </message>
+    <message>
         <source>Quit during movie recording question</source>
         <translation>A movie is being recorded. Quit Korvelle and stop recording?</translation>
     </message>

@@ -60,6 +60,7 @@ bool WidgetDialogPresenter::askToQuitDuringRun(QWidget *window, RunningWork work
     const char *question = "Quit during interval run question";
     const char *details = "Quit during interval run details";
     const char *quit = "Quit during interval run quit button";
+    const char *stay = "Quit during interval run stay button";
     if (work == RunningWork::Bracketing) {
         question = "Quit during bracketing question";
         details = "Quit during bracketing details";
@@ -68,9 +69,10 @@ bool WidgetDialogPresenter::askToQuitDuringRun(QWidget *window, RunningWork work
         question = "Quit during movie recording question";
         details = "Quit during movie recording details";
         quit = "Quit during movie recording quit button";
+        stay = "Quit during movie recording stay button";
     }
     return ask(window, LocalizedString(question), LocalizedString(details), LocalizedString(quit),
-               LocalizedString("Quit during interval run stay button"), false);
+               LocalizedString(stay), false);
 }
 
 bool WidgetDialogPresenter::askToResumeRun(QWidget *window, const QString &description)
