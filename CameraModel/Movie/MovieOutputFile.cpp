@@ -95,7 +95,7 @@ bool MovieOutputFile::flush(int64_t bytesAhead, QString *error)
         return true;
     // Reserve in steps of a quarter more, so that this is rare.
     const int64_t more = bytesAhead + bytesAhead / 4;
-    const int result = m_roomFd >= 0 ? growRoom(more) : reserveBeyondTheEnd(end + more);
+    const int result = m_roomFd >= 0 ? growRoom(more) : reserveBeyondTheEnd(end, more);
     if (result == 0)
         return true;
     if (result == ENOSPC || result == EDQUOT || result == EFBIG) {
@@ -108,8 +108,9 @@ bool MovieOutputFile::flush(int64_t bytesAhead, QString *error)
     return true;
 }
 
-int MovieOutputFile::reserveBeyondTheEnd(int64_t upTo)
+int MovieOutputFile::reserveBeyondTheEnd(int64_t end, int64_t bytes)
 {
+    const int64_t upTo = end + bytes;
     int result = 0;
     if (reservationsUnsupportedForTesting) {
         result = EOPNOTSUPP;
@@ -134,7 +135,7 @@ int MovieOutputFile::reserveBeyondTheEnd(int64_t upTo)
     if (m_roomFd < 0)
         return errno;
     ::unlink(room.constData());
-    return growRoom(upTo - m_reservedUpTo);
+    return growRoom(bytes);
 }
 
 int MovieOutputFile::growRoom(int64_t size)

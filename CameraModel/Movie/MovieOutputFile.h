@@ -41,8 +41,8 @@ private:
     static int writePacket(void *opaque, uint8_t *data, int size);
     static int64_t seek(void *opaque, int64_t offset, int whence);
     QString failureText(int error) const;
-    // Reserves up to `upTo` bytes after the start of the file; returns 0 or an errno.
-    int reserveBeyondTheEnd(int64_t upTo);
+    // Keeps `bytes` bytes of space after the file's `end`; returns 0 or an errno.
+    int reserveBeyondTheEnd(int64_t end, int64_t bytes);
     int growRoom(int64_t size);
     // Shrinks the space kept aside by a little more than `bytes`; false when there is none left.
     bool giveBackRoom(int64_t bytes);
