@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QPointer>
 #include <QScrollBar>
 
 namespace {
@@ -33,7 +34,8 @@ QWidget *settingOf(QObject *object)
 
 void ControlWheelGuard::install()
 {
-    static ControlWheelGuard *guard = nullptr;
+    // Owned by the application: a later application in the same process gets a guard of its own.
+    static QPointer<ControlWheelGuard> guard;
     if (guard || !qApp)
         return;
     guard = new ControlWheelGuard(qApp);
